@@ -1,0 +1,7 @@
+#pragma once
+
+class QApplication;
+
+namespace ovalune::app {
+int runProgram(QApplication& app);
+}

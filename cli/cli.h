@@ -1,0 +1,49 @@
+#pragma once
+// The command line's shared pieces: each command lives in its own cmd_*.cpp and registers itself.
+
+#include "core/interaction/prompt.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ovalune::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;
+inline constexpr int kExitFailure = 2;
+
+struct Context {
+    std::filesystem::path workdir; // where working files are read and written
+    bool answerYes = false;         // how questions are answered (--yes / --no)
+    StderrPrompt prompt{false};
+};
+
+struct Command {
+    std::string name;
+    std::string usage; // one line, shown by --help
+    std::function<int(Context&, const std::vector<std::string>&)> run;
+};
+
+// Called from a static initialiser in each command's source file.
+bool registerCommand(Command c);
+
+// Small argument helpers shared by the commands.
+class Args {
+public:
+    explicit Args(const std::vector<std::string>& a) : args_(a) {}
+    // Removes and returns whether a flag was present.
+    bool flag(const std::string& name);
+    // Removes "--name value" and returns value; empty optional when absent.
+    bool option(const std::string& name, std::string& value);
+    const std::vector<std::string>& rest() const { return args_; }
+
+private:
+    std::vector<std::string> args_;
+};
+
+// Lower-case extension of a path including the dot (".ret").
+std::string lowerExtension(const std::filesystem::path& p);
+
+} // namespace ovalune::cli

@@ -1,0 +1,81 @@
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+
+namespace ovalune::cli {
+
+static std::map<std::string, Command>& registry() {
+    static std::map<std::string, Command> r;
+    return r;
+}
+
+bool registerCommand(Command c) {
+    std::string name = c.name;
+    registry().emplace(std::move(name), std::move(c));
+    return true;
+}
+
+bool Args::flag(const std::string& name) {
+    auto it = std::find(args_.begin(), args_.end(), name);
+    if (it == args_.end())
+        return false;
+    args_.erase(it);
+    return true;
+}
+
+bool Args::option(const std::string& name, std::string& value) {
+    auto it = std::find(args_.begin(), args_.end(), name);
+    if (it == args_.end() || it + 1 == args_.end())
+        return false;
+    value = *(it + 1);
+    args_.erase(it, it + 2);
+    return true;
+}
+
+std::string lowerExtension(const std::filesystem::path& p) {
+    std::string e = p.extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+    return e;
+}
+
+static void usage(std::ostream& os) {
+    os << "usage: ovalune-cli [--workdir DIR] [--yes|--no] COMMAND ...\n\ncommands:\n";
+    for (const auto& [name, c] : registry())
+        os << "  " << c.usage << '\n';
+}
+
+} // namespace ovalune::cli
+
+int main(int argc, char** argv) {
+    using namespace ovalune::cli;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Args a(args);
+    Context ctx;
+    std::string dir;
+    ctx.workdir = a.option("--workdir", dir) ? std::filesystem::path(dir) : std::filesystem::current_path();
+    ctx.answerYes = a.flag("--yes");
+    if (a.flag("--no"))
+        ctx.answerYes = false;
+    ctx.prompt = ovalune::StderrPrompt(ctx.answerYes);
+    std::vector<std::string> rest = a.rest();
+    if (rest.empty() || rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help") {
+        usage(rest.empty() ? std::cerr : std::cout);
+        return rest.empty() ? kExitUsage : kExitOk;
+    }
+    auto it = registry().find(rest[0]);
+    if (it == registry().end()) {
+        std::cerr << "ovalune-cli: unknown command '" << rest[0] << "'\n";
+        usage(std::cerr);
+        return kExitUsage;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(ctx.workdir, ec)) {
+        std::cerr << "ovalune-cli: working directory " << ctx.workdir.string() << " does not exist\n";
+        return kExitUsage;
+    }
+    rest.erase(rest.begin());
+    return it->second.run(ctx, rest);
+}

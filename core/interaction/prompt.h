@@ -1,0 +1,83 @@
+#pragma once
+// How the core speaks to the user. The desktop program answers with message boxes, the command line
+// with stderr lines and a --yes/--no flag, tests with a recording that holds scripted answers.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace ovalune {
+
+enum class Icon { Information, Warning, Error, Question };
+enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    virtual void message(const std::string& text, const std::string& caption, Icon icon) = 0;
+    virtual Answer question(const std::string& text, const std::string& caption, Buttons buttons,
+                            Icon icon = Icon::Question) = 0;
+};
+
+// Records every call; questions take the next scripted answer, or `fallback` once the script is spent.
+class RecordingPrompt : public Prompt {
+public:
+    struct Call {
+        bool isQuestion = false;
+        std::string text;
+        std::string caption;
+        Icon icon = Icon::Information;
+        Buttons buttons = Buttons::Ok;
+        Answer answer = Answer::Ok;
+    };
+
+    void message(const std::string& text, const std::string& caption, Icon icon) override;
+    Answer question(const std::string& text, const std::string& caption, Buttons buttons, Icon icon) override;
+
+    void setNextAnswer(Answer a) { script.push_back(a); }
+
+    std::vector<Call> calls;
+    std::deque<Answer> script;
+    Answer fallback = Answer::No;
+};
+
+// Writes "CAPTION: text" lines to stderr and answers every question with a fixed answer.
+class StderrPrompt : public Prompt {
+public:
+    explicit StderrPrompt(bool answerYes) : yes_(answerYes) {}
+    void message(const std::string& text, const std::string& caption, Icon icon) override;
+    Answer question(const std::string& text, const std::string& caption, Buttons buttons, Icon icon) override;
+
+private:
+    bool yes_;
+};
+
+// Today's date, so date-dependent results can be tested.
+struct Date {
+    int year = 2000;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Date today() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    Date today() const override;
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(Date d) : d_(d) {}
+    Date today() const override { return d_; }
+
+private:
+    Date d_;
+};
+
+} // namespace ovalune
