@@ -1,0 +1,159 @@
+#pragma once
+// The projection: walks a scenario age by age and leaves its results, schedule and work files.
+//
+// A ProjectionRun owns everything one projection needs besides the scenario: the run state, the
+// results, the open output files and the random generator. Runs on separate Scenario copies with
+// separate ProjectionRun objects may go on at the same time on different threads.
+
+#include "core/engine/projection_state.h"
+#include "core/engine/results.h"
+#include "core/interaction/prompt.h"
+#include "core/model/scenario.h"
+#include "core/output/schedule_sink.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace ovalune {
+
+class ResultsExport;
+class RunFiles;
+
+struct TimeOfDay {
+    int hour = 0; // 0..23
+    int minute = 0;
+    int second = 0;
+};
+
+// What the caller chooses for one run.
+struct RunOptions {
+    int outputMode = kOutputList;
+    // Output mode 1: the results file the user chose; empty when the save dialog was cancelled.
+    std::filesystem::path results_path;
+    // Working directory of the item files, plotinf01.tmp and ptmpsch.dat.
+    std::filesystem::path workdir;
+    // Output mode 0: the schedule list; may be null when only `results().log` is wanted.
+    ScheduleSink* list = nullptr;
+    // Output modes 1 and 2: the scenario narrative at the head of the file.
+    NarrativeWriter narrative;
+    // Receives every failure the user must hear about. Required.
+    Prompt* prompt = nullptr;
+
+    bool show_details = false;   // "Show detailed results"
+    bool show_accounts = false;  // "Show accounts"
+    bool summary_switch = false; // "SUMMARY" on the program's command line
+    RandomMode random_mode = RandomMode::None;
+    bool silent_run = false;
+    bool saving_results = false;
+    // Item files and plot-information file; off only where nothing but the in-memory results is wanted.
+    bool work_files = true;
+    // A graph age range is in force: the flow columns of the result rows are left as they were.
+    bool graph_range_in_force = false;
+    int graph_kind = 0;
+    // An account-results export opened by the export command; rows are written during the run.
+    ResultsExport* export_file = nullptr;
+
+    // Today, for the birthday fraction and the graph header lines.
+    Date today;
+    TimeOfDay now;
+};
+
+class ProjectionRun {
+public:
+    // The generator is seeded once; successive runs continue its sequence.
+    explicit ProjectionRun(uint32_t seed = 1);
+    ~ProjectionRun();
+    ProjectionRun(const ProjectionRun&) = delete;
+    ProjectionRun& operator=(const ProjectionRun&) = delete;
+
+    // Runs one projection of `s`. Returns 1 when it ran to the end, 0 when the set-up failed or the
+    // run was silent. The scenario keeps its sorted tables and the run's working values afterwards.
+    int runProjection(Scenario& s, const RunOptions& options);
+
+    const ProjectionResults& results() const { return results_; }
+    const ProjectionState& state() const { return st_; }
+
+    // ---- The steps of a run, public so that each can be exercised on its own. ----
+    // Binds the run to a scenario and options without running (for driving single steps).
+    void attach(Scenario& s, const RunOptions& options);
+    ProjectionState& state() { return st_; }
+    ProjectionResults& mutableResults() { return results_; }
+
+    int setUpProjection();
+    void processEvent(int eventIndex);
+    void growAccounts();
+    void closeAge();
+    float drawRandomRate(float minRate, float maxRate);
+
+    enum class Purpose { Ordinary, WithdrawalTax, Penalty };
+    void withdrawFromSavings(float amount, int eventIndex, Purpose purpose = Purpose::Ordinary);
+    float withdrawFromChosenAccount(float amount, int eventIndex, int accountId);
+    float withdrawByAllocation(float amount, int eventIndex, Purpose purpose = Purpose::Ordinary);
+    void transferFunds(int eventIndex, float amount);
+    void distributeMinimum(int wholeAge, int eventIndex, int table);
+    float mrdBalances(int table);
+
+    // The single writer of schedule lines.
+    void writeLogLine(const std::string& text, int tag);
+
+private:
+    struct Take {
+        float taken = 0;
+        bool full = false;
+    };
+    Take takeFrom(int index, float amount, int eventIndex, Purpose purpose, bool fromSavings);
+    void addToBalance(int index, float amount);
+    float& poolOf(int16_t kind);
+    void oneAge();
+    void openRow();
+    void writeAgeBlock(bool closing);
+    void writePerAgeArrays();
+    void finishRun();
+    void writeInitialRates();
+    void writeSummaryLines();
+    void writeAccountLines();
+    void writeRateStatistics();
+    void writeRedFlags();
+    void settle(const char* fmt, float amount, Purpose purpose);
+    void processDeposit(int i);
+    void processTransfer(int i);
+    void processWithdrawal(int i);
+    void openDebt(int i);
+    void processDebt(int i);
+    void payFromChosenThenSavings(int i, float amount, int accountId, bool chosen);
+    void depositSaleProceeds(int i, float amount);
+    void missingAccount(int eventIndex, const char* role);
+    void sortEvents();
+    void sortAccounts();
+    bool timingAllows(ScenarioEvent& e, bool isDeposit);
+    bool recording() const { return st_.age >= st_.record_start_age; }
+    int wholeAge() const;
+
+    Scenario* s_ = nullptr;
+    RunOptions opt_;
+    ProjectionState st_;
+    ProjectionResults results_;
+    std::mt19937 rng_;
+    std::unique_ptr<RunFiles> files_;
+    bool inLoop_ = false;
+    // Flow columns of the age being closed, kept for the closing row and the plot file.
+    YearResult lastFlows_;
+    // Sums for the low-rate test of the growth step.
+    float randomSum_ = 0, fixedSum_ = 0;
+    int randomCount_ = 0;
+};
+
+// Part of a year since the last birthday, 0 .. 364/365, counted on a 365-day calendar.
+float fractionSinceBirthday(const Date& today, int birthMonth, int birthDay);
+
+// interestFor(balance, rate) = balance x rate x 0.01.
+inline float interestFor(float balance, float rate) { return balance * rate * 0.01f; }
+
+// Start and end age a run can hold in its 100 result rows: start below end, at most 99 ages apart.
+// Reports the problem through `prompt` and returns false otherwise.
+bool checkProjectionAges(const Scenario& s, Prompt& prompt);
+
+} // namespace ovalune

@@ -1,0 +1,97 @@
+#include "core/output/format.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace ovalune {
+
+std::string strFormat(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0)
+        return std::string();
+    if (static_cast<std::size_t>(n) < sizeof buf)
+        return std::string(buf, static_cast<std::size_t>(n));
+    // Long texts (descriptions, file names) take a second, exactly sized pass.
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(out.data(), out.size(), fmt, ap);
+    va_end(ap);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+std::string StripNumber(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ' ')
+            continue;
+        const bool numeric = (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '-';
+        if (!numeric)
+            break;
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string formatMoney(std::string_view numberText) {
+    const std::string s = StripNumber(numberText);
+    const std::size_t dot = s.find('.');
+    if (dot == std::string::npos)
+        return "$" + s;
+    std::string out = "$";
+    out.reserve(s.size() + s.size() / 3 + 2);
+    // The separators are counted from the "." over the digits only; a sign (or a "$" that was already
+    // there) stays in front of the first group.
+    std::size_t firstDigit = 0;
+    while (firstDigit < dot && (s[firstDigit] < '0' || s[firstDigit] > '9'))
+        ++firstDigit;
+    out.append(s, 0, firstDigit);
+    const std::size_t digits = dot - firstDigit;
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(s[firstDigit + i]);
+    }
+    out.append(s, dot, std::string::npos);
+    return out;
+}
+
+std::string money13(float value) { return formatMoney(strFormat("%-13.2f", static_cast<double>(value))); }
+std::string money11(float value) { return formatMoney(strFormat("%-11.2f", static_cast<double>(value))); }
+
+std::string formatRate(std::string_view prefix, float rate) {
+    std::string printed = strFormat("%-7.2f", static_cast<double>(rate));
+    std::string out(prefix);
+    for (char c : printed)
+        if (c != ' ')
+            out.push_back(c);
+    out.push_back('%');
+    return out;
+}
+
+} // namespace ovalune
+
+#include "core/engine/projection.h"
+
+namespace ovalune {
+
+std::string dateText(const Date& d) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    const int m = d.month >= 1 && d.month <= 12 ? d.month : 1;
+    return strFormat("%s %d, %d", months[m - 1], d.day, d.year % 100 + 2000);
+}
+
+std::string timeText(const TimeOfDay& t) {
+    int h = t.hour % 12;
+    if (h == 0)
+        h = 12;
+    return strFormat("%d:%02d:%02d %s ", h, t.minute, t.second, t.hour >= 12 ? "PM" : "AM");
+}
+
+} // namespace ovalune

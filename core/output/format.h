@@ -1,0 +1,40 @@
+#pragma once
+// Text helpers shared by the schedule, the narrative, the reports and the graphs: money and rate texts
+// in the one form the user sees everywhere.
+
+#include <string>
+#include <string_view>
+
+namespace ovalune {
+
+// printf into a std::string.
+std::string strFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Removes every blank, then cuts the text at the first character that is not a digit, "$", "." or "-".
+std::string StripNumber(std::string_view text);
+
+// Money text of a printed number: stripped as StripNumber does, "$" in front and "," between groups of
+// three digits of the integer part ("-1234567.50" -> "$-1,234,567.50"). A text without "." only gets
+// the "$".
+std::string formatMoney(std::string_view numberText);
+
+// The two ways the schedule prints an amount: "%-13.2f" (driver, growth step, distributions) and
+// "%-11.2f" (event lines), each through formatMoney.
+std::string money13(float value);
+std::string money11(float value);
+
+// prefix + the rate printed with "%-7.2f" and its blanks removed + "%" (5 -> "5.00%").
+std::string formatRate(std::string_view prefix, float rate);
+
+} // namespace ovalune
+
+namespace ovalune {
+
+struct Date;
+struct TimeOfDay;
+// "March 5, 2024": month name, day, two-digit year + 2000.
+std::string dateText(const Date& d);
+// "3:07:09 PM " (12-hour clock, with the trailing blank).
+std::string timeText(const TimeOfDay& t);
+
+} // namespace ovalune

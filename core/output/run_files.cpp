@@ -1,0 +1,90 @@
+#include "core/output/run_files.h"
+
+#include "core/interaction/prompt.h"
+
+namespace ovalune {
+
+namespace {
+std::FILE* openText(const std::filesystem::path& p) { return std::fopen(p.string().c_str(), "w"); }
+void closeFile(std::FILE*& f) {
+    if (f)
+        std::fclose(f);
+    f = nullptr;
+}
+// The item lines' shared form: "%5.1f\t%s\t...%13.2f\n".
+void itemLine(std::FILE* f, float age, std::string_view name, const int* code, float amount) {
+    if (!f)
+        return;
+    const std::string n(name);
+    if (code)
+        std::fprintf(f, "%5.1f\t%s\t%d\t%13.2f\n", static_cast<double>(age), n.c_str(), *code,
+                     static_cast<double>(amount));
+    else
+        std::fprintf(f, "%5.1f\t%s\t%13.2f\n", static_cast<double>(age), n.c_str(), static_cast<double>(amount));
+}
+} // namespace
+
+RunFiles::~RunFiles() {
+    closeFile(schedule_);
+    closeFile(big_);
+    closeFile(in_);
+    closeFile(out_);
+    closeFile(plot_);
+}
+
+void RunFiles::put(std::FILE* f, std::string_view text) {
+    if (f && !text.empty())
+        std::fwrite(text.data(), 1, text.size(), f);
+}
+
+bool RunFiles::openSchedule(const std::filesystem::path& path) {
+    closeFile(schedule_);
+    schedule_ = openText(path);
+    return schedule_ != nullptr;
+}
+
+void RunFiles::scheduleWrite(std::string_view text) { put(schedule_, text); }
+void RunFiles::closeSchedule() { closeFile(schedule_); }
+
+void RunFiles::openItemFiles(const std::filesystem::path& workdir, Prompt& prompt) {
+    closeFile(big_);
+    closeFile(in_);
+    closeFile(out_);
+    big_ = openText(workdir / kBigFile);
+    if (!big_)
+        prompt.message("Cannot open temporary print file -- bigfile.tmp", "FILE ERROR", Icon::Error);
+    out_ = openText(workdir / kOutFile);
+    if (!out_)
+        prompt.message("Cannot open temporary print file -- iofile.tmp", "FILE ERROR", Icon::Error);
+    in_ = openText(workdir / kInFile);
+    if (!in_)
+        prompt.message("Cannot open temporary print file -- infile.tmp", "FILE ERROR", Icon::Error);
+}
+
+void RunFiles::bigItem(float age, std::string_view name, int code, float amount) {
+    itemLine(big_, age, name, &code, amount);
+}
+void RunFiles::inItem(float age, std::string_view name, float amount) { itemLine(in_, age, name, nullptr, amount); }
+void RunFiles::outItem(float age, std::string_view name, float amount) {
+    itemLine(out_, age, name, nullptr, amount);
+}
+void RunFiles::inWrite(std::string_view text) { put(in_, text); }
+
+void RunFiles::finishItemFiles() {
+    put(big_, kItemTerminator);
+    put(in_, kItemTerminator);
+    put(out_, kItemTerminator);
+    closeFile(big_);
+    closeFile(in_);
+    closeFile(out_);
+}
+
+bool RunFiles::openPlot(const std::filesystem::path& workdir) {
+    closeFile(plot_);
+    plot_ = openText(workdir / kPlotFile);
+    return plot_ != nullptr;
+}
+void RunFiles::plotWrite(std::string_view text) { put(plot_, text); }
+void RunFiles::closePlot() { closeFile(plot_); }
+
+} // namespace ovalune
