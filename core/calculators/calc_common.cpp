@@ -1,0 +1,22 @@
+#include "core/calculators/calc_common.h"
+
+#include "core/validation/number_text.h"
+
+namespace ovalune {
+
+float repeatedPower(float base, int n) {
+    float p = base;
+    for (int i = 1; i < n; ++i) {
+        const float next = p * base;
+        // Once a product no longer changes (0, infinity, a base of 1, or too small a step to show) every
+        // further one is the same: stop, so that a huge count cannot keep the program busy.
+        if (next == p)
+            break;
+        p = next;
+    }
+    return p;
+}
+
+std::string moneyText(float value) { return moneyFieldText(formatFixed(value, 2, 13)); }
+
+} // namespace ovalune

@@ -1,0 +1,39 @@
+#pragma once
+// Pieces every calculator shares: the outcome of a calculation, the calculators' monthly rate and
+// their power.
+
+#include "core/validation/field_checks.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovalune {
+
+// Either the results or the first refusal, which the dialog shows while keeping its previous results.
+template <class Result> struct CalcOutcome {
+    std::optional<FieldMessage> refusal;
+    Result result{};
+    bool ok() const { return !refusal.has_value(); }
+};
+
+// Characters a calculator's number field holds, its terminator included.
+inline constexpr int kCalcFieldChars = 32;
+
+// One result as the dialog shows it: the field's label and its text.
+struct ResultLine {
+    std::string label;
+    std::string text;
+};
+
+// The calculators' monthly rate of a yearly percentage. It multiplies by 0.0833333 rather than dividing
+// by 12, so figures differ from the projection's (which divides) in the last float bits.
+inline float calculatorMonthlyRate(float yearlyPercent) { return yearlyPercent * 0.01f * 0.0833333f; }
+
+// base^n by n - 1 multiplications in float, the way every calculator raises to a power (n <= 1 gives base).
+float repeatedPower(float base, int n);
+
+// "%13.2f" made into money text.
+std::string moneyText(float value);
+
+} // namespace ovalune

@@ -1,0 +1,44 @@
+#include "core/calculators/credit_card.h"
+
+#include "core/validation/number_text.h"
+
+namespace ovalune {
+
+CreditCardPayoff simulateCreditCardPayoff(float balance, float rate, float payment, float purchases) {
+    CreditCardPayoff p;
+    float owed = balance;
+    for (int k = 0; k < kCreditCardMaxMonths; ++k) {
+        owed += purchases;
+        const float interest = owed * rate * (1.0f / 365.0f) * 30.0f * 0.01f;
+        if (!(owed - payment > payment)) {
+            // The last payment takes whatever is left.
+            p.total_interest += interest;
+            ++p.months;
+            break;
+        }
+        const float principal = payment - interest;
+        owed -= principal;
+        p.total_interest += interest;
+        if (owed <= 0.0f)
+            break;
+        ++p.months;
+    }
+    p.years = static_cast<float>(p.months) * (1.0f / 12.0f);
+    return p;
+}
+
+std::vector<ResultLine> creditCardPayoffLines(const CreditCardPayoff& p) {
+    return {
+        {"Months", formatFixed(p.months, 0, 3, true)},
+        {"Years", formatFixed(p.years, 2, 5, true)},
+        {"Total Interest", formatFixed(p.total_interest, 2, 13)},
+    };
+}
+
+CreditCardPayoff creditCardPayoffTool(const CreditCardFields& in) {
+    return simulateCreditCardPayoff(static_cast<float>(readReal(in.balance)), static_cast<float>(readReal(in.rate)),
+                                    static_cast<float>(readReal(in.monthly_payments)),
+                                    static_cast<float>(readReal(in.monthly_purchases)));
+}
+
+} // namespace ovalune

@@ -1,0 +1,107 @@
+#include "core/validation/field_checks.h"
+
+#include "core/validation/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovalune {
+
+namespace {
+
+long long truncatedBound(double b) {
+    // Bounds come from code, but keep the conversion defined for any double.
+    if (std::isnan(b))
+        return 0;
+    const double t = std::trunc(std::clamp(b, -9.0e18, 9.0e18));
+    return static_cast<long long>(t);
+}
+
+bool inRange(double v, double low, double high) { return low <= v && v <= high; }
+
+} // namespace
+
+std::string_view validationText(int message_no) {
+    switch (message_no) {
+    case 2:
+        return "This amount must be greater than 0.00 and less than 99999999.00.";
+    case 3:
+        return "This age must be between 1 and 120.0.";
+    case 4:
+        return "This rate must be between 0.0% and 1000.0%.";
+    case 5:
+        return "The number of years must be between 1 and 100.";
+    case 6:
+        return "Loan/Mortgage rates must be greater than 0.0 and less than 1000.0.";
+    case 7:
+        return "This age must be between 1.0 and 120.0.";
+    case 8:
+        return "The Applied Rate must be between -20.0% and 20.0%";
+    case 9:
+        return "The birth month value must between 1 and 12";
+    case 10:
+        return "The birth day value must be between 1 and 31";
+    default:
+        return {};
+    }
+}
+
+FieldCheck check_field(std::string_view text, bool is_real, int max_chars, double low, double high, int message_no,
+                       std::string_view caption) {
+    const std::size_t readable = max_chars > 1 ? static_cast<std::size_t>(max_chars - 1) : 0;
+    const std::string_view typed = text.substr(0, std::min(readable, text.size()));
+    FieldCheck c;
+    if (is_real) {
+        const double v = readReal(typed);
+        c.value = static_cast<float>(v);
+        c.ok = inRange(v, low, high);
+    } else {
+        c.whole = readWhole(typed);
+        c.ok = truncatedBound(low) <= c.whole && c.whole <= truncatedBound(high);
+    }
+    if (c.ok)
+        return c;
+    c.message.caption = std::string(caption);
+    c.message.icon = Icon::Error;
+    if (message_no == kBoundsMessage) {
+        // The bounds print with two decimals in real mode and as whole numbers otherwise.
+        c.message.text = is_real ? "This rate must be greater than " + formatFixed(low, 2) + " and less than " +
+                                       formatFixed(high, 2)
+                                 : "This rate must be greater than " + std::to_string(truncatedBound(low)) +
+                                       " and less than " + std::to_string(truncatedBound(high));
+    } else {
+        c.message.text = std::string(validationText(message_no));
+    }
+    return c;
+}
+
+FieldCheck check_text(std::string_view text, bool is_real, double low, double high, std::string_view caption) {
+    FieldCheck c;
+    if (is_real) {
+        const double v = readReal(text);
+        c.value = static_cast<float>(v);
+        c.ok = inRange(v, low, high);
+    } else {
+        c.whole = readWhole(text);
+        c.ok = truncatedBound(low) <= c.whole && c.whole <= truncatedBound(high);
+    }
+    if (c.ok)
+        return c;
+    c.message.caption = std::string(caption);
+    c.message.icon = Icon::Error;
+    if (is_real)
+        c.message.text = "This amount must be greater than " + stripBlanks(formatFixed(low, 2, 13)) +
+                         " and less than " + stripBlanks(formatFixed(high, 2, 13)) + ".";
+    else
+        c.message.text = "This rate must be greater than " + stripBlanks(formatFixed(low, 3, 9)) +
+                         " and less than " + stripBlanks(formatFixed(high, 3, 9)) + ".";
+    return c;
+}
+
+FieldMessage warning(std::string_view text, std::string_view caption) {
+    return FieldMessage{std::string(text), std::string(caption), Icon::Warning};
+}
+
+void showRefusal(const FieldMessage& m, Prompt& prompt) { prompt.message(m.text, m.caption, m.icon); }
+
+} // namespace ovalune

@@ -1,0 +1,52 @@
+#pragma once
+// The checks every editor and calculator applies to a typed number, and the fixed texts of their
+// refusals. A check never shows anything itself: it returns what the user is to read, and the dialog
+// (or the command line) shows the first refusal and keeps its values.
+
+#include "core/interaction/prompt.h"
+
+#include <string>
+#include <string_view>
+
+namespace ovalune {
+
+// A refusal as the user reads it: the text, the caption naming the problem, the icon.
+struct FieldMessage {
+    std::string text;
+    std::string caption;
+    Icon icon = Icon::Error;
+};
+
+// The outcome of one field check. The converted number is kept even when it is refused, for the one
+// caller that warns and stores it anyway (the life-expectancy tables).
+struct FieldCheck {
+    bool ok = false;
+    float value = 0; // real mode
+    int whole = 0;   // whole-number mode
+    FieldMessage message; // set when refused
+};
+
+// The string table of validation texts, by number (2..10). Unknown numbers give an empty text.
+std::string_view validationText(int message_no);
+
+// The message number whose text states the bounds themselves.
+inline constexpr int kBoundsMessage = 2000;
+
+// Reads at most max_chars - 1 characters of `text`, converts them (a real number, or a whole number
+// when !is_real) and accepts low <= value <= high; whole-number mode compares with the bounds
+// truncated. A refusal carries string-table text `message_no` (or the bounds text for 2000) and `caption`.
+FieldCheck check_field(std::string_view text, bool is_real, int max_chars, double low, double high, int message_no,
+                       std::string_view caption);
+
+// The check of the account dialogs: real mode accepts low <= value <= high and refuses with
+// "This amount must be greater than LOW and less than HIGH."; whole-number mode accepts values between
+// the truncated bounds and refuses with "This rate must be greater than LOW and less than HIGH.".
+FieldCheck check_text(std::string_view text, bool is_real, double low, double high, std::string_view caption);
+
+// A refusal with the exclamation icon, for the calculators' own range texts.
+FieldMessage warning(std::string_view text, std::string_view caption);
+
+// Shows a refusal through the prompt.
+void showRefusal(const FieldMessage& m, Prompt& prompt);
+
+} // namespace ovalune

@@ -1,0 +1,32 @@
+#pragma once
+// Numbers read from and written to the texts of dialog fields. Reading and writing never depend on
+// the process locale: a desktop toolkit may switch LC_NUMERIC, and "1.5" must stay 1.5.
+
+#include <string>
+#include <string_view>
+
+namespace ovalune {
+
+// The plain conversion a field gets when it is read without a check: leading blanks, an optional sign,
+// digits with an optional decimal point and exponent; whatever follows is ignored and a text without
+// a number reads as 0. A magnitude beyond double reads as +-infinity (which every range refuses);
+// "nan", "inf" and hexadecimal forms are not numbers here.
+double readReal(std::string_view text);
+
+// The same for whole numbers (blanks, sign, digits). Values beyond int are clamped to its range
+// instead of overflowing.
+int readWhole(std::string_view text);
+
+// printf's "%W.Pf" / "%-W.Pf": fixed notation with `precision` decimals, padded with blanks to
+// `width`, on the left unless `leftAlign`.
+std::string formatFixed(double value, int precision, int width = 0, bool leftAlign = false);
+
+// The text without any blanks.
+std::string stripBlanks(std::string_view text);
+
+// Money text as the calculators show it: blanks removed, cut at the first character that is not a digit,
+// "$", "." or "-", then "$" in front and "," between groups of three digits of the integer part
+// (-1234567.5 printed "%13.2f" becomes "$-1,234,567.50").
+std::string moneyFieldText(std::string_view numberText);
+
+} // namespace ovalune
