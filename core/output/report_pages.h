@@ -1,0 +1,93 @@
+#pragma once
+// Page files of the reports and printouts: numbered text files in the working directory, each opened
+// by a heading block and closed by a terminator line, with a line counter that starts a new page when
+// the page is full. Also the field splitting and trimming every page and item-file reader shares.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ovalune {
+
+class Prompt;
+
+inline constexpr const char* kFileOpenError = "FILE OPEN ERROR";
+inline constexpr int kPrinterPageUnits = 56;
+inline constexpr int kScreenPageUnits = 3000;
+
+// How the pages of one build look and fill.
+struct PageLayout {
+    std::string heading;       // written at the top of every page
+    std::string terminator;    // written when a page is closed
+    int first_counter = 0;     // the line counter on the first page of a block
+    int restart_counter = 0;   // the line counter after a page break
+    int capacity = kPrinterPageUnits;
+};
+
+// Writes "<prefix><n>" files in a working directory, numbering them from 1 across the whole build.
+class PageWriter {
+public:
+    PageWriter(std::filesystem::path workdir, std::string prefix, PageLayout layout, Prompt& prompt);
+    ~PageWriter();
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    // Starts a block on a fresh page. `failureText` is the message when the file cannot be created
+    // (the page file's name when empty).
+    bool beginBlock(const std::string& failureText = {});
+    // Makes room for a row of `units` line units, turning the page when it is full.
+    bool beginRow(int units = 1, const std::string& failureText = {});
+    // Builds whose blocks have their own columns change the heading before the next block.
+    void setHeading(std::string heading) { layout_.heading = std::move(heading); }
+    // Closes the open page with the terminator.
+    void endPage();
+    // Closes the open page without a terminator (the caller wrote its own ending).
+    void closePage();
+
+    std::FILE* out() const { return file_; }
+    int pages() const { return pages_; }
+    std::string nextName() const;
+
+private:
+    bool openPage(const std::string& failureText);
+
+    std::filesystem::path workdir_;
+    std::string prefix_;
+    PageLayout layout_;
+    Prompt& prompt_;
+    std::FILE* file_ = nullptr;
+    int pages_ = 0;
+    int counter_ = 0;
+};
+
+// A text file read line by line with the line end removed and each line cut at `maxChars` characters.
+class LineReader {
+public:
+    LineReader(const std::filesystem::path& path, std::size_t maxChars);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    bool isOpen() const { return file_ != nullptr; }
+    bool next(std::string& line);
+    void rewind();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::size_t maxChars_;
+};
+
+// Splits an item or page line at tabs and line ends; every field keeps one blank in place of its
+// separator ("45.0\tBonus\n" gives "45.0 " and "Bonus "), so a cell copied from a field keeps it.
+std::vector<std::string> splitFields(std::string_view line);
+
+// Removes blanks, tabs, commas, "*" and line ends at the end, blanks at the front and a double quote at
+// either end.
+std::string TrimField(std::string_view text);
+
+// True when `line` holds either terminator, "Dooone" or "Dooooone".
+bool isTerminatorLine(std::string_view line);
+
+} // namespace ovalune
