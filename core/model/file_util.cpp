@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
+#include <atomic>
+
+#include <unistd.h>
 
 namespace ovalune {
 
@@ -23,7 +25,9 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::vector<ui
     if (std::filesystem::is_directory(file, ec))
         return false;
     std::filesystem::path tmp = file;
-    tmp += ".saving-" + std::to_string(std::random_device{}() % 100000);
+    // Unique per process and call, so two saves never share a temporary file.
+    static std::atomic<unsigned> counter{0};
+    tmp += ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)
