@@ -33,6 +33,8 @@ struct RunOptions {
     int outputMode = kOutputList;
     // Output mode 1: the results file the user chose; empty when the save dialog was cancelled.
     std::filesystem::path results_path;
+    // Output mode 1 into a stream instead of a file (the command line prints the results file).
+    std::ostream* results_stream = nullptr;
     // Working directory of the item files, plotinf01.tmp and ptmpsch.dat.
     std::filesystem::path workdir;
     // Output mode 0: the schedule list; may be null when only `results().log` is wanted.
@@ -131,16 +133,21 @@ private:
     bool timingAllows(ScenarioEvent& e, bool isDeposit);
     bool recording() const { return st_.age >= st_.record_start_age; }
     int wholeAge() const;
+    YearResult flowsNow() const;
+    // Item-file lines; none are written for ages before the start age, which change no result.
+    void itemBig(const std::string& name, int code, float amount);
+    void itemIn(const std::string& name, float amount);
+    void itemOut(const std::string& name, float amount);
 
     Scenario* s_ = nullptr;
     RunOptions opt_;
     ProjectionState st_;
     ProjectionResults results_;
     std::mt19937 rng_;
+    RecordingPrompt fallbackPrompt_; // used when the caller gives no prompt
+    float scratchPool_ = 0;          // the "pool" of an account whose kind is none of the five
     std::unique_ptr<RunFiles> files_;
     bool inLoop_ = false;
-    // Flow columns of the age being closed, kept for the closing row and the plot file.
-    YearResult lastFlows_;
     // Sums for the low-rate test of the growth step.
     float randomSum_ = 0, fixedSum_ = 0;
     int randomCount_ = 0;

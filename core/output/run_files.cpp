@@ -2,6 +2,8 @@
 
 #include "core/interaction/prompt.h"
 
+#include <ostream>
+
 namespace ovalune {
 
 namespace {
@@ -43,8 +45,19 @@ bool RunFiles::openSchedule(const std::filesystem::path& path) {
     return schedule_ != nullptr;
 }
 
-void RunFiles::scheduleWrite(std::string_view text) { put(schedule_, text); }
-void RunFiles::closeSchedule() { closeFile(schedule_); }
+void RunFiles::scheduleWrite(std::string_view text) {
+    if (scheduleStream_)
+        scheduleStream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+    else
+        put(schedule_, text);
+}
+
+void RunFiles::closeSchedule() {
+    if (scheduleStream_)
+        scheduleStream_->flush();
+    scheduleStream_ = nullptr;
+    closeFile(schedule_);
+}
 
 void RunFiles::openItemFiles(const std::filesystem::path& workdir, Prompt& prompt) {
     closeFile(big_);

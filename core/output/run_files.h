@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,9 @@ public:
 
     // Schedule file.
     bool openSchedule(const std::filesystem::path& path);
-    bool scheduleOpen() const { return schedule_ != nullptr; }
+    // The schedule goes to a stream the caller owns instead of a file (the command line's stdout).
+    void useScheduleStream(std::ostream* os) { scheduleStream_ = os; }
+    bool scheduleOpen() const { return schedule_ != nullptr || scheduleStream_ != nullptr; }
     void scheduleWrite(std::string_view text);
     void closeSchedule();
 
@@ -49,6 +52,7 @@ public:
 private:
     static void put(std::FILE* f, std::string_view text);
     std::FILE* schedule_ = nullptr;
+    std::ostream* scheduleStream_ = nullptr;
     std::FILE* big_ = nullptr;
     std::FILE* in_ = nullptr;
     std::FILE* out_ = nullptr;

@@ -1,0 +1,291 @@
+// Loans, credit cards and mortgages: opening, yearly amortisation, property taxes, payoff and sale.
+
+#include "core/engine/projection.h"
+
+#include "core/calculators/loan_math.h"
+#include "core/output/format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovalune {
+
+namespace {
+bool isKind(const Account* a, AccountKind k) { return a && a->kind == static_cast<int16_t>(k); }
+} // namespace
+
+void ProjectionRun::payFromChosenThenSavings(int i, float amount, int accountId, bool chosen) {
+    if (chosen && accountId >= 0)
+        amount = withdrawFromChosenAccount(amount, i, accountId);
+    if (amount > 0.0f)
+        withdrawFromSavings(amount, i);
+}
+
+void ProjectionRun::openDebt(int i) {
+    Scenario& s = *s_;
+    ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+    if (e.isCreditCard())
+        return; // its balance becomes debt at its start age (driver)
+    const std::string desc = e.description.str();
+    const bool payChosen = e.pay_mode == kChosenAccountMarker;
+    e.monthly_payment = monthlyPayment(e.amount - e.amount2, monthlyRateOf(e.rate), e.years * 12);
+
+    if (e.kind == EventKind::Loan) {
+        const int idx = s.find_account(e.account_id);
+        if (idx < 0) {
+            missingAccount(i, "loan");
+        } else {
+            addToBalance(idx, e.amount);
+            const Account& a = s.accounts.records[static_cast<std::size_t>(idx)];
+            const bool property =
+                isKind(&a, AccountKind::Asset) || isKind(&a, AccountKind::Equity);
+            writeLogLine(strFormat(property ? "  %s - Transfer %s to %s from loan" : "  %s - Deposit %s to %s from loan",
+                                   desc.c_str(), money11(e.amount).c_str(), a.name.str().c_str()),
+                         i);
+        }
+        st_.year_incoming += e.amount;
+        st_.year_loans += e.amount;
+        st_.debt_total += e.amount;
+        if (e.amount2 > 0.0f) {
+            writeLogLine(strFormat("  %s - Withdraw %s for down payment", desc.c_str(), money11(e.amount2).c_str()), i);
+            st_.debt_total -= e.amount2;
+            st_.year_incoming -= e.amount2;
+            st_.year_loans -= e.amount2;
+            payFromChosenThenSavings(i, e.amount2, e.payment_account_id, payChosen);
+        }
+        return;
+    }
+
+    // Mortgage.
+    st_.debt_total += e.amount - e.amount2;
+    st_.asset_pool += e.amount - e.amount2;
+    if (e.account_id == 0 && e.amount2 > 0.0f) {
+        writeLogLine(strFormat("  %s - Withdraw %s for down payment", desc.c_str(), money11(e.amount2).c_str()), i);
+        st_.equity_pool += e.amount2;
+        payFromChosenThenSavings(i, e.amount2, e.payment_account_id, payChosen);
+    } else if (e.account_id != 0 && e.amount2 > 0.0f) {
+        writeLogLine(strFormat("  %s - %s to equity.", desc.c_str(), money11(e.amount2).c_str()), i);
+        st_.equity_pool += e.amount2;
+    }
+    if (e.closing_costs > 0.0f) {
+        writeLogLine(strFormat("  %s - Withdraw %s for closing costs", desc.c_str(), money11(e.closing_costs).c_str()),
+                     i);
+        st_.year_closing_costs += e.closing_costs;
+        payFromChosenThenSavings(i, e.closing_costs, e.payment_account_id, payChosen);
+    }
+}
+
+void ProjectionRun::depositSaleProceeds(int i, float amount) {
+    (void)i;
+    Scenario& s = *s_;
+    const int n = s.accountCount();
+    for (int k = 0; k < n; ++k) {
+        if (s.accounts.records[static_cast<std::size_t>(k)].kind ==
+            static_cast<int16_t>(AccountKind::InvestmentSavings)) {
+            addToBalance(k, amount);
+            writeLogLine(strFormat("      Deposited %s to %s", money11(amount).c_str(),
+                                   s.accounts.records[static_cast<std::size_t>(k)].name.str().c_str()),
+                         i);
+            return;
+        }
+    }
+    st_.investment_pool += amount;
+    writeLogLine(strFormat("      Deposited %s to Investment Savings", money11(amount).c_str()), i);
+}
+
+void ProjectionRun::processDebt(int i) {
+    Scenario& s = *s_;
+    ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+    const std::string desc = e.description.str();
+    const float age = st_.age;
+    const float yf = st_.year_fraction;
+    const bool card = e.isCreditCard();
+    // A card is not run before the start age: its balance becomes debt only from then (driver).
+    if (card && !recording())
+        return;
+    const bool mortgage = e.kind == EventKind::Mortgage;
+    const float principalTotal = e.amount - e.amount2;
+    const float monthlyRate = monthlyRateOf(e.rate);
+    const int months = e.years * 12;
+    // A card keeps its months-to-pay-off figure where loans keep their sell age.
+    const float sellAge = card ? 0.0f : e.adjust_rate;
+    const bool payChosen = card ? e.years == kChosenAccountMarker : e.pay_mode == kChosenAccountMarker;
+    const int payAccount = card ? e.account_id : e.payment_account_id;
+
+    // 1-2.
+    const int extraFromMonth =
+        std::max(0, (static_cast<int>(std::trunc(s.header.start_age)) - static_cast<int>(std::trunc(e.start_age))) * 12);
+    if (!card && static_cast<float>(e.years) + e.start_age <= age)
+        e.one_time = 1;
+
+    // 3.
+    if (age != sellAge && age < e.end_age && e.one_time == 0) {
+        if (card) {
+            if (e.work_amount > 0.0f) {
+                const float payment = e.monthly_payment;
+                float paid = 0;
+                const int n = static_cast<int>(std::trunc(12.0f * yf));
+                for (int k = 1; k <= n; ++k) {
+                    e.work_amount += e.extra;
+                    const float interest = e.work_amount * e.rate * (1.0f / 365.0f) * 30.0f * 0.01f;
+                    if (e.work_amount - payment < payment) {
+                        // The last payment clears the card.
+                        st_.year_interest_paid += interest;
+                        st_.debt_total -= e.work_amount;
+                        paid += e.work_amount + interest;
+                        st_.year_withdrawals += e.work_amount + interest;
+                        e.work_amount = 0;
+                        break;
+                    }
+                    const float principal = payment - interest;
+                    e.work_amount -= principal;
+                    st_.debt_total -= principal;
+                    st_.year_interest_paid += interest;
+                    paid += payment;
+                    st_.year_withdrawals += payment;
+                }
+                writeLogLine(strFormat("  %s - Withdraw %s to pay off credit card.", desc.c_str(), money11(paid).c_str()),
+                             i);
+                payFromChosenThenSavings(i, paid, payAccount, payChosen);
+            }
+        } else {
+            float extra = 0;
+            int extraFrom = 0;
+            if (e.subtype == 1) {
+                extra = e.accel_payment;
+            } else if (e.subtype == 2 && std::trunc(age) >= std::trunc(s.header.start_age)) {
+                extra = e.accel_payment;
+                extraFrom = extraFromMonth;
+            }
+            const AmortisedWindow w =
+                amortiseYear(principalTotal, monthlyRate, months, e.all_funds, e.all_funds + 11, extra, extraFrom);
+            e.all_funds = static_cast<int16_t>(e.all_funds + 12);
+            e.work3 += w.principal;
+            if (static_cast<float>(e.years) + e.start_age != age)
+                e.work4 += w.interest;
+            const float paid = w.principal + w.interest;
+            st_.year_interest_paid += w.interest * yf;
+            st_.debt_total -= w.principal;
+            if (mortgage) {
+                st_.equity_pool += w.principal;
+                st_.asset_pool -= w.principal;
+            }
+            if (recording() && w.principal > 0.0f) {
+                writeLogLine(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s", desc.c_str(),
+                                       money11(paid * yf).c_str(), money11(w.principal * yf).c_str(),
+                                       money11(w.interest * yf).c_str()),
+                             i);
+                payFromChosenThenSavings(i, paid * yf, payAccount, payChosen);
+            }
+        }
+        if (mortgage && e.sold_flag == 0 && e.extra * yf >= 1.0f) {
+            float tax = e.extra * yf;
+            if (e.inflate != 0) {
+                const int years = static_cast<int>(std::trunc(age)) - static_cast<int>(std::trunc(e.start_age));
+                for (int y = 0; y < years; ++y)
+                    tax = tax * (1.0f + st_.inflation_rate * 0.01f);
+            }
+            writeLogLine(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
+            st_.year_property_taxes += tax;
+            st_.year_taxes += tax;
+            payFromChosenThenSavings(i, tax, payAccount, payChosen);
+        }
+    }
+
+    const Account* loanAccount = (!card && !mortgage) ? s.accountById(e.account_id) : nullptr;
+    const bool assetLoan = isKind(loanAccount, AccountKind::Asset);
+    const bool equityLoan = isKind(loanAccount, AccountKind::Equity);
+
+    // 4. Payoff.
+    if (e.end_age <= age && e.one_time == 0) {
+        e.one_time = 1;
+        if (card) {
+            if (e.work_amount > 0.0f) {
+                const float balance = e.work_amount;
+                writeLogLine(strFormat("   %s - Paid off credit card with %s", desc.c_str(), money11(balance).c_str()), i);
+                st_.debt_total -= balance;
+                st_.year_withdrawals += balance;
+                e.work_amount = 0;
+                payFromChosenThenSavings(i, balance, payAccount, payChosen);
+            }
+        } else {
+            const float owed = principalTotal - e.work3;
+            if (mortgage) {
+                writeLogLine(strFormat("   %s - Paid off mortgage with %s", desc.c_str(), money11(owed).c_str()), i);
+                e.work2 = e.work_amount;
+                st_.debt_total -= owed;
+                st_.asset_pool -= owed;
+                st_.equity_pool += owed;
+            } else {
+                writeLogLine(strFormat("   %s - Paid off loan with %s", desc.c_str(), money11(owed).c_str()), i);
+                st_.debt_total -= owed;
+                if (assetLoan)
+                    e.work2 = e.work_amount;
+            }
+            payFromChosenThenSavings(i, owed, payAccount, payChosen);
+            writeLogLine(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
+                                   money11(e.work4).c_str()),
+                         i);
+            if (assetLoan)
+                e.work3 = principalTotal;
+        }
+    }
+
+    // 5. Sale.
+    if (card || !(sellAge > 0.0f && sellAge <= age && sellAge > e.start_age))
+        return;
+    e.work_flag = 2;
+    e.work2 = 0;
+    const bool paidOff = e.one_time != 0;
+    // Once paid off nothing is owed: the payoff already took the rest out of the debt.
+    const float owed = paidOff ? 0.0f : principalTotal - e.work3;
+    const float value = e.work_amount;
+    if (mortgage) {
+        const float expenses = e.selling_pct * 0.01f * value;
+        e.sold_flag = 1;
+        st_.debt_total -= owed;
+        // Paid off, the whole value sits in equity; otherwise the equity is the down payment, the
+        // principal repaid and the appreciation, and the asset pool holds what is still owed.
+        if (paidOff)
+            st_.equity_pool -= value;
+        else
+            st_.equity_pool -= (e.work3 + e.amount2) + (value - e.amount);
+        st_.asset_pool -= owed;
+        writeLogLine(strFormat("  %s - Sold property for %s", desc.c_str(), money11(value).c_str()), i);
+        writeLogLine(strFormat("     Selling expenses = %s", money11(expenses).c_str()), i);
+        if (value - e.amount > 0.0f) {
+            st_.year_incoming += value - owed - expenses;
+            st_.year_property_sales += value - owed - expenses;
+        }
+        depositSaleProceeds(i, value - expenses);
+        e.work_amount = 0;
+    } else if (assetLoan || equityLoan) {
+        const int idx = s.find_account(e.account_id);
+        writeLogLine(strFormat(assetLoan ? "  %s - Sold asset for %s" : "  %s - Sold equity for %s", desc.c_str(),
+                               money11(value).c_str()),
+                     i);
+        (assetLoan ? st_.asset_pool : st_.equity_pool) -= value;
+        st_.debt_total -= owed;
+        depositSaleProceeds(i, value);
+        s.accounts.records[static_cast<std::size_t>(idx)].balance -= value;
+        e.work_amount = 0;
+    } else {
+        // Money lent into savings is not sold, but the loan is settled below and leaves the debt.
+        st_.debt_total -= owed;
+    }
+    if (!paidOff) {
+        writeLogLine(strFormat(mortgage ? "   Paid off mortgage with %s" : "   Paid off loan with %s",
+                               money11(owed).c_str()),
+                     i);
+        e.one_time = 1;
+        payFromChosenThenSavings(i, owed, payAccount, payChosen);
+        if (e.work3 < principalTotal)
+            writeLogLine(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
+                                   money11(e.work4).c_str()),
+                         i);
+        if (assetLoan)
+            e.work3 = principalTotal;
+    }
+}
+
+} // namespace ovalune

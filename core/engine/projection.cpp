@@ -1,0 +1,940 @@
+#include "core/engine/projection.h"
+
+#include "core/output/format.h"
+#include "core/output/results_export.h"
+#include "core/output/run_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+
+namespace ovalune {
+
+namespace {
+
+double d(float v) { return static_cast<double>(v); }
+
+bool isSavings(int16_t kind) {
+    return kind == static_cast<int16_t>(AccountKind::InvestmentSavings) ||
+           kind == static_cast<int16_t>(AccountKind::TaxFreeSavings) ||
+           kind == static_cast<int16_t>(AccountKind::RetirementSavings);
+}
+
+// Case-insensitive text order of the access-order fields.
+bool accessOrderBefore(const Account& a, const Account& b) {
+    const std::string x = a.access_order.str();
+    const std::string y = b.access_order.str();
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int cx = std::tolower(static_cast<unsigned char>(x[i]));
+        const int cy = std::tolower(static_cast<unsigned char>(y[i]));
+        if (cx != cy)
+            return cx < cy;
+    }
+    return x.size() < y.size();
+}
+
+void zeroSmall(float& v) {
+    if (v > -1.0f && v < 1.0f)
+        v = 0.0f;
+}
+
+} // namespace
+
+bool checkProjectionAges(const Scenario& s, Prompt& prompt) {
+    const float start = s.header.start_age;
+    const float end = s.header.end_age;
+    if (!(start < end)) {
+        prompt.message("The Start Age must be less than the End Age.", "START AGE ERROR", Icon::Error);
+        return false;
+    }
+    // 100 result rows hold the recorded ages and the closing row; the per-age tables end at 120.
+    if (!(start >= 0.0f) || !(end <= 120.0f) || std::ceil(end - std::trunc(start)) > 99.0f) {
+        prompt.message("The End Age must be at most 120 and less than 100 years after the Start Age.",
+                       "END AGE ERROR", Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+float fractionSinceBirthday(const Date& today, int birthMonth, int birthDay) {
+    static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (birthMonth < 1 || birthMonth > 12 || today.month < 1 || today.month > 12)
+        return 0.0f;
+    const int m = today.month, dd = today.day, bm = birthMonth, bd = birthDay;
+    int days = 0;
+    if (m == bm) {
+        days = dd > bd ? dd - bd : dd == bd ? 0 : 365 - (bd - dd);
+    } else if (m > bm) {
+        days = len[bm - 1] - bd;
+        for (int k = bm + 1; k < m; ++k)
+            days += len[k - 1];
+        days += dd;
+    } else {
+        days = len[bm - 1] - bd;
+        for (int k = bm + 1; k <= 12; ++k)
+            days += len[k - 1];
+        for (int k = 1; k < m; ++k)
+            days += len[k - 1];
+        days += dd;
+    }
+    days = std::clamp(days, 0, 364);
+    return static_cast<float>(days) * (1.0f / 365.0f);
+}
+
+ProjectionRun::ProjectionRun(uint32_t seed) : rng_(seed), files_(std::make_unique<RunFiles>()) {}
+ProjectionRun::~ProjectionRun() = default;
+
+int ProjectionRun::wholeAge() const { return static_cast<int>(std::trunc(st_.age)); }
+
+float& ProjectionRun::poolOf(int16_t kind) {
+    switch (static_cast<AccountKind>(kind)) {
+    case AccountKind::InvestmentSavings: return st_.investment_pool;
+    case AccountKind::TaxFreeSavings: return st_.tax_free_pool;
+    case AccountKind::RetirementSavings: return st_.retirement_pool;
+    case AccountKind::Equity: return st_.equity_pool;
+    case AccountKind::Asset: return st_.asset_pool;
+    }
+    scratchPool_ = 0;
+    return scratchPool_;
+}
+
+void ProjectionRun::addToBalance(int index, float amount) {
+    Account& a = s_->accounts.records[static_cast<std::size_t>(index)];
+    a.balance += amount;
+    poolOf(a.kind) += amount;
+}
+
+void ProjectionRun::attach(Scenario& s, const RunOptions& options) {
+    s_ = &s;
+    opt_ = options;
+    if (!opt_.prompt)
+        opt_.prompt = &fallbackPrompt_;
+    st_.random_mode = opt_.random_mode;
+}
+
+void ProjectionRun::missingAccount(int eventIndex, const char* role) {
+    const ScenarioEvent& e = s_->events[static_cast<std::size_t>(eventIndex)];
+    writeLogLine(strFormat("  %s - No account has the %s account ID of this event; that step was skipped.",
+                           e.description.str().c_str(), role),
+                 eventIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The schedule sink.
+
+void ProjectionRun::writeLogLine(const std::string& text, int tag) {
+    if (opt_.silent_run)
+        return;
+    // Lines of ages before the start age are never shown or stored; the set-up's lines come before
+    // the loop and always pass.
+    const bool heldBack = inLoop_ && st_.age < st_.record_start_age;
+    if (opt_.outputMode == kOutputResultsFile || opt_.outputMode == kOutputPrintWorkFile) {
+        if (text.starts_with("??") && files_->scheduleOpen()) {
+            files_->scheduleWrite("\n\n");
+            results_.log.push_back({"", tag});
+            results_.log.push_back({"", tag});
+        }
+        if (heldBack || !files_->scheduleOpen())
+            return;
+        files_->scheduleWrite(text);
+        files_->scheduleWrite("\n");
+        results_.log.push_back({text, tag});
+        return;
+    }
+    if (text.find("------") != std::string::npos || text.starts_with("??") || heldBack)
+        return;
+    const std::size_t dot = text.find('.');
+    if (dot != std::string::npos && dot < 4) {
+        const int w = wholeAge();
+        if (w >= 0 && w < kAgeSlots)
+            results_.line_of_age[static_cast<std::size_t>(w)] = results_.line_count;
+    }
+    if (results_.line_count < kTaggedLines)
+        results_.event_of_line[static_cast<std::size_t>(results_.line_count)] = tag;
+    if (opt_.list)
+        opt_.list->addLine(results_.line_count, text, tag);
+    results_.log.push_back({text, tag});
+    results_.line_count += 1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Set-up.
+
+void ProjectionRun::sortEvents() {
+    const int n = std::clamp(s_->event_count, 0, kMaxEvents);
+    // Ascending kind, then start age; ties keep their order, as the exchange sort leaves them.
+    std::stable_sort(s_->events.begin(), s_->events.begin() + n, [](const ScenarioEvent& a, const ScenarioEvent& b) {
+        return a.kind < b.kind || (a.kind == b.kind && a.start_age < b.start_age);
+    });
+}
+
+void ProjectionRun::sortAccounts() {
+    const int n = s_->accountCount();
+    std::stable_sort(s_->accounts.records.begin(), s_->accounts.records.begin() + n, accessOrderBefore);
+}
+
+void ProjectionRun::writeInitialRates() {
+    writeLogLine("Initial Rates:", 0);
+    const int n = s_->accountCount();
+    for (int i = 0; i < n; ++i) {
+        const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
+        writeLogLine(formatRate(" " + a.name.str() + " = ", a.initial_rate), kTagAccountRates);
+    }
+    writeLogLine(formatRate(" Tax = ", s_->header.tax_rate), kTagInitialRates);
+    writeLogLine(formatRate(" Inflation = ", s_->header.inflation_rate), kTagInitialRates);
+    writeLogLine(formatRate(" Appreciation = ", s_->header.equity_rate), kTagInitialRates);
+}
+
+int ProjectionRun::setUpProjection() {
+    Scenario& s = *s_;
+    Prompt& prompt = *opt_.prompt;
+    if (!checkProjectionAges(s, prompt))
+        return 0;
+
+    // 1.
+    st_ = ProjectionState{};
+    st_.random_mode = opt_.random_mode;
+    st_.tax_rate = s.header.tax_rate;
+    st_.inflation_rate = s.header.inflation_rate;
+    inLoop_ = false;
+
+    // 2.
+    const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
+    for (int i = 0; i < nEvents; ++i) {
+        ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        e.work_amount = 0;
+        e.work2 = 0;
+        e.work_flag = 0;
+        if (e.kind != EventKind::Transfer)
+            e.all_funds = 0;
+        if (e.kind != EventKind::Fundamentals) {
+            e.work3 = 0;
+            e.work4 = 0;
+        }
+    }
+
+    // 3. The schedule file of output modes 1 and 2, headed by the narrative.
+    files_->closeSchedule();
+    if (opt_.outputMode == kOutputResultsFile && opt_.results_stream) {
+        files_->useScheduleStream(opt_.results_stream);
+    } else if (opt_.outputMode == kOutputResultsFile) {
+        if (opt_.results_path.empty())
+            return 0;
+        if (!files_->openSchedule(opt_.results_path)) {
+            prompt.message("Cannot open " + opt_.results_path.string(), "FILE ERROR", Icon::Error);
+            return 0;
+        }
+    } else if (opt_.outputMode == kOutputPrintWorkFile) {
+        if (!files_->openSchedule(opt_.workdir / kPrintWorkFile)) {
+            prompt.message("Cannot open temporary print file", "FILE ERROR", Icon::Error);
+            return 0;
+        }
+    }
+    if (files_->scheduleOpen() && !opt_.silent_run && opt_.narrative) {
+        std::ostringstream text;
+        opt_.narrative(s, text);
+        const std::string t = text.str();
+        files_->scheduleWrite(t);
+        // The narrative's lines are part of what the file holds.
+        std::size_t from = 0;
+        while (from < t.size()) {
+            std::size_t nl = t.find('\n', from);
+            if (nl == std::string::npos)
+                nl = t.size();
+            results_.log.push_back({t.substr(from, nl - from), 0});
+            from = nl + 1;
+        }
+    }
+
+    // 4. The plot-information file's head.
+    files_->closePlot();
+    const bool plotting = !opt_.silent_run && opt_.work_files;
+    if (plotting) {
+        if (!files_->openPlot(opt_.workdir)) {
+            prompt.message("Cannot open plot file.", "FILE ERROR", Icon::Error);
+            files_->closeSchedule();
+            return 0;
+        }
+        const ReportOptions& ro = s.report_options;
+        const std::string line1 = ro.use_title[0] == 1 ? ro.titles[0].str() : "File: " + s.scenarioPath;
+        const std::string line2 = ro.use_title[1] == 1 ? ro.titles[1].str() : "Date: " + dateText(opt_.today);
+        const std::string line3 = ro.use_title[2] == 1 ? ro.titles[2].str() : "Time: " + timeText(opt_.now);
+        // One block per recorded age plus the closing row.
+        const float firstRecorded = std::trunc(s.header.start_age);
+        const float blocks = std::ceil(s.header.end_age - firstRecorded) + 1.0f;
+        files_->plotWrite(strFormat("%d\n%s\n%s\n%s\n%.2f\n%d\n", opt_.graph_kind, line1.c_str(), line2.c_str(),
+                                    line3.c_str(), d(blocks), s.accountCount()));
+    }
+
+    // 5.
+    if (opt_.show_details)
+        writeInitialRates();
+    if (opt_.outputMode != kOutputResultsFile && !opt_.saving_results)
+        writeLogLine("??", 0);
+
+    // 6.
+    sortEvents();
+    // 7.
+    st_.debt_total = 0;
+    // 8. Events that begin before the start age are run from their own (whole) start.
+    st_.loop_start_age = std::trunc(s.header.start_age);
+    st_.end_age = s.header.end_age;
+    float m = std::trunc(st_.end_age);
+    for (int i = 0; i < nEvents; ++i) {
+        const ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        if (e.kind == EventKind::Empty)
+            continue;
+        if (e.start_age < m)
+            m = std::trunc(e.start_age);
+    }
+    // An age below 0 (or not a number) in a file would run the loop through ages no table can hold.
+    if (!(m >= 0.0f))
+        m = 0.0f;
+    if (m < s.header.start_age)
+        st_.loop_start_age = m;
+    // 9.
+    for (int i = 0; i < nEvents; ++i) {
+        ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        if (e.kind == EventKind::Loan || e.kind == EventKind::Mortgage)
+            e.one_time = 0;
+        if (e.isCreditCard())
+            e.work_amount = e.amount;
+    }
+    // 10.
+    st_.clearYearTotals();
+    st_.net_worth = st_.poolsTotal() - st_.debt_total;
+    // 11.
+    sortAccounts();
+
+    const int nAcc = s.accountCount();
+    if (plotting)
+        for (int i = 0; i < nAcc; ++i)
+            files_->plotWrite(s.accounts.records[static_cast<std::size_t>(i)].name.str() + "\n");
+    // The export heading names the accounts in the order their balances follow in the rows.
+    if (opt_.export_file && opt_.export_file->isOpen() && !opt_.export_file->headingWritten())
+        opt_.export_file->writeHeading(s);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The driver.
+
+int ProjectionRun::runProjection(Scenario& s, const RunOptions& options) {
+    attach(s, options);
+    results_.red_flags = RedFlags{};
+    results_.line_count = 0;
+    results_.log.clear();
+    if (!setUpProjection()) {
+        files_->closeSchedule();
+        files_->closePlot();
+        return 0;
+    }
+    if (opt_.silent_run) {
+        files_->closeSchedule();
+        return 0;
+    }
+    sortAccounts();
+
+    ScenarioHeader& h = s.header;
+    if (h.use_birthday == 1)
+        h.start_age = std::trunc(h.start_age) + fractionSinceBirthday(opt_.today, h.birth_month, h.birth_day);
+    else
+        h.start_age = std::trunc(h.start_age);
+    st_.record_start_age = std::trunc(h.start_age);
+    st_.row = -1;
+
+    const int nAcc = s.accountCount();
+    for (int i = 0; i < nAcc; ++i) {
+        Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        a.rnd_count = 0;
+        a.rnd_sum = 0;
+        a.rnd_min_seen = a.random_max_rate;
+        a.rnd_max_seen = a.random_min_rate;
+    }
+    st_.group_rate_count.fill(0);
+    st_.group_rate_sum.fill(0);
+    st_.group_rate_min.fill(100.0f);
+    st_.group_rate_max.fill(-100.0f);
+
+    results_.account_count = nAcc;
+    for (int i = 0; i < kMaxAccounts; ++i) {
+        const Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        const bool used = i < nAcc;
+        results_.account_names[static_cast<std::size_t>(i)] = used ? a.name.str() : std::string();
+        results_.account_kinds[static_cast<std::size_t>(i)] = used ? a.kind : int16_t{0};
+        results_.account_groups[static_cast<std::size_t>(i)] = used ? a.group : int16_t{0};
+    }
+    results_.start_age = h.start_age;
+    results_.record_start_age = st_.record_start_age;
+    results_.end_age = h.end_age;
+    results_.last_row = -1;
+
+    if (opt_.work_files) {
+        files_->openItemFiles(opt_.workdir, *opt_.prompt);
+        files_->inWrite(strFormat("%d\n", nAcc));
+        for (int i = 0; i < nAcc; ++i)
+            files_->inWrite(s.accounts.records[static_cast<std::size_t>(i)].name.str() + "\n");
+    }
+
+    inLoop_ = true;
+    for (st_.age = st_.loop_start_age; st_.age < st_.end_age; st_.age += 1.0f)
+        oneAge();
+    finishRun();
+    return 1;
+}
+
+void ProjectionRun::openRow() {
+    Scenario& s = *s_;
+    // The row shows the same position as the age line below it (pools within a unit of 0 are 0).
+    zeroSmall(st_.investment_pool);
+    zeroSmall(st_.tax_free_pool);
+    zeroSmall(st_.retirement_pool);
+    zeroSmall(st_.asset_pool);
+    zeroSmall(st_.equity_pool);
+    zeroSmall(st_.debt_total);
+    if (st_.row < 0 || st_.row >= kResultRows)
+        return;
+    YearResult& r = results_.year_results[static_cast<std::size_t>(st_.row)];
+    const int nAcc = s.accountCount();
+    float assetAccounts = 0;
+    for (int i = 0; i < nAcc; ++i) {
+        const Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        if (a.kind == static_cast<int16_t>(AccountKind::Asset))
+            assetAccounts += a.balance;
+    }
+    r[col_age] = st_.age;
+    r[col_investment] = st_.investment_pool;
+    r[col_tax_free] = st_.tax_free_pool;
+    r[col_retirement] = st_.retirement_pool;
+    r[col_asset_accounts] = assetAccounts;
+    r[col_equity] = st_.equity_pool;
+    r[col_net_worth] = st_.poolsTotal() - st_.debt_total;
+    auto& bal = results_.account_balances[static_cast<std::size_t>(st_.row)];
+    bal.fill(0);
+    for (int i = 0; i < nAcc; ++i)
+        bal[static_cast<std::size_t>(i)] = s.accounts.records[static_cast<std::size_t>(i)].balance;
+    results_.last_row = st_.row;
+
+    if (files_->plotOpen()) {
+        std::string block;
+        for (int i = 0; i < nAcc; ++i)
+            block += strFormat("%.2f\n", d(bal[static_cast<std::size_t>(i)]));
+        // The first age of a scenario counted from the birthday carries its fraction.
+        const float shownAge =
+            (s.header.use_birthday == 1 && st_.age == st_.record_start_age) ? s.header.start_age : st_.age;
+        block += strFormat("%.1f ", d(shownAge));
+        for (int c = col_investment; c <= col_net_worth; ++c)
+            block += strFormat("%.2f ", d(r[c]));
+        files_->plotWrite(block);
+    }
+    if (opt_.export_file)
+        opt_.export_file->writeRow(st_.age, bal.data(), nAcc, st_.equity_pool);
+}
+
+void ProjectionRun::writePerAgeArrays() {
+    const int w = wholeAge();
+    if (w < 0 || w >= kAgeSlots)
+        return;
+    const auto k = static_cast<std::size_t>(w);
+    results_.investment_by_age[k] = st_.investment_pool;
+    results_.tax_free_by_age[k] = st_.tax_free_pool;
+    results_.retirement_by_age[k] = st_.retirement_pool;
+    results_.assets_by_age[k] = st_.asset_pool;
+    results_.equity_by_age[k] = st_.equity_pool;
+    results_.debt_by_age[k] = st_.debt_total;
+}
+
+void ProjectionRun::writeAgeBlock(bool closing) {
+    zeroSmall(st_.investment_pool);
+    zeroSmall(st_.tax_free_pool);
+    zeroSmall(st_.retirement_pool);
+    zeroSmall(st_.asset_pool);
+    zeroSmall(st_.equity_pool);
+    zeroSmall(st_.debt_total);
+    const float netWorth = st_.poolsTotal() - st_.debt_total;
+    const float shownAge = (!closing && s_->header.use_birthday == 1 && st_.age == st_.record_start_age)
+                               ? s_->header.start_age
+                               : st_.age;
+    writeLogLine(std::string(closing ? 175 : 184, '-'), kTagDriver);
+    writeLogLine(strFormat("%-5.1f\t%15s\t%15s\t%15s\t%15s\t%15s\t%15s\t%15s", d(shownAge),
+                           money13(st_.investment_pool).c_str(), money13(st_.tax_free_pool).c_str(),
+                           money13(st_.retirement_pool).c_str(), money13(st_.asset_pool).c_str(),
+                           money13(st_.equity_pool).c_str(), money13(st_.debt_total).c_str(),
+                           money13(netWorth).c_str()),
+                 kTagDriver);
+    writeLogLine(std::string(closing ? 175 : 185, '-'), kTagDriver);
+    if (!closing)
+        writeLogLine("Financial Events:", kTagDriver);
+    writePerAgeArrays();
+}
+
+void ProjectionRun::oneAge() {
+    Scenario& s = *s_;
+    ScenarioHeader& h = s.header;
+    // 1-3.
+    st_.year_deposit_taxes = 0;
+    st_.year_fraction = st_.age == st_.record_start_age ? 1.0f - (h.start_age - st_.record_start_age) : 1.0f;
+    st_.clearYearTotals();
+    const int nAcc = s.accountCount();
+    const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
+    // 4.
+    if (st_.age == st_.record_start_age) {
+        st_.investment_pool = h.investment_total;
+        st_.tax_free_pool = h.tax_free_total;
+        st_.retirement_pool = h.retirement_total;
+        st_.equity_pool += h.equity_total;
+        st_.asset_pool += h.asset_total;
+        for (int i = 0; i < nAcc; ++i) {
+            Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+            a.balance = a.initial_amount;
+            a.cur_rate = a.initial_rate;
+            s.distribution.first_penalty_age[static_cast<std::size_t>(s.slotOf(i))] = 0;
+        }
+    }
+    if (recording()) {
+        // 5. A card's balance becomes debt at its start; a card that a file dates before the start
+        // age becomes debt at the start age, since it is not run before then.
+        for (int i = 0; i < nEvents; ++i) {
+            const ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+            if (!e.isCreditCard())
+                continue;
+            const float ws = std::trunc(e.start_age);
+            if (ws == std::trunc(st_.age) || (st_.age == st_.record_start_age && ws < st_.record_start_age))
+                st_.debt_total += e.work_amount;
+        }
+        // 6-7.
+        st_.row += 1;
+        openRow();
+    }
+    // 8-10.
+    writeAgeBlock(false);
+    st_.net_worth = st_.poolsTotal() - st_.debt_total;
+    // Before the start age the pools are not yet loaded, so their sum says nothing about the person.
+    if (recording() && st_.net_worth < 0.0f && !results_.red_flags.net_worth_negative) {
+        results_.red_flags.net_worth_negative = true;
+        results_.red_flags.net_worth_negative_age = std::trunc(st_.age);
+    }
+    // 11.
+    for (int i = 0; i < nEvents; ++i) {
+        processEvent(i);
+        ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        if (e.work_flag == 1 && e.end_age < st_.age && e.kind != EventKind::Loan && e.kind != EventKind::Mortgage)
+            e.work_flag = 2;
+    }
+    // 12-13.
+    growAccounts();
+    if (st_.debt_total < 1.0f)
+        st_.debt_total = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Yearly growth.
+
+float ProjectionRun::drawRandomRate(float minRate, float maxRate) {
+    const float spanF = std::trunc(maxRate - minRate);
+    if (!(spanF >= 0.0f) || spanF > 1.0e6f)
+        return minRate;
+    const auto span = static_cast<uint32_t>(spanF);
+    const uint32_t k = static_cast<uint32_t>(rng_() % (span + 1u));
+    return minRate + static_cast<float>(k);
+}
+
+void ProjectionRun::growAccounts() {
+    Scenario& s = *s_;
+    // 1.
+    st_.year_interest_tax = 0;
+    st_.year_appreciation = 0;
+    st_.year_depreciation = 0;
+    // 2.
+    for (int g = 0; g < kMaxGroups; ++g) {
+        const auto k = static_cast<std::size_t>(g);
+        st_.group_rate_shown[k] = 0;
+        st_.group_rate[k] = -1000.0f;
+        if (s.groups.group_min_rate[k] != 0.0f || s.groups.group_max_rate[k] != 0.0f)
+            st_.group_rate[k] = drawRandomRate(s.groups.group_min_rate[k], s.groups.group_max_rate[k]);
+    }
+    const float yf = st_.year_fraction;
+    const float age = st_.age;
+    // 3.
+    if (recording()) {
+        if (opt_.show_details && st_.random_mode == RandomMode::PerAccount)
+            writeLogLine("  Account random interest rates in effect.", kTagDriver);
+        if (opt_.show_details && st_.random_mode == RandomMode::PerGroup)
+            writeLogLine("  Group random interest rates in effect.", kTagDriver);
+        randomSum_ = fixedSum_ = 0;
+        randomCount_ = 0;
+        const int nAcc = s.accountCount();
+        for (int i = 0; i < nAcc; ++i) {
+            Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+            const int g = (a.group >= 0 && a.group < kMaxGroups) ? a.group : -1;
+            // a.
+            float rate = a.cur_rate;
+            bool random = false;
+            if (st_.random_mode == RandomMode::PerGroup) {
+                if (g >= 0 && (s.groups.group_min_rate[static_cast<std::size_t>(g)] != 0.0f ||
+                               s.groups.group_max_rate[static_cast<std::size_t>(g)] != 0.0f)) {
+                    rate = st_.group_rate[static_cast<std::size_t>(g)];
+                    random = true;
+                }
+            } else if (st_.random_mode == RandomMode::PerAccount) {
+                if (a.random_min_rate != 0.0f || a.random_max_rate != 0.0f) {
+                    rate = drawRandomRate(a.random_min_rate, a.random_max_rate);
+                    random = true;
+                    if (a.balance > 0.0f) {
+                        a.rnd_count = static_cast<int16_t>(a.rnd_count + 1);
+                        a.rnd_sum += rate;
+                        a.rnd_min_seen = std::min(a.rnd_min_seen, rate);
+                        a.rnd_max_seen = std::max(a.rnd_max_seen, rate);
+                    }
+                }
+            }
+            const std::string name = a.name.str();
+            if (isSavings(a.kind)) {
+                // b.
+                if (a.balance <= 0.0f)
+                    continue;
+                const float interest = interestFor(a.balance, rate) * yf;
+                if (random) {
+                    randomSum_ += rate;
+                    fixedSum_ += a.cur_rate;
+                    randomCount_ += 1;
+                    if (opt_.show_details) {
+                        if (st_.random_mode == RandomMode::PerAccount) {
+                            writeLogLine("      " + name + formatRate(" rate=", rate), kTagAccountRates);
+                        } else if (g >= 0 && st_.group_rate_shown[static_cast<std::size_t>(g)] == 0) {
+                            const auto k = static_cast<std::size_t>(g);
+                            st_.group_rate_shown[k] = 1;
+                            writeLogLine("      " + s.groups.names[k].str() + formatRate(" rate=", rate),
+                                         kTagAccountRates);
+                            st_.group_rate_count[k] += 1.0f;
+                            st_.group_rate_sum[k] += rate;
+                            st_.group_rate_min[k] = std::min(st_.group_rate_min[k], rate);
+                            st_.group_rate_max[k] = std::max(st_.group_rate_max[k], rate);
+                        }
+                    }
+                }
+                if (a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings) && interest > 0.0f) {
+                    const float tax = interest * st_.tax_rate * 0.01f;
+                    st_.year_interest_tax += tax;
+                    st_.year_taxes += tax;
+                }
+                a.balance += interest;
+                poolOf(a.kind) += interest;
+                st_.year_incoming += interest;
+                if (a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings))
+                    st_.year_taxable_income += interest;
+                else
+                    st_.year_non_taxable_income += interest;
+                itemIn(name, interest);
+            } else if (a.kind == static_cast<int16_t>(AccountKind::Asset) ||
+                       a.kind == static_cast<int16_t>(AccountKind::Equity)) {
+                // c.
+                if (a.balance <= 0.0f)
+                    continue;
+                const float change = a.balance * rate * 0.01f * yf;
+                if (rate > 0.0f) {
+                    st_.year_appreciation += change;
+                    st_.year_incoming += change;
+                } else if (rate < 0.0f) {
+                    st_.year_depreciation += change;
+                }
+                if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
+                    if (change > 0.0f)
+                        itemIn(name, change);
+                    else if (change < 0.0f)
+                        itemOut(name, -change);
+                } else {
+                    itemIn(name, change);
+                }
+                poolOf(a.kind) += change;
+                a.balance = a.balance * (1.0f + rate * 0.01f * yf);
+            }
+        }
+        // 4.
+        if (st_.random_mode != RandomMode::None) {
+            float r = randomSum_, f = fixedSum_;
+            if (randomCount_ > 0) {
+                r /= static_cast<float>(randomCount_);
+                f /= static_cast<float>(randomCount_);
+            }
+            if (f <= r) {
+                st_.low_rate_year = 0;
+                st_.rate_shortfall = 0;
+                st_.low_rate_years = 0;
+            } else {
+                st_.low_rate_year = 1;
+                st_.rate_shortfall = f - r;
+                st_.low_rate_years += 1;
+            }
+        }
+    }
+
+    // 5. Property growth, at every loop age.
+    const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
+    for (int i = 0; i < nEvents; ++i) {
+        ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        if (!(e.start_age <= age))
+            continue;
+        if (e.kind == EventKind::Loan && !e.isCreditCard()) {
+            const Account* acc = s.accountById(e.account_id);
+            if (acc && (acc->kind == static_cast<int16_t>(AccountKind::Asset) ||
+                        acc->kind == static_cast<int16_t>(AccountKind::Equity)))
+                e.work_amount = e.work_amount * (1.0f + acc->cur_rate * 0.01f);
+        } else if (e.kind == EventKind::Mortgage) {
+            const float change = e.rate2 * 0.01f * e.work_amount * yf;
+            st_.equity_pool += change;
+            if (change > 0.0f) {
+                st_.year_appreciation += change;
+                st_.year_incoming += change;
+            } else if (change < 0.0f) {
+                st_.year_depreciation += change;
+            }
+            e.work_amount += change;
+            e.work2 = e.one_time == 0 ? e.work_amount - (e.amount - e.amount2) + e.work3 : e.work_amount;
+        }
+    }
+
+    // 6. Settlements.
+    if (st_.year_interest_tax > 0.0f)
+        settle("  Pay %s Tax On Savings Interest", st_.year_interest_tax, Purpose::Ordinary);
+    if (st_.year_withdrawal_taxes > 0.0f)
+        settle("  Withdrawal Taxes = %s", st_.year_withdrawal_taxes, Purpose::WithdrawalTax);
+    if (st_.year_penalties > 0.0f) {
+        if (recording() && !results_.red_flags.penalty_paid) {
+            results_.red_flags.penalty_paid = true;
+            results_.red_flags.penalty_age = std::trunc(age);
+        }
+        settle("  Penalties Paid = %s", st_.year_penalties, Purpose::Penalty);
+    }
+    if (st_.year_deposit_taxes > 0.0f)
+        writeLogLine(strFormat("  Deposit Taxes = %s", money13(st_.year_deposit_taxes).c_str()), kTagDriver);
+
+    // 7.
+    if (opt_.show_details || opt_.summary_switch)
+        writeSummaryLines();
+    if (opt_.show_accounts)
+        writeAccountLines();
+    // 8-9.
+    closeAge();
+    st_.year_withdrawal_taxes = 0;
+    st_.year_property_taxes = 0;
+    st_.year_interest_tax = 0;
+    st_.year_taxes = 0;
+    st_.year_closing_costs = 0;
+}
+
+void ProjectionRun::settle(const char* fmt, float amount, Purpose purpose) {
+    writeLogLine(strFormat(fmt, money13(amount).c_str()), kTagDriver);
+    withdrawFromSavings(amount, kTagDriver, purpose);
+}
+
+void ProjectionRun::writeSummaryLines() {
+    const ProjectionState& t = st_;
+    auto line = [&](const char* fmt, float v) { writeLogLine(strFormat(fmt, money13(v).c_str()), kTagDriver); };
+    auto lineIf = [&](const char* fmt, float v) {
+        if (v > 0.0f)
+            line(fmt, v);
+    };
+    writeLogLine("Summary:", kTagDriver);
+    line("    Total Incoming=%s", t.year_incoming);
+    lineIf("       Deposits=%s", t.year_deposits);
+    lineIf("       Taxable Income=%s", t.year_taxable_income);
+    lineIf("       Non Taxable Income=%s", t.year_non_taxable_income);
+    lineIf("       Loans=%s", t.year_loans);
+    lineIf("       Selling Assets/Property=%s", t.year_property_sales);
+    lineIf("       Appreciation=%s", t.year_appreciation);
+    const float depreciation = std::fabs(t.year_depreciation);
+    line("    Total Outgoing=%s", t.year_withdrawals + t.year_interest_tax + t.year_interest_paid + t.year_penalties +
+                                      t.year_property_taxes + t.year_withdrawal_taxes + t.year_closing_costs +
+                                      depreciation);
+    lineIf("       Withdrawals=%s", t.year_withdrawals);
+    lineIf("       Interest Paid=%s", t.year_interest_paid);
+    lineIf("       Taxes on withdrawals=%s", t.year_withdrawal_taxes);
+    lineIf("       Taxes on savings interest=%s", t.year_interest_tax);
+    lineIf("       Property taxes=%s", t.year_property_taxes);
+    lineIf("       Closing costs=%s", t.year_closing_costs);
+    lineIf("       Penalties Paid=%s", t.year_penalties);
+    lineIf("       Depreciation=%s", depreciation);
+}
+
+void ProjectionRun::writeAccountLines() {
+    writeLogLine("End Of Year Account Summary:", kTagDriver);
+    const int nAcc = s_->accountCount();
+    for (int i = 0; i < nAcc; ++i) {
+        const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
+        writeLogLine(strFormat("  %s=%-20s", a.name.str().c_str(), money13(a.balance).c_str()), kTagDriver);
+    }
+}
+
+YearResult ProjectionRun::flowsNow() const {
+    const ProjectionState& t = st_;
+    YearResult f;
+    const float depreciation = std::fabs(t.year_depreciation);
+    f[col_incoming] = t.year_incoming;
+    f[col_deposits] = t.year_deposits;
+    f[col_taxable_income] = t.year_taxable_income;
+    f[col_non_taxable_income] = t.year_non_taxable_income;
+    f[col_outgoing] = t.year_withdrawals + t.year_taxes + t.year_interest_paid + t.year_penalties + depreciation +
+                      t.year_closing_costs;
+    f[col_withdrawals] = t.year_withdrawals;
+    f[col_taxes] = t.year_taxes;
+    f[col_interest_paid] = t.year_interest_paid;
+    f[col_penalties] = t.year_penalties;
+    f[col_loans] = t.year_loans;
+    f[col_property_sales] = t.year_property_sales;
+    f[col_appreciation] = t.year_appreciation;
+    f[col_depreciation_and_closing] = depreciation + t.year_closing_costs;
+    return f;
+}
+
+void ProjectionRun::itemBig(const std::string& name, int code, float amount) {
+    if (recording())
+        files_->bigItem(st_.age, name, code, amount);
+}
+void ProjectionRun::itemIn(const std::string& name, float amount) {
+    if (recording())
+        files_->inItem(st_.age, name, amount);
+}
+void ProjectionRun::itemOut(const std::string& name, float amount) {
+    if (recording())
+        files_->outItem(st_.age, name, amount);
+}
+
+void ProjectionRun::closeAge() {
+    const ProjectionState& t = st_;
+    const YearResult f = flowsNow();
+    if (!recording())
+        return;
+    if (!opt_.graph_range_in_force && st_.row >= 0 && st_.row < kResultRows) {
+        YearResult& r = results_.year_results[static_cast<std::size_t>(st_.row)];
+        for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
+            r[c] = f[c];
+    }
+    if (files_->plotOpen()) {
+        std::string tail;
+        for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
+            tail += strFormat(c == col_depreciation_and_closing ? "%.2f\n" : "%.2f ", d(f[c]));
+        files_->plotWrite(tail);
+    }
+    // The yearly category lines of the events reports.
+    const float age = st_.age;
+    files_->bigItem(age, "Interest Earned", EventKind::Deposit, t.year_taxable_income + t.year_non_taxable_income);
+    files_->bigItem(age, "Equity", EventKind::Deposit, t.year_property_sales);
+    files_->bigItem(age, "Appreciation", EventKind::Deposit, t.year_appreciation);
+    files_->bigItem(age, "Taxes", EventKind::Withdrawal, t.year_taxes);
+    files_->bigItem(age, "Interest Paid", EventKind::Withdrawal, t.year_interest_paid);
+    files_->bigItem(age, "Penalties", EventKind::Withdrawal, t.year_penalties);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The end of a run.
+
+void ProjectionRun::writeRateStatistics() {
+    if (!opt_.show_details || st_.random_mode == RandomMode::None)
+        return;
+    writeLogLine("Rate Statistics:", kTagAccountRates);
+    if (st_.random_mode == RandomMode::PerAccount) {
+        const int nAcc = s_->accountCount();
+        for (int i = 0; i < nAcc; ++i) {
+            const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
+            if (a.rnd_count <= 0)
+                continue;
+            writeLogLine(strFormat("Average %s Rate = %-6.2f Number = %-3d Min = %-6.2f Max = %-6.2f",
+                                   a.name.str().c_str(), d(a.rnd_sum / static_cast<float>(a.rnd_count)),
+                                   static_cast<int>(a.rnd_count), d(a.rnd_min_seen), d(a.rnd_max_seen)),
+                         kTagAccountRates);
+        }
+    } else {
+        for (int g = 0; g < kMaxGroups; ++g) {
+            const auto k = static_cast<std::size_t>(g);
+            if (st_.group_rate_count[k] <= 0.0f)
+                continue;
+            writeLogLine(strFormat("Average %s Rate    = %-6.2f Number = %-3d Min = %-6.2f Max = %-6.2f",
+                                   s_->groups.names[k].str().c_str(),
+                                   d(st_.group_rate_sum[k] / st_.group_rate_count[k]),
+                                   static_cast<int>(st_.group_rate_count[k]), d(st_.group_rate_min[k]),
+                                   d(st_.group_rate_max[k])),
+                         kTagAccountRates);
+        }
+    }
+}
+
+void ProjectionRun::writeRedFlags() {
+    RedFlags& f = results_.red_flags;
+    const Scenario& s = *s_;
+    const int nAcc = s.accountCount();
+    for (int i = 0; i < nAcc; ++i) {
+        const Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        const int first = s.distribution.first_penalty_age[static_cast<std::size_t>(s.slotOf(i))];
+        if (a.kind == static_cast<int16_t>(AccountKind::RetirementSavings) && a.balance >= 0.0f && first != 0 &&
+            first <= 72)
+            f.retirement_withdrawal_age = true;
+    }
+    if (f.penalty_paid || f.liquid_depleted || f.withdrawal_account_depleted || f.transfers_not_completed > 0 ||
+        f.net_worth_negative)
+        writeLogLine("Red flags at age(s):", kTagDriver);
+    if (f.penalty_paid)
+        writeLogLine(strFormat(" %-5.1f  A penalty was paid starting at this age.", d(f.penalty_age)), kTagDriver);
+    if (f.retirement_withdrawal_age)
+        writeLogLine(" 72.0  Minimum age for withdrawal from Retirement Accounts reached. Please check your "
+                     "withdrawal requirements.",
+                     kTagDriver);
+    if (f.liquid_depleted)
+        writeLogLine(strFormat(" %-5.1f  Liquid accounts were depleted.", d(f.liquid_depleted_age)), kTagDriver);
+    if (f.withdrawal_account_depleted)
+        writeLogLine(strFormat(" %-5.1f  A withdrawal account was depleted.", d(f.withdrawal_account_depleted_age)),
+                     kTagDriver);
+    if (f.mrd_depleted)
+        writeLogLine(strFormat(" %-5.1f  MRD accounts were depleted.", d(f.mrd_depleted_age)), kTagDriver);
+    if (f.transfers_not_completed > 0)
+        writeLogLine(strFormat(" %-5.1f  There were %d transfer(s) not completed due to insufficient funds starting "
+                               "at this age.",
+                               d(f.transfers_not_completed_age), f.transfers_not_completed),
+                     kTagDriver);
+    if (f.net_worth_negative)
+        writeLogLine(strFormat(" %-5.1f  Your net worth went negative.", d(f.net_worth_negative_age)), kTagDriver);
+}
+
+void ProjectionRun::finishRun() {
+    // The closing row: the end position, and the last age's flows as they stand after its growth step
+    // (its settled taxes and closing costs already cleared).
+    const YearResult lastFlows = flowsNow();
+    st_.row += 1;
+    openRow();
+    writeAgeBlock(true);
+    if (st_.row >= 0 && st_.row < kResultRows) {
+        if (!opt_.graph_range_in_force) {
+            YearResult& r = results_.year_results[static_cast<std::size_t>(st_.row)];
+            for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
+                r[c] = lastFlows[c];
+        }
+        if (files_->plotOpen()) {
+            std::string tail;
+            for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
+                tail += strFormat(c == col_depreciation_and_closing ? "%.2f\n" : "%.2f ", d(lastFlows[c]));
+            files_->plotWrite(tail);
+        }
+    }
+    st_.clearYearTotals();
+    writeRateStatistics();
+    writeRedFlags();
+    inLoop_ = false;
+
+    files_->closeSchedule();
+    files_->finishItemFiles();
+    if (files_->plotOpen()) {
+        std::string trailer;
+        for (int g = 0; g < kMaxGroups; ++g)
+            trailer += s_->groups.names[static_cast<std::size_t>(g)].str() + "\n";
+        const int nAcc = s_->accountCount();
+        for (int i = 0; i < nAcc; ++i)
+            trailer += strFormat("%d\n", s_->accounts.records[static_cast<std::size_t>(i)].group);
+        trailer += "Done\n";
+        files_->plotWrite(trailer);
+        files_->closePlot();
+    }
+}
+
+} // namespace ovalune
