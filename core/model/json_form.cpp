@@ -2,16 +2,18 @@
 
 #include "core/model/file_util.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace ovalune {
@@ -274,11 +276,14 @@ private:
 
 // The field lists below are walked by both directions, so a field cannot be written without also
 // being read. A writer emits a field only when it differs from the value the reader would start from.
+// Fields named in `always` are written even when they hold their default, where leaving them out
+// would make the text harder to read (an event's account 0, an account's ID 0).
 template <class R> class FieldWriter {
 public:
-    FieldWriter(const R& rec, const R& def, J& out) : rec_(rec), def_(def), out_(out) {}
+    FieldWriter(const R& rec, const R& def, J& out, std::initializer_list<std::string_view> always)
+        : rec_(rec), def_(def), out_(out), always_(always) {}
     template <class Access> void field(const char* key, Access access) {
-        if (!same(access(rec_), access(def_)))
+        if (!same(access(rec_), access(def_)) || std::find(always_.begin(), always_.end(), key) != always_.end())
             out_[key] = toJ(access(rec_));
     }
 
@@ -286,6 +291,7 @@ private:
     const R& rec_;
     const R& def_;
     J& out_;
+    std::initializer_list<std::string_view> always_;
 };
 
 template <class R> class FieldReader {
@@ -298,8 +304,10 @@ private:
     R& rec_;
 };
 
-template <class R, class Fields> void writeFields(const R& rec, const R& def, J& out, Fields fields) {
-    FieldWriter<R> w(rec, def, out);
+template <class R, class Fields>
+void writeFields(const R& rec, const R& def, J& out, Fields fields,
+                 std::initializer_list<std::string_view> always = {}) {
+    FieldWriter<R> w(rec, def, out, always);
     fields(w);
 }
 
@@ -649,10 +657,10 @@ std::array<int, kMaxAccounts> slotOwners(const AccountTable& t) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-J accountToJson(const Scenario& s, int i, bool ownsSlot) {
+J accountToJson(const Scenario& s, int i, bool ownsSlot, std::initializer_list<std::string_view> always = {}) {
     const Account& a = s.accounts.records[i];
     J o = J::object();
-    writeFields(a, accountDefaults(i, a), o, accountFields);
+    writeFields(a, accountDefaults(i, a), o, accountFields, always);
     if (ownsSlot)
         writeFields(slotSettings(s.distribution, a.slot), SlotSettings{}, o, slotFields);
     return o;
@@ -676,14 +684,7 @@ J accountsToJson(const Scenario& s) {
 
     J records = J::array();
     for (int i = 0; i < n; ++i) {
-        J a = accountToJson(s, i, owns(i));
-        // Accounts in use always show who they are, even where that equals a new record.
-        J head = J::object();
-        head["name"] = toJ(t.records[i].name);
-        head["kind"] = t.records[i].kind;
-        head["account_id"] = t.records[i].account_id;
-        head.update(a);
-        records.push_back(std::move(head));
+        records.push_back(accountToJson(s, i, owns(i), {"name", "kind", "account_id"}));
     }
     if (!records.empty())
         o["records"] = std::move(records);
@@ -1051,8 +1052,8 @@ ScenarioJson scenarioToJson(const Scenario& s) {
     const int n = std::clamp(s.event_count, 0, kMaxEvents);
     for (int i = 0; i < n; ++i) {
         J e = J::object();
-        e["kind"] = s.events[i].kind; // every event says what it is
-        writeFields(s.events[i], ScenarioEvent{}, e, eventFields);
+        writeFields(s.events[i], ScenarioEvent{}, e, eventFields,
+                    {"kind", "description", "start_age", "end_age", "account_id"});
         events.push_back(std::move(e));
     }
     if (!events.empty())

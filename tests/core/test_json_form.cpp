@@ -1,0 +1,276 @@
+#include "core/model/json_form.h"
+#include "core/model/record_codec.h"
+#include "core/model/scenario_file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <limits>
+#include <random>
+
+namespace ovalune {
+namespace {
+
+// Fills a record with random bytes through its decoder, so every field, reserved bytes included,
+// holds a value no default has; random floats also bring NaNs with payloads, infinities and
+// denormals with them.
+template <class R, std::size_t Size>
+void randomise(R& r, void (*decode)(std::span<const uint8_t>, R&), std::mt19937& g) {
+    std::array<uint8_t, Size> bytes;
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(g());
+    decode(bytes, r);
+}
+
+// Texts hold no bytes after their terminator in a file this program writes; the high bytes check
+// the single-byte mapping.
+std::string text(const char* what, int i) { return std::string(what) + " \xE9\xFF " + std::to_string(i); }
+
+Scenario distinctiveScenario(unsigned seed, int events) {
+    std::mt19937 g(seed);
+    Scenario s;
+    randomise<ScenarioHeader, kHeaderBytes>(s.header, decodeHeader, g);
+    s.event_count = events;
+    for (int i = 0; i < events; ++i) {
+        randomise<ScenarioEvent, kEventBytes>(s.events[i], decodeEvent, g);
+        s.events[i].description.set(text("Event", i));
+    }
+    randomise<AccountTable, kAccountTableBytes>(s.accounts, decodeAccountTable, g);
+    for (int i = 0; i < kMaxAccounts; ++i) {
+        s.accounts.records[i].name.set(text("Account", i));
+        s.accounts.records[i].access_order.set(std::to_string(i % 1000));
+    }
+    randomise<GroupTable, kGroupTableBytes>(s.groups, decodeGroupTable, g);
+    for (int i = 0; i < kMaxGroups; ++i)
+        s.groups.names[i].set(text("Group", i));
+    randomise<ReportOptions, kReportOptionsBytes>(s.report_options, decodeReportOptions, g);
+    for (int i = 0; i < 3; ++i)
+        s.report_options.titles[i].set(text("Title", i));
+    randomise<DistributionSettings, kDistributionBytes>(s.distribution, decodeDistribution, g);
+    for (int i = 0; i < 3; ++i)
+        s.distribution.mrd_name[i].set(text("Table", i));
+    for (FontRecord& f : s.fonts)
+        for (uint8_t& b : f.bytes)
+            b = static_cast<uint8_t>(g());
+    randomise<LayoutBlock, kLayoutBytes>(s.layout, decodeLayout, g);
+    for (int b = 0; b < kMaxBudgets; ++b) {
+        randomise<Budget, kBudgetBytes>(s.budgets[b], decodeBudget, g);
+        s.budgets[b].name.set(text("Budget", b));
+        for (int i = 0; i < kBudgetItems; ++i)
+            s.budgets[b].item_name[i].set(text("Item", i));
+    }
+    return s;
+}
+
+std::vector<uint8_t> throughJson(const Scenario& s) {
+    Scenario back;
+    std::string error;
+    EXPECT_TRUE(scenarioFromJsonText(scenarioToJsonText(s), back, error)) << error;
+    return encodeScenarioFile(back);
+}
+
+TEST(JsonForm, EveryStoredFieldSurvivesTheJsonForm) {
+    // Random account counts are mostly outside 0..50, so the seeds also cover a table whose records
+    // are all listed as unused; the forced counts cover a full and a partly used table.
+    struct Case {
+        unsigned seed;
+        int events;
+        int accountCount; // -1: keep the random value
+    } cases[] = {{1, 0, -1}, {2, 3, 7}, {3, 150, 50}, {4, 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        Scenario s = distinctiveScenario(c.seed, c.events);
+        if (c.accountCount >= 0)
+            s.accounts.account_count = static_cast<int16_t>(c.accountCount);
+        EXPECT_EQ(throughJson(s), encodeScenarioFile(s));
+    }
+}
+
+TEST(JsonForm, ScenarioFileRoundTripsByteForByte) {
+    // A file as this program writes it: slots distinct, group rates within what the reader keeps,
+    // budgets named. Everything else is distinctive.
+    Scenario s = distinctiveScenario(7, 9);
+    s.accounts.account_count = 11;
+    for (int i = 0; i < kMaxAccounts; ++i)
+        s.accounts.records[i].slot = static_cast<int16_t>(kMaxAccounts - 1 - i);
+    for (int g = 0; g < kMaxGroups; ++g) {
+        s.groups.group_min_rate[g] = -2.5f + static_cast<float>(g);
+        s.groups.group_max_rate[g] = 12.25f + static_cast<float>(g);
+    }
+    const std::vector<uint8_t> file = encodeScenarioFile(s);
+
+    Scenario loaded;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(decodeScenarioFile(file, "distinct.ret", loaded, prompt));
+    ASSERT_TRUE(prompt.calls.empty());
+    ASSERT_EQ(encodeScenarioFile(loaded), file) << "the reader changed the file it loaded";
+
+    EXPECT_EQ(throughJson(loaded), file);
+}
+
+TEST(JsonForm, NewScenarioIsJustItsVersion) {
+    EXPECT_EQ(scenarioToJson(Scenario()), ScenarioJson({{"version", kScenarioJsonVersion}}));
+    Scenario s;
+    s.events[0].kind = EventKind::Deposit; // a leftover the empty form must not keep
+    std::string error;
+    ASSERT_TRUE(scenarioFromJsonText("{}", s, error)) << error;
+    EXPECT_EQ(encodeScenarioFile(s), encodeScenarioFile(Scenario()));
+}
+
+TEST(JsonForm, FloatsKeepTheirExactBits) {
+    const float values[] = {0.1f,
+                            1e-7f,
+                            0.3f,
+                            2.675f,
+                            123456.789f,
+                            -0.0f,
+                            16777216.0f,
+                            100000000.0f,
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::bit_cast<float>(0xFFA00001u)};
+    for (float v : values) {
+        SCOPED_TRACE(v);
+        Scenario s;
+        s.event_count = 1;
+        s.events[0].kind = EventKind::Deposit;
+        s.events[0].amount = v;
+        Scenario back;
+        std::string error;
+        ASSERT_TRUE(scenarioFromJsonText(scenarioToJsonText(s), back, error)) << error;
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.events[0].amount), std::bit_cast<uint32_t>(v));
+    }
+    // The shortest text that reads back as the float, not the float's long double expansion.
+    Scenario s;
+    s.event_count = 1;
+    s.events[0].amount = 0.1f;
+    s.events[0].rate = 1e-7f;
+    const std::string json = scenarioToJsonText(s);
+    EXPECT_NE(json.find("\"amount\": 0.1,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"rate\": 1e-07"), std::string::npos) << json;
+}
+
+TEST(JsonForm, MistakesAreRefusedWithTheirPlace) {
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"events": [{"kind": 2, "amout": 5}]})", R"(events[0]: unknown field "amout")"},
+        {R"({"heder": {}})", R"(unknown field "heder")"},
+        {R"({"accounts": {"records": [{"name": "A", "intial_rate": 4}]}})",
+         R"(accounts.records[0]: unknown field "intial_rate")"},
+        {R"({"budgets": [{"items": [{"item_nam": "Rent"}]}]})", R"(budgets[0].items[0]: unknown field "item_nam")"},
+        {R"({"header": {"tax_rate": 15, "tax_rate": 20}})", R"(the field "tax_rate" appears twice)"},
+        {R"({"events": [{"kind": 40000}]})", "events[0].kind: the value 40000 is out of range (-32768 to 32767)"},
+        {R"({"events": [{"kind": 2.5}]})", "events[0].kind: expected a whole number"},
+        {R"({"header": {"start_age": "thirty"}})", "header.start_age: expected a number"},
+        {R"({"header": {"end_age": 1e39}})", "header.end_age: the value 1e+39 is too large for a 32-bit number"},
+        {R"({"events": [{"description": "Price in €"}]})", "events[0].description: holds a character outside"},
+        {R"({"accounts": {"records": [{"name": "A name far longer than thirty bytes"}]}})",
+         "accounts.records[0].name: the text is longer than the 30 characters its field holds"},
+        {R"({"events": [{"reserved150": "0102"}]})", "events[0].reserved150: expected 8 hex digits"},
+        {R"({"groups": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]})", "groups: a scenario holds at most 10 groups"},
+        {R"({"accounts": {"unused_records": [{"index": 50}]}})", "accounts.unused_records[0].index: expected an index"},
+        {R"({"version": 2})", "version: this program reads version 1"},
+        {R"({"events": [)", "parse error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Scenario s;
+        s.header.tax_rate = 33;
+        std::string error;
+        EXPECT_FALSE(scenarioFromJsonText(c.json, s, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(s.header.tax_rate, 33) << "a refused form must leave the scenario as it was";
+    }
+}
+
+TEST(JsonForm, LeftOutFieldsTakeWhatTheEditorsWouldStore) {
+    const char* json = R"({
+      "accounts": {"records": [
+        {"name": "Brokerage", "kind": 2, "account_id": 3, "initial_amount": 1000, "initial_rate": 4},
+        {"name": "Savings", "kind": 2, "account_id": 7, "initial_amount": 3000, "initial_rate": 6},
+        {"name": "House", "kind": 0, "account_id": 5, "initial_amount": 250000, "initial_rate": 3}
+      ]},
+      "budgets": [{"items": [
+        {"item_name": "Rent", "item_amount": 100, "item_monthly": 1},
+        {"item_name": "Travel", "item_amount": 500}
+      ]}]
+    })";
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(scenarioFromJsonText(json, s, error)) << error;
+
+    // The Initial Values summary: sums and plain means per kind.
+    EXPECT_EQ(s.header.investment_total, 4000.0f);
+    EXPECT_EQ(s.header.investment_rate, 5.0f);
+    EXPECT_EQ(s.header.asset_total, 250000.0f);
+    EXPECT_EQ(s.header.asset_rate, 3.0f);
+    EXPECT_EQ(s.header.retirement_rate, 0.0f); // a kind without accounts
+    EXPECT_EQ(s.header.reserved_rate, 0.0f);
+    // A projection's working values start from the initial ones.
+    EXPECT_EQ(s.accounts.records[1].balance, 3000.0f);
+    EXPECT_EQ(s.accounts.records[1].cur_rate, 6.0f);
+    // The accounts editor hands out the ID after the highest one in use.
+    EXPECT_EQ(s.accounts.account_count, 3);
+    EXPECT_EQ(s.accounts.next_account_id, 8);
+    EXPECT_EQ(s.accounts.records[2].slot, 2);
+    EXPECT_EQ(s.accounts.records[3].access_order.str(), " ");
+    EXPECT_EQ(s.distribution.penalty_age[0], 59.0f);
+    // The budget editor: 100 a month is 1200 a year; the total is the sum of the yearly amounts.
+    const Budget& b = s.budgets[0];
+    EXPECT_EQ(b.item_count, 2);
+    EXPECT_EQ(b.item_yearly[0], 1200.0f);
+    EXPECT_EQ(b.item_current[0], 1200.0f);
+    EXPECT_EQ(b.item_yearly[1], 500.0f);
+    EXPECT_EQ(b.yearly_total, 1700.0f);
+    EXPECT_EQ(b.name.str(), "Budget 1");
+    EXPECT_EQ(b.account_id, -1);
+    EXPECT_EQ(s.budgets[4].name.str(), "Budget 5");
+
+    // What was derived is what the writer leaves out again.
+    const ScenarioJson back = scenarioToJson(s);
+    EXPECT_FALSE(back.contains("header"));
+    EXPECT_FALSE(back["accounts"].contains("next_account_id"));
+    EXPECT_FALSE(back["budgets"][0].contains("yearly_total"));
+    EXPECT_FALSE(back["budgets"][0]["items"][0].contains("item_yearly"));
+}
+
+TEST(JsonForm, PerAccountSettingsFollowTheSlot) {
+    Scenario s;
+    s.accounts.account_count = 2;
+    s.accounts.records[0].account_id = 0;
+    s.accounts.records[0].slot = 9;
+    s.accounts.records[1].account_id = 1;
+    s.accounts.records[9].slot = 0; // the spare record that took slot 0 in exchange
+    s.distribution.mrd_code[9] = 20;
+    s.distribution.penalty_age[9] = 55;
+    s.distribution.in_asset_allocation[1] = 1;
+
+    const ScenarioJson j = scenarioToJson(s);
+    const ScenarioJson& first = j["accounts"]["records"][0];
+    EXPECT_EQ(first["slot"], 9);
+    EXPECT_EQ(first["mrd_code"], 20);
+    EXPECT_EQ(first["penalty_age"], 55);
+    EXPECT_EQ(j["accounts"]["records"][1]["in_asset_allocation"], 1);
+    EXPECT_EQ(throughJson(s), encodeScenarioFile(s));
+}
+
+TEST(JsonForm, SingleByteTextIsLatin1InTheJson) {
+    Scenario s;
+    s.event_count = 1;
+    s.events[0].description.set("Caf\xE9");
+    const std::string json = scenarioToJsonText(s);
+    EXPECT_NE(json.find("\"Caf\xC3\xA9\""), std::string::npos) << json;
+    Scenario back;
+    std::string error;
+    ASSERT_TRUE(scenarioFromJsonText(json, back, error)) << error;
+    EXPECT_EQ(back.events[0].description.str(), "Caf\xE9");
+}
+
+} // namespace
+} // namespace ovalune
