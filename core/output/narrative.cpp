@@ -324,6 +324,10 @@ void WriteScenarioNarrative(Scenario& s, std::ostream& file) {
     WriteScenarioNarrative(s, t);
 }
 
+NarrativeWriter narrativeHook() {
+    return [](Scenario& s, std::ostream& file) { WriteScenarioNarrative(s, file); };
+}
+
 int eventOfListRow(const Scenario& s, int row, int row_count) {
     if (row <= 0 || row >= row_count)
         return -1;

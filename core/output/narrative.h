@@ -3,6 +3,8 @@
 // event list and at the head of every results file and print work file. It reads only the scenario,
 // never a projection's results.
 
+#include "core/output/schedule_sink.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -54,6 +56,9 @@ void WriteScenarioNarrative(Scenario& s, NarrativeTarget& target);
 // Shorthands for the two destinations.
 void WriteScenarioNarrative(Scenario& s, NarrativeList& list);
 void WriteScenarioNarrative(Scenario& s, std::ostream& file);
+
+// The hook a projection run calls to head its results file or print work file.
+NarrativeWriter narrativeHook();
 
 // The event list's order: ascending start age, equal ages by ascending kind, by adjacent swaps only
 // when strictly out of order, so events that tie keep their relative order.

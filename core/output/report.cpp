@@ -1,0 +1,570 @@
+#include "core/output/report.h"
+
+#include "core/engine/results.h"
+#include "core/interaction/prompt.h"
+#include "core/model/scenario.h"
+#include "core/output/format.h"
+#include "core/output/report_pages.h"
+#include "core/output/run_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace ovalune {
+
+namespace {
+
+constexpr const char* kPrinterRule = "---------------------------\n\n"; // 27 "-" and an empty line
+constexpr const char* kYearTerminator = "Dooooone";
+constexpr const char* kEventsTerminator = "\nDooooone\n";
+constexpr const char* kInOutTerminator = "Dooone\n";
+constexpr std::size_t kItemLineChars = 240;
+constexpr std::size_t kHeadingChars = 3000;
+constexpr int kMaxEventNames = 50;
+constexpr int kMaxItems = 5000;
+constexpr int kEventNamesPerPage = 7;
+constexpr int kAccountsPerPage = 10;
+
+double d(float v) { return static_cast<double>(v); }
+
+const ReportInfo kReports[] = {
+    {kNetWorthReport, "Net Worth Report", 1},
+    {kIncomingReport, "Incoming Report", 2},
+    {kOutgoingReport, "Outgoing Report", 3},
+    {kAccountsReport, "Accounts Report", 4},
+    {kGroupReport, "Group Report", 5},
+    {kIncomingEventsReport, "Incoming Events Report", 6},
+    {kOutgoingEventsReport, "Outgoing Events Report", 7},
+    {kAccountsInOutReport, "Accounts/Incoming/Outgoing Report", 8},
+};
+
+const char* prefix(bool for_screen) { return for_screen ? "spage" : "rpage"; }
+
+PageLayout layoutFor(bool for_screen, std::string heading, const char* terminator, int first, int restart) {
+    PageLayout l;
+    l.heading = std::move(heading);
+    if (!for_screen)
+        l.heading += kPrinterRule;
+    l.terminator = terminator;
+    l.first_counter = first;
+    l.restart_counter = restart;
+    l.capacity = for_screen ? kScreenPageUnits : kPrinterPageUnits;
+    return l;
+}
+
+// Rows of the result tables worth reporting: all but the closing row, which holds only balances.
+int reportedRows(const ProjectionResults& r) { return std::clamp(r.last_row, 0, kResultRows); }
+
+int wholeAgeSlot(float age) { return std::clamp(static_cast<int>(age), 0, kAgeSlots - 1); }
+
+int accountCountOf(const ProjectionResults& r, int requested) {
+    return std::clamp(std::min(requested, r.account_count), 0, kMaxAccounts);
+}
+
+} // namespace
+
+const ReportInfo* reportInfo(int command) {
+    for (const ReportInfo& r : kReports)
+        if (r.command == command)
+            return &r;
+    return nullptr;
+}
+
+std::string printTitle(int print_type, bool title_page, int selected_age) {
+    switch (print_type) {
+    case 1: return "Net Worth Report";
+    case 2: return "Incoming Report";
+    case 3: return "Outgoing Report";
+    case 4: return title_page ? "Account Report" : " Accounts";
+    case 5: return title_page ? "Group Report" : " Groups";
+    case 6: return "Incoming Events Report";
+    case 7: return "Outgoing Events Report";
+    case 8: return "Accounts/Incoming/Outgoing Report";
+    case 9: return strFormat("Accounts Incoming Report -- Age %d", selected_age);
+    case 10: return strFormat("Accounts Outgoing Report -- Age %d", selected_age);
+    default: return std::string();
+    }
+}
+
+int selectedAgeOf(const std::string& selected_text) {
+    const std::size_t end = selected_text.find_first_of(".IO");
+    return std::atoi(selected_text.substr(0, end).c_str());
+}
+
+int BuildYearTable(const ReportSources& src, int kind, bool for_screen) {
+    static const char* const headings[] = {
+        " Age\tNet Worth\tInvestment Accounts\tTax-Free Accounts\tRetirement Accounts\tAsset Accounts\t"
+        "Equity Accounts\tLiabilities\n",
+        " Age\tTotal Incoming\tDeposits\tInterest From Taxable\tInterest From Non Taxable\tLoans\tAssets\tEquity\n",
+        " Age\t Total Outgoing\tWithdrawals\tInterest\tLoan/Mortgage\tTaxes\tPenalties\n"};
+    if (kind < 1 || kind > 3)
+        return 0;
+    const int start = kind == 1 ? 8 : 7;
+    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, headings[kind - 1], kYearTerminator, start, start),
+                     src.prompt);
+    if (!pages.beginBlock())
+        return 0;
+    const ProjectionResults& res = src.results;
+    const int rows = reportedRows(res);
+    for (int r = 0; r < rows; ++r) {
+        if (!pages.beginRow())
+            return 0;
+        const YearResult& y = res.year_results[static_cast<std::size_t>(r)];
+        if (kind == 1) {
+            std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
+                         d(y[col_net_worth]), d(y[col_investment]), d(y[col_tax_free]), d(y[col_retirement]),
+                         d(y[col_asset_accounts]), d(y[col_equity]),
+                         d(res.debt_by_age[static_cast<std::size_t>(wholeAgeSlot(y[col_age]))]));
+        } else if (kind == 2) {
+            std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
+                         d(y[col_incoming]), d(y[col_deposits]), d(y[col_taxable_income]),
+                         d(y[col_non_taxable_income]), d(y[col_loans]), d(y[col_appreciation]),
+                         d(y[col_property_sales]));
+        } else {
+            std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
+                         d(y[col_outgoing]), d(y[col_withdrawals]), d(y[col_interest_paid]),
+                         d(y[col_depreciation_and_closing]), d(y[col_taxes]), d(y[col_penalties]));
+        }
+    }
+    pages.endPage();
+    return pages.pages();
+}
+
+int BuildAccountTable(const ReportSources& src, int account_count, bool for_screen) {
+    const ProjectionResults& res = src.results;
+    const int n = accountCountOf(res, account_count);
+    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, "", kYearTerminator, 6, 6), src.prompt);
+    const int perBlock = for_screen ? std::max(n, 1) : kAccountsPerPage;
+    const int rows = reportedRows(res);
+    // The screen page always has its one block, even without accounts; the printer has one per ten.
+    for (int first = 0; first < n || (for_screen && first == 0); first += perBlock) {
+        const int last = std::min(n, first + perBlock);
+        std::string heading = " Age\t";
+        for (int i = first; i < last; ++i)
+            heading += res.account_names[static_cast<std::size_t>(i)].substr(0, 30) + "\t";
+        heading += "\n";
+        if (!for_screen)
+            heading += kPrinterRule;
+        pages.setHeading(heading);
+        if (!pages.beginBlock())
+            return 0;
+        for (int r = 0; r < rows; ++r) {
+            if (!pages.beginRow())
+                return 0;
+            std::string line = strFormat("%5.1f\t", d(res.year_results[static_cast<std::size_t>(r)][col_age]));
+            for (int i = first; i < last; ++i)
+                line += strFormat("%13.2f\t", d(res.account_balances[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)]));
+            line += "\n";
+            std::fputs(line.c_str(), pages.out());
+        }
+    }
+    pages.endPage();
+    return pages.pages();
+}
+
+int BuildGroupTable(const ReportSources& src, bool for_screen) {
+    const ProjectionResults& res = src.results;
+    const GroupTable& groups = src.scenario.groups;
+    std::string heading = " Age\t";
+    std::vector<int> listed;
+    for (int g = 0; g < kMaxGroups; ++g) {
+        if (groups.inUse(g)) {
+            listed.push_back(g);
+            heading += groups.names[static_cast<std::size_t>(g)].str() + "\t";
+        }
+    }
+    heading += "\n";
+    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, heading, kYearTerminator, 7, 7), src.prompt);
+    if (!pages.beginBlock())
+        return 0;
+    const int n = accountCountOf(res, kMaxAccounts);
+    const int rows = reportedRows(res);
+    for (int r = 0; r < rows; ++r) {
+        if (!pages.beginRow())
+            return 0;
+        std::string line = strFormat("%5.1f\t", d(res.year_results[static_cast<std::size_t>(r)][col_age]));
+        for (int g : listed) {
+            float sum = 0;
+            for (int i = 0; i < n; ++i)
+                if (res.account_groups[static_cast<std::size_t>(i)] == g)
+                    sum += res.account_balances[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
+            line += strFormat("%13.2f\t", d(sum));
+        }
+        line += "\n";
+        std::fputs(line.c_str(), pages.out());
+    }
+    pages.endPage();
+    return pages.pages();
+}
+
+namespace {
+
+struct EventName {
+    std::string name; // as split, with its blank
+    int code = 0;
+};
+
+std::string field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
+
+} // namespace
+
+int BuildEventsTable(const ReportSources& src, int direction, bool for_screen) {
+    LineReader in(src.workdir / kBigFile, kItemLineChars);
+    if (!in.isOpen()) {
+        src.prompt.message("Cannot open bigfile.tmp", kFileOpenError, Icon::Error);
+        return 0;
+    }
+    const int wanted = direction == 0 ? 2 : 6;
+    std::vector<EventName> names;
+    bool overflow = false;
+    std::string line;
+    while (in.next(line)) {
+        if (line.find("Dooone") != std::string::npos)
+            break;
+        const std::vector<std::string> f = splitFields(line);
+        const std::string name = field(f, 1);
+        const std::string codeText = field(f, 2);
+        if (codeText.find('2') == std::string::npos && codeText.find('6') == std::string::npos)
+            continue;
+        if (std::strtod(field(f, 3).c_str(), nullptr) <= 0)
+            continue;
+        if (std::any_of(names.begin(), names.end(), [&](const EventName& e) { return e.name == name; }))
+            continue;
+        const int code = std::atoi(codeText.c_str());
+        if (static_cast<int>(names.size()) >= kMaxEventNames) {
+            overflow = overflow || code == wanted;
+            continue;
+        }
+        names.push_back({name, code});
+    }
+    std::stable_sort(names.begin(), names.end(), [](const EventName& a, const EventName& b) { return a.code < b.code; });
+    std::vector<std::string> chosen;
+    for (const EventName& e : names)
+        if (e.code == wanted)
+            chosen.push_back(e.name);
+
+    const int startAge = static_cast<int>(src.scenario.header.start_age);
+    const int n = static_cast<int>(chosen.size());
+    const int perBlock = for_screen ? std::max(n, 1) : kEventNamesPerPage;
+    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, "", kEventsTerminator, 4, 7), src.prompt);
+    for (int first = 0; first < n || (for_screen && first == 0); first += perBlock) {
+        const int last = std::min(n, first + perBlock);
+        std::string heading = "Age\t";
+        for (int i = first; i < last; ++i)
+            heading += strFormat("%15s\t", chosen[static_cast<std::size_t>(i)].c_str());
+        heading += "\n";
+        if (!for_screen)
+            heading += kPrinterRule;
+        pages.setHeading(heading);
+        if (!pages.beginBlock("Cannot open spage"))
+            return 0;
+        std::vector<std::string> cells(static_cast<std::size_t>(last - first), "0.00");
+        float current = static_cast<float>(startAge);
+        auto writeRow = [&]() {
+            if (!pages.beginRow())
+                return false;
+            std::string row = strFormat("%5.1f\t", d(current));
+            for (const std::string& c : cells)
+                row += c + "\t";
+            row += "\n";
+            std::fputs(row.c_str(), pages.out());
+            return true;
+        };
+        in.rewind();
+        while (in.next(line)) {
+            if (line.find("Dooone") != std::string::npos)
+                break;
+            const std::vector<std::string> f = splitFields(line);
+            if (f.empty())
+                continue;
+            const float age = static_cast<float>(std::strtod(f[0].c_str(), nullptr));
+            if (age != current) {
+                if (!writeRow())
+                    return 0;
+                current = age;
+                std::fill(cells.begin(), cells.end(), "0.00");
+            }
+            const std::string name = field(f, 1);
+            for (int i = first; i < last; ++i)
+                if (chosen[static_cast<std::size_t>(i)] == name)
+                    cells[static_cast<std::size_t>(i - first)] = field(f, 3);
+        }
+        if (!writeRow())
+            return 0;
+        if (overflow && last == n) {
+            if (!pages.beginRow())
+                return 0;
+            std::fprintf(pages.out(), "%s\n", kTooManyEventNames);
+        }
+    }
+    pages.endPage();
+    return pages.pages();
+}
+
+namespace {
+
+struct AccountItem {
+    int age = 0;
+    std::string name;
+    float amount = 0;
+};
+
+// Reads item lines up to the terminator, keeping at most kMaxItems; returns whether any were left out.
+bool readItems(LineReader& in, std::vector<AccountItem>& items) {
+    std::string line;
+    int kept = 0;
+    bool overflow = false;
+    while (in.next(line)) {
+        if (isTerminatorLine(line))
+            break;
+        const std::vector<std::string> f = splitFields(line);
+        const std::string age = TrimField(field(f, 0));
+        const std::string name = TrimField(field(f, 1));
+        const std::string amount = TrimField(field(f, 2));
+        if (age.empty() || name.empty() || amount.empty())
+            continue;
+        const float a = static_cast<float>(std::strtod(age.c_str(), nullptr));
+        // Ages past the per-age tables cannot come from a run; they are skipped like unreadable lines.
+        if (!(a > 0) || a >= static_cast<float>(kAgeSlots))
+            continue;
+        if (kept >= kMaxItems) {
+            overflow = true;
+            continue;
+        }
+        items.push_back({static_cast<int>(a), name, static_cast<float>(std::strtod(amount.c_str(), nullptr))});
+        ++kept;
+    }
+    return overflow;
+}
+
+} // namespace
+
+int BuildAccountsInOut(const ReportSources& src, bool for_printer) {
+    LineReader inFile(src.workdir / kInFile, kItemLineChars);
+    if (!inFile.isOpen()) {
+        src.prompt.message("infile.tmp", kFileOpenError, Icon::Error);
+        return 0;
+    }
+    LineReader outFile(src.workdir / kOutFile, kItemLineChars);
+    if (!outFile.isOpen()) {
+        src.prompt.message("outfile.tmp", kFileOpenError, Icon::Error);
+        return 0;
+    }
+    std::string line;
+    if (!inFile.next(line))
+        return 0;
+    const int count = std::atoi(line.c_str());
+    if (count < 1 || count > kMaxAccounts)
+        return 0;
+    std::vector<std::string> accounts;
+    while (static_cast<int>(accounts.size()) < count && inFile.next(line)) {
+        if (isTerminatorLine(line))
+            break;
+        accounts.push_back(TrimField(line));
+    }
+    // Without a single account there is no table to show: no page, rather than a stale one.
+    if (accounts.empty())
+        return 0;
+
+    std::vector<AccountItem> incoming, outgoing;
+    bool overflow = readItems(inFile, incoming);
+    overflow = readItems(outFile, outgoing) || overflow;
+
+    int minAge = kAgeSlots, maxAge = -1;
+    for (const auto* items : {&incoming, &outgoing})
+        for (const AccountItem& it : *items) {
+            minAge = std::min(minAge, it.age);
+            maxAge = std::max(maxAge, it.age);
+        }
+
+    // Sums per account column and whole age; a name listed twice shows the same sums in both columns.
+    const int n = static_cast<int>(accounts.size());
+    std::vector<int> columnOf(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        columnOf[static_cast<std::size_t>(i)] = static_cast<int>(
+            std::find(accounts.begin(), accounts.end(), accounts[static_cast<std::size_t>(i)]) - accounts.begin());
+    using AgeSums = std::array<float, kAgeSlots>;
+    std::vector<AgeSums> inSums(static_cast<std::size_t>(n), AgeSums{}), outSums(static_cast<std::size_t>(n), AgeSums{});
+    auto accumulate = [&](const std::vector<AccountItem>& items, std::vector<AgeSums>& sums) {
+        for (const AccountItem& it : items) {
+            const auto pos = std::find(accounts.begin(), accounts.end(), it.name);
+            if (pos != accounts.end())
+                sums[static_cast<std::size_t>(pos - accounts.begin())][static_cast<std::size_t>(it.age)] += it.amount;
+        }
+    };
+    accumulate(incoming, inSums);
+    accumulate(outgoing, outSums);
+
+    const bool for_screen = !for_printer;
+    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, "", kInOutTerminator, 4, 4), src.prompt);
+    const int perBlock = for_screen ? n : kAccountsPerPage;
+    AgeSums inTotal{}, outTotal{};
+    for (int first = 0; first < n; first += perBlock) {
+        const int last = std::min(n, first + perBlock);
+        const bool lastBlock = last == n;
+        std::string heading = "Age\t";
+        for (int i = first; i < last; ++i)
+            heading += accounts[static_cast<std::size_t>(i)] + "\t";
+        heading += lastBlock ? "Total\n" : "\n";
+        if (for_printer)
+            heading += kPrinterRule;
+        pages.setHeading(heading);
+        if (!pages.beginBlock())
+            return 0;
+        for (int age = minAge; age <= maxAge; ++age) {
+            if (!pages.beginRow(2))
+                return 0;
+            const std::size_t a = static_cast<std::size_t>(age);
+            for (int dir = 0; dir < 2; ++dir) {
+                const std::vector<AgeSums>& sums = dir == 0 ? inSums : outSums;
+                AgeSums& total = dir == 0 ? inTotal : outTotal;
+                std::string row = strFormat(dir == 0 ? "%5.1f-I\t" : "%5.1f-O\t", static_cast<double>(age));
+                for (int i = first; i < last; ++i) {
+                    const float v = sums[static_cast<std::size_t>(columnOf[static_cast<std::size_t>(i)])][a];
+                    row += strFormat("%13.2f\t", d(v));
+                    total[a] += v;
+                }
+                row += lastBlock ? strFormat("%13.2f\n", d(total[a])) : std::string("\n");
+                std::fputs(row.c_str(), pages.out());
+            }
+        }
+        if (overflow && lastBlock) {
+            if (!pages.beginRow())
+                return 0;
+            std::fprintf(pages.out(), "%s\n", kTooManyItems);
+        }
+    }
+    pages.endPage();
+    return pages.pages();
+}
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::string value;
+    int kind = -1;
+    int group = -1;
+};
+
+// Writes the entries in the given order with a sub-total line whenever `keyOf` changes and after the
+// last entry, then the grand total and the terminator.
+template <typename Key, typename Label>
+void writeBreakdown(std::FILE* f, const std::vector<Entry>& entries, const char* rowFormat, Key keyOf, Label labelOf) {
+    float sub = 0, total = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && keyOf(entries[i]) != keyOf(entries[i - 1])) {
+            std::fputs(labelOf(entries[i - 1], sub).c_str(), f);
+            sub = 0;
+        }
+        std::fprintf(f, rowFormat, entries[i].name.c_str(), entries[i].value.c_str());
+        const float v = static_cast<float>(std::strtod(entries[i].value.c_str(), nullptr));
+        sub += v;
+        total += v;
+    }
+    if (!entries.empty())
+        std::fputs(labelOf(entries.back(), sub).c_str(), f);
+    std::fprintf(f, "\tTotal\t%13.2f\n", d(total));
+    std::fputs("Dooone\n", f);
+}
+
+} // namespace
+
+int BuildSelectedAge(const ReportSources& src, const std::string& selected_text) {
+    LineReader page(src.workdir / "spage1", kHeadingChars);
+    if (!page.isOpen()) {
+        src.prompt.message("Cannot open spage1", kFileOpenError, Icon::Error);
+        return 0;
+    }
+    std::string heading;
+    page.next(heading);
+    std::vector<std::string> columns;
+    for (const std::string& c : splitFields(heading))
+        columns.push_back(TrimField(c));
+
+    std::vector<std::string> values;
+    std::string line;
+    while (page.next(line)) {
+        if (!selected_text.empty() && line.find(selected_text) != std::string::npos) {
+            for (const std::string& v : splitFields(line))
+                values.push_back(TrimField(v));
+            break;
+        }
+    }
+
+    const ProjectionResults& res = src.results;
+    const int n = accountCountOf(res, kMaxAccounts);
+    std::vector<Entry> entries;
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        if (columns[c] == "Total")
+            continue;
+        Entry e;
+        e.name = columns[c];
+        e.value = c < values.size() ? values[c] : std::string();
+        for (int i = 0; i < n; ++i) {
+            if (TrimField(res.account_names[static_cast<std::size_t>(i)]) == e.name) {
+                e.kind = res.account_kinds[static_cast<std::size_t>(i)];
+                e.group = res.account_groups[static_cast<std::size_t>(i)];
+                break;
+            }
+        }
+        entries.push_back(e);
+    }
+
+    const bool incoming = selected_text.find('I') != std::string::npos;
+    std::FILE* f = std::fopen((src.workdir / "rpage1").string().c_str(), "w");
+    if (f == nullptr) {
+        src.prompt.message("Cannot open rpage1", kFileOpenError, Icon::Error);
+        return 0;
+    }
+    std::fputs(incoming ? "Accounts\tIncoming\n" : "Accounts\tOutgoing\n", f);
+    std::fputs("------------------------------\n", f);
+    std::vector<Entry> byKind = entries;
+    std::stable_sort(byKind.begin(), byKind.end(), [](const Entry& a, const Entry& b) { return a.kind < b.kind; });
+    writeBreakdown(
+        f, byKind, "%s\t%s\n", [](const Entry& e) { return e.kind; },
+        [](const Entry& e, float sub) {
+            return strFormat("\tSub Total -- %s Accounts\t%13.2f\n", accountKindText(static_cast<int16_t>(e.kind)),
+                             d(sub));
+        });
+    std::fclose(f);
+
+    f = std::fopen((src.workdir / "rpage2").string().c_str(), "w");
+    if (f == nullptr) {
+        src.prompt.message("Cannot open rpage2", kFileOpenError, Icon::Error);
+        return 0;
+    }
+    std::vector<Entry> byGroup = entries;
+    std::stable_sort(byGroup.begin(), byGroup.end(), [](const Entry& a, const Entry& b) { return a.group < b.group; });
+    const GroupTable& groups = src.scenario.groups;
+    writeBreakdown(
+        f, byGroup, "%s\t%s\t\n", [](const Entry& e) { return e.group; },
+        [&groups](const Entry& e, float sub) {
+            const std::string name = e.group >= 0 && e.group < kMaxGroups
+                                         ? TrimField(groups.names[static_cast<std::size_t>(e.group)].str())
+                                         : std::string();
+            return strFormat("\tSub Total -- %s Group\t%13.2f\n", name.c_str(), d(sub));
+        });
+    std::fclose(f);
+    return 2;
+}
+
+int buildReport(const ReportSources& src, int command, bool for_screen) {
+    switch (command) {
+    case kNetWorthReport: return BuildYearTable(src, 1, for_screen);
+    case kIncomingReport: return BuildYearTable(src, 2, for_screen);
+    case kOutgoingReport: return BuildYearTable(src, 3, for_screen);
+    case kAccountsReport: return BuildAccountTable(src, src.results.account_count, for_screen);
+    case kGroupReport: return BuildGroupTable(src, for_screen);
+    case kIncomingEventsReport: return BuildEventsTable(src, 0, for_screen);
+    case kOutgoingEventsReport: return BuildEventsTable(src, 1, for_screen);
+    case kAccountsInOutReport: return BuildAccountsInOut(src, !for_screen);
+    default: return 0;
+    }
+}
+
+} // namespace ovalune

@@ -1,0 +1,69 @@
+#pragma once
+// The eight tabular reports over the last projection run. Each builder writes text page files into
+// the working directory: one screen page "spage1" that the reports window lists, or printer pages
+// "rpage1", "rpage2", ... that printing renders. The builders read the run's result tables and its
+// item files; they never project.
+
+#include <filesystem>
+#include <string>
+
+namespace ovalune {
+
+struct Scenario;
+struct ProjectionResults;
+class Prompt;
+
+// Everything a build reads: the scenario (start age, groups), the results of the last run, and the
+// directory holding the run's item files, where the page files are written.
+struct ReportSources {
+    const Scenario& scenario;
+    const ProjectionResults& results;
+    std::filesystem::path workdir;
+    Prompt& prompt;
+};
+
+// Report identities: the shell's command ids.
+inline constexpr int kNetWorthReport = 891;
+inline constexpr int kIncomingReport = 892;
+inline constexpr int kOutgoingReport = 893;
+inline constexpr int kAccountsReport = 894;
+inline constexpr int kGroupReport = 895;
+inline constexpr int kIncomingEventsReport = 897;
+inline constexpr int kOutgoingEventsReport = 898;
+inline constexpr int kAccountsInOutReport = 899;
+
+struct ReportInfo {
+    int command;
+    const char* window_title;
+    int print_type;
+};
+// Null for an id that is no report.
+const ReportInfo* reportInfo(int command);
+
+// The printed title of a print type: `title_page` selects the title page's form where the content
+// pages differ (types 4 and 5); types 9 and 10 name the selected age. Types 11 and 12 carry their
+// producer's title and give "".
+std::string printTitle(int print_type, bool title_page, int selected_age = 0);
+
+// The whole age of the reports window's selected text: the number before its first ".", "I" or "O".
+int selectedAgeOf(const std::string& selected_text);
+
+// The builders. Each returns the number of page files written, 0 on failure (after telling the user).
+// A caller that was printing clears its printing state when a build returns 0.
+int BuildYearTable(const ReportSources& src, int kind, bool for_screen); // kind 1, 2, 3
+int BuildAccountTable(const ReportSources& src, int account_count, bool for_screen);
+int BuildGroupTable(const ReportSources& src, bool for_screen);
+int BuildEventsTable(const ReportSources& src, int direction, bool for_screen); // 0 incoming, 1 outgoing
+// Note the flag: true builds printer pages.
+int BuildAccountsInOut(const ReportSources& src, bool for_printer);
+// The two breakdown pages of one row of the accounts in/out screen page; returns 2.
+int BuildSelectedAge(const ReportSources& src, const std::string& selected_text);
+
+// Builds report `command` for the screen or the printer; 0 for an unknown id.
+int buildReport(const ReportSources& src, int command, bool for_screen);
+
+// Texts a build adds as its last line when its source holds more than it has room for.
+inline constexpr const char* kTooManyEventNames = "More than 50 event names: the others are not shown.";
+inline constexpr const char* kTooManyItems = "More than 5000 items in an item file: the others are not counted.";
+
+} // namespace ovalune
