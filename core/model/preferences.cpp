@@ -1,0 +1,46 @@
+#include "core/model/preferences.h"
+
+#include "core/model/account_list.h"
+#include "core/model/file_util.h"
+#include "core/model/record_codec.h"
+
+namespace ovalune {
+
+bool readLayoutFile(const std::filesystem::path& file, LayoutBlock& layout) {
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(file, bytes, kLayoutBytes) || bytes.size() < static_cast<std::size_t>(kLayoutBytes))
+        return false;
+    decodeLayout(bytes, layout);
+    return true;
+}
+
+bool writeLayoutFile(const std::filesystem::path& file, const LayoutBlock& layout) {
+    std::vector<uint8_t> bytes(kLayoutBytes);
+    encodeLayout(layout, bytes);
+    return writeFileAtomically(file, bytes);
+}
+
+int clampStoredEdge(int32_t edge) { return edge >= 10 && edge <= 300 ? edge : 10; }
+
+void addRecent(RecentFiles& recent, const std::string& path) {
+    if (path.size() <= 3)
+        return;
+    for (std::size_t i = recent.size() - 1; i > 0; --i)
+        recent[i] = recent[i - 1];
+    recent[0] = path;
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].empty())
+            continue;
+        for (std::size_t j = i + 1; j < recent.size();) {
+            if (!recent[j].empty() && compareNoCase(recent[i], recent[j]) == 0) {
+                for (std::size_t k = j; k + 1 < recent.size(); ++k)
+                    recent[k] = recent[k + 1];
+                recent.back().clear();
+            } else {
+                ++j;
+            }
+        }
+    }
+}
+
+} // namespace ovalune
