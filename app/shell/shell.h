@@ -1,0 +1,57 @@
+#pragma once
+// What the panes and dialogs may ask of the main window. Panes hold a Shell&, never the window
+// itself, so each can be built and tested with a small stand-in.
+
+#include "core/interaction/prompt.h"
+#include "core/model/account_list.h"
+#include "core/model/scenario.h"
+
+#include <QColor>
+
+#include <filesystem>
+
+namespace ovalune::app {
+
+// Tabs of the main window.
+enum Tab : int {
+    TabWelcome = 0,
+    TabAccounts = 1,
+    TabScenario = 2,
+    TabResults = 3,
+    TabNetWorth = 4,
+    TabIncomingOutgoing = 5,
+    TabIncoming = 6,
+    TabOutgoing = 7,
+    TabGroups = 8,
+    TabFirstAccounts = 9, // .. 13, one per started block of ten accounts
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    virtual Scenario& scenario() = 0;
+    virtual Prompt& prompt() = 0;
+    virtual const std::filesystem::path& workdir() const = 0;
+
+    // An editor's OK: the scenario is modified and its results are stale; open lists refresh.
+    virtual void scenarioEdited() = 0;
+    // The results only are stale (e.g. a deletion that does not count as a modification).
+    virtual void resultsInvalidated() = 0;
+    // Switches tabs as if the user had clicked tab t.
+    virtual void selectTab(int t) = 0;
+    // True when a command must be refused because a tool window is open or a print job runs.
+    virtual bool guard() = 0;
+    // Projects the scenario into the schedule list now.
+    virtual void project() = 0;
+
+    // Colour of the banded rows of lists.
+    virtual QColor bandColour() const = 0;
+    virtual bool banding() const = 0;
+    // "IDON" on the command line: lists show account IDs.
+    virtual bool showIdColumn() const = 0;
+    // The accounts list's current order, used when an import re-sorts the accounts.
+    virtual AccountSort accountSort() const = 0;
+};
+
+} // namespace ovalune::app
