@@ -1,0 +1,80 @@
+// mortgage-schedule SCENARIO N [--print]: the amortisation table of the scenario's N-th event (counted
+// from 1 in file order), which must be a mortgage. psched.tmp is left in the working directory;
+// --print also makes its printer pages.
+
+#include "cli/cli.h"
+
+#include "core/model/scenario_file.h"
+#include "core/output/mortgage_schedule.h"
+
+#include <iomanip>
+#include <iostream>
+
+namespace ovalune::cli {
+namespace {
+
+class StdoutList : public MortgageScheduleList {
+public:
+    void addRow(int, const std::array<std::string, kScheduleColumns>& cells) override {
+        std::string line;
+        for (const std::string& c : cells)
+            line += c;
+        // A closing row leaves its last cells empty; no trailing blanks.
+        std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
+    }
+};
+
+int runSchedule(Context& ctx, const std::vector<std::string>& args) {
+    Args a(args);
+    const bool print = a.flag("--print");
+    if (a.rest().size() != 2) {
+        std::cerr << "usage: ovalune-cli mortgage-schedule SCENARIO N [--print]\n";
+        return kExitUsage;
+    }
+    int n = 0;
+    try {
+        n = std::stoi(a.rest()[1]);
+    } catch (...) {
+        n = 0;
+    }
+    Scenario s;
+    if (!read_scenario(s, a.rest()[0], ctx.prompt)) {
+        std::cerr << "ovalune-cli: cannot read scenario " << a.rest()[0] << '\n';
+        return kExitFailure;
+    }
+    if (n < 1 || n > s.event_count) {
+        std::cerr << "ovalune-cli: the scenario has " << s.event_count << " event(s); N must be 1 .. "
+                  << s.event_count << '\n';
+        return kExitUsage;
+    }
+    const ScenarioEvent& e = s.events[static_cast<std::size_t>(n - 1)];
+    if (e.kind != EventKind::Mortgage) {
+        std::cerr << "ovalune-cli: event " << n << " (" << e.description.str() << ") is not a mortgage\n";
+        return kExitFailure;
+    }
+    // Titles over the list's columns: 3, 14, 14, then 16 characters wide.
+    for (int i = 0; i < kScheduleColumns; ++i)
+        std::cout << std::string(i == 0 ? 0 : 1, ' ')
+                  << std::setw(i == 0 ? 3 : i < 3 ? 13 : 15) << kScheduleTitles[static_cast<std::size_t>(i)];
+    std::cout << '\n';
+    StdoutList list;
+    const int rows = writeMortgageSchedule(e, s.header.start_age, &list, ctx.workdir, ctx.prompt);
+    if (rows < 0)
+        return kExitFailure;
+    if (rows == 0) {
+        std::cerr << "ovalune-cli: this mortgage cannot be scheduled (check its ages, amounts, rate and years)\n";
+        return kExitFailure;
+    }
+    if (print) {
+        const int pages = buildMortgageSchedulePages(ctx.workdir, ctx.prompt);
+        if (pages < 1)
+            return kExitFailure;
+        std::cerr << pages << " printer page(s) written: rpage1 .. rpage" << pages << '\n';
+    }
+    return kExitOk;
+}
+
+const bool reg = registerCommand({"mortgage-schedule", "mortgage-schedule SCENARIO N [--print]", runSchedule});
+
+} // namespace
+} // namespace ovalune::cli

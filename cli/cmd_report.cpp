@@ -1,0 +1,90 @@
+// report SCENARIO KIND [--print]: projects the scenario, builds the report's screen page in the
+// working directory and prints it; --print also builds the printer pages beside it.
+
+#include "cli/cli.h"
+
+#include "core/engine/projection.h"
+#include "core/model/scenario_file.h"
+#include "core/output/narrative.h"
+#include "core/output/report.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace ovalune::cli {
+namespace {
+
+struct KindName {
+    const char* name;
+    int command;
+};
+const KindName kKinds[] = {
+    {"networth", kNetWorthReport},           {"incoming", kIncomingReport},
+    {"outgoing", kOutgoingReport},           {"accounts", kAccountsReport},
+    {"groups", kGroupReport},                {"incoming-events", kIncomingEventsReport},
+    {"outgoing-events", kOutgoingEventsReport}, {"accounts-io", kAccountsInOutReport},
+};
+
+constexpr const char* kUsage =
+    "report SCENARIO networth|incoming|outgoing|accounts|groups|incoming-events|outgoing-events|accounts-io [--print]";
+
+int runReport(Context& ctx, const std::vector<std::string>& args) {
+    Args a(args);
+    const bool print = a.flag("--print");
+    if (a.rest().size() != 2) {
+        std::cerr << "usage: ovalune-cli " << kUsage << '\n';
+        return kExitUsage;
+    }
+    int command = 0;
+    for (const KindName& k : kKinds)
+        if (a.rest()[1] == k.name)
+            command = k.command;
+    if (command == 0) {
+        std::cerr << "ovalune-cli: unknown report '" << a.rest()[1] << "'\n";
+        return kExitUsage;
+    }
+    Scenario s;
+    if (!read_scenario(s, a.rest()[0], ctx.prompt)) {
+        std::cerr << "ovalune-cli: cannot read scenario " << a.rest()[0] << '\n';
+        return kExitFailure;
+    }
+    s.recompute_summary();
+
+    // A report reads the result tables and item files of the run just made, as the program projects
+    // again before every report.
+    RunOptions o;
+    o.outputMode = kOutputList;
+    o.workdir = ctx.workdir;
+    o.prompt = &ctx.prompt;
+    o.narrative = narrativeHook();
+    o.today = SystemClock().today();
+    ProjectionRun run;
+    if (run.runProjection(s, o) != 1)
+        return kExitFailure;
+
+    const ReportSources src{s, run.results(), ctx.workdir, ctx.prompt};
+    if (buildReport(src, command, true) < 1) {
+        std::cerr << "ovalune-cli: the report has no page\n";
+        return kExitFailure;
+    }
+    std::ifstream page(ctx.workdir / "spage1");
+    std::stringstream text;
+    text << page.rdbuf();
+    std::string out = text.str();
+    if (!out.empty() && out.back() != '\n')
+        out += '\n';
+    std::cout << out;
+    if (print) {
+        const int pages = buildReport(src, command, false);
+        if (pages < 1)
+            return kExitFailure;
+        std::cerr << pages << " printer page(s) written: rpage1 .. rpage" << pages << '\n';
+    }
+    return kExitOk;
+}
+
+const bool reg = registerCommand({"report", kUsage, runReport});
+
+} // namespace
+} // namespace ovalune::cli
