@@ -1,5 +1,6 @@
 #include "core/calculators/calc_common.h"
 
+#include "core/output/format.h"
 #include "core/validation/number_text.h"
 
 namespace ovalune {
@@ -17,6 +18,6 @@ float repeatedPower(float base, int n) {
     return p;
 }
 
-std::string moneyText(float value) { return moneyFieldText(formatFixed(value, 2, 13)); }
+std::string moneyText(float value) { return formatMoney(formatFixed(value, 2, 13)); }
 
 } // namespace ovalune

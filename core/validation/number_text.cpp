@@ -125,32 +125,4 @@ std::string stripBlanks(std::string_view text) {
     return out;
 }
 
-std::string moneyFieldText(std::string_view numberText) {
-    std::string t = stripBlanks(numberText);
-    std::size_t cut = 0;
-    while (cut < t.size() && (isDigit(t[cut]) || t[cut] == '$' || t[cut] == '.' || t[cut] == '-'))
-        ++cut;
-    t.resize(cut);
-    const std::size_t point = t.find('.');
-    const std::size_t intEnd = point == std::string::npos ? t.size() : point;
-    std::string out;
-    // Digits counted from the point; the sign and any "$" are carried along but not counted.
-    std::size_t digitsLeft = 0;
-    for (std::size_t k = 0; k < intEnd; ++k)
-        if (isDigit(t[k]))
-            ++digitsLeft;
-    for (std::size_t k = 0; k < intEnd; ++k) {
-        out += t[k];
-        if (isDigit(t[k])) {
-            --digitsLeft;
-            if (digitsLeft > 0 && digitsLeft % 3 == 0)
-                out += ',';
-        }
-    }
-    out.append(t, intEnd, std::string::npos);
-    if (point == std::string::npos)
-        return "$" + t;
-    return "$" + out;
-}
-
 } // namespace ovalune

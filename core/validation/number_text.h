@@ -24,9 +24,4 @@ std::string formatFixed(double value, int precision, int width = 0, bool leftAli
 // The text without any blanks.
 std::string stripBlanks(std::string_view text);
 
-// Money text as the calculators show it: blanks removed, cut at the first character that is not a digit,
-// "$", "." or "-", then "$" in front and "," between groups of three digits of the integer part
-// (-1234567.5 printed "%13.2f" becomes "$-1,234,567.50").
-std::string moneyFieldText(std::string_view numberText);
-
 } // namespace ovalune

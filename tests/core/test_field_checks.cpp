@@ -127,11 +127,3 @@ TEST(NumberText, FixedFormatsLikePrintf) {
     EXPECT_EQ(formatFixed(-200, 2, 13), "      -200.00");
     EXPECT_EQ(formatFixed(7, 0, 3), "  7");
 }
-
-TEST(NumberText, MoneyTextGroupsThousands) {
-    // The worked example of the money text: minus 1234567.5 becomes $-1,234,567.50.
-    EXPECT_EQ(moneyFieldText(formatFixed(-1234567.5, 2, 13)), "$-1,234,567.50");
-    EXPECT_EQ(moneyFieldText("  599.55"), "$599.55");
-    EXPECT_EQ(moneyFieldText("123456"), "$123456"); // without a point only "$" is added
-    EXPECT_EQ(moneyFieldText("-100.00"), "$-100.00");
-}
