@@ -144,7 +144,8 @@ void ProjectionRun::processDebt(int i) {
                     paid += payment;
                     st_.year_withdrawals += payment;
                 }
-                writeLogLine(strFormat("  %s - Withdraw %s to pay off credit card.", desc.c_str(), money11(paid).c_str()),
+                if (logging())
+                    writeLogLine(strFormat("  %s - Withdraw %s to pay off credit card.", desc.c_str(), money11(paid).c_str()),
                              i);
                 payFromChosenThenSavings(i, paid, payAccount, payChosen);
             }
@@ -171,7 +172,8 @@ void ProjectionRun::processDebt(int i) {
                 st_.asset_pool -= w.principal;
             }
             if (recording() && w.principal > 0.0f) {
-                writeLogLine(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s", desc.c_str(),
+                if (logging())
+                    writeLogLine(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s", desc.c_str(),
                                        money11(paid * yf).c_str(), money11(w.principal * yf).c_str(),
                                        money11(w.interest * yf).c_str()),
                              i);
@@ -185,7 +187,8 @@ void ProjectionRun::processDebt(int i) {
                 for (int y = 0; y < years; ++y)
                     tax = tax * (1.0f + st_.inflation_rate * 0.01f);
             }
-            writeLogLine(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
+            if (logging())
+                writeLogLine(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
             st_.year_property_taxes += tax;
             st_.year_taxes += tax;
             payFromChosenThenSavings(i, tax, payAccount, payChosen);

@@ -147,12 +147,14 @@ void ProjectionRun::processDeposit(int i) {
     if (recording())
         addToBalance(idx, a);
     const std::string name = s.accounts.records[static_cast<std::size_t>(idx)].name.str();
-    if (e.option != 0)
-        writeLogLine(strFormat("  %s - Deposit %s to %s. %s tax deducted from deposit.", desc.c_str(),
-                               money11(a).c_str(), name.c_str(), money11(tax).c_str()),
-                     i);
-    else
-        writeLogLine(strFormat("  %s - Deposit %s to %s", desc.c_str(), money11(a).c_str(), name.c_str()), i);
+    if (logging()) {
+        if (e.option != 0)
+            writeLogLine(strFormat("  %s - Deposit %s to %s. %s tax deducted from deposit.", desc.c_str(),
+                                   money11(a).c_str(), name.c_str(), money11(tax).c_str()),
+                         i);
+        else
+            writeLogLine(strFormat("  %s - Deposit %s to %s", desc.c_str(), money11(a).c_str(), name.c_str()), i);
+    }
     itemIn(name, a);
 }
 
@@ -204,7 +206,8 @@ void ProjectionRun::transferFunds(int eventIndex, float amount) {
     addToBalance(toIdx, a);
     const std::string desc = e.description.str();
     const std::string fromName = from.name.str();
-    writeLogLine(strFormat("  %s %s %s from %s to %s ", desc.c_str(), " Transfer", money11(a).c_str(),
+    if (logging())
+        writeLogLine(strFormat("  %s %s %s from %s to %s ", desc.c_str(), " Transfer", money11(a).c_str(),
                            fromName.c_str(), to.name.str().c_str()),
                  eventIndex);
     if (shortfall > 0.0f) {
@@ -242,10 +245,12 @@ void ProjectionRun::processWithdrawal(int i) {
         a = std::min(a, requested);
     }
     st_.year_withdrawals += a;
-    if (budget)
-        writeLogLine(strFormat("  Budget - %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
-    else
-        writeLogLine(strFormat("  %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
+    if (logging()) {
+        if (budget)
+            writeLogLine(strFormat("  Budget - %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
+        else
+            writeLogLine(strFormat("  %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
+    }
 
     if (budget) {
         if (Budget* b = budgetOf(s, e)) {

@@ -112,6 +112,9 @@ void ProjectionRun::attach(Scenario& s, const RunOptions& options) {
     if (!opt_.prompt)
         opt_.prompt = &fallbackPrompt_;
     st_.random_mode = opt_.random_mode;
+    reserved_.fill(false);
+    const bool fileMode = opt_.outputMode == kOutputResultsFile || opt_.outputMode == kOutputPrintWorkFile;
+    logOn_ = !opt_.silent_run && (fileMode || opt_.list != nullptr || opt_.keep_log);
 }
 
 void ProjectionRun::missingAccount(int eventIndex, const char* role) {
@@ -125,7 +128,7 @@ void ProjectionRun::missingAccount(int eventIndex, const char* role) {
 // The schedule sink.
 
 void ProjectionRun::writeLogLine(const std::string& text, int tag) {
-    if (opt_.silent_run)
+    if (!logOn_)
         return;
     // Lines of ages before the start age are never shown or stored; the set-up's lines come before
     // the loop and always pass.
@@ -453,6 +456,10 @@ void ProjectionRun::writeAgeBlock(bool closing) {
     zeroSmall(st_.asset_pool);
     zeroSmall(st_.equity_pool);
     zeroSmall(st_.debt_total);
+    if (!logging()) {
+        writePerAgeArrays();
+        return;
+    }
     const float netWorth = st_.poolsTotal() - st_.debt_total;
     const float shownAge = (!closing && s_->header.use_birthday == 1 && st_.age == st_.record_start_age)
                                ? s_->header.start_age
@@ -517,6 +524,7 @@ void ProjectionRun::oneAge() {
         results_.red_flags.net_worth_negative_age = std::trunc(st_.age);
     }
     // 11.
+    markReservedAccounts();
     for (int i = 0; i < nEvents; ++i) {
         processEvent(i);
         ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
@@ -527,6 +535,24 @@ void ProjectionRun::oneAge() {
     growAccounts();
     if (st_.debt_total < 1.0f)
         st_.debt_total = 0;
+}
+
+void ProjectionRun::markReservedAccounts() {
+    // An account chosen by a withdrawal or card that is still running is kept for that event: the
+    // events' ages and accounts do not change within an age, so this holds for the whole age.
+    const Scenario& s = *s_;
+    const int nAcc = s.accountCount();
+    const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
+    reserved_.fill(false);
+    for (int k = 0; k < nEvents; ++k) {
+        const ScenarioEvent& e = s.events[static_cast<std::size_t>(k)];
+        if ((e.kind != EventKind::Withdrawal && !e.isCreditCard()) || e.years != kChosenAccountMarker ||
+            !(e.end_age >= st_.age))
+            continue;
+        for (int i = 0; i < nAcc; ++i)
+            if (s.accounts.records[static_cast<std::size_t>(i)].account_id == e.account_id)
+                reserved_[static_cast<std::size_t>(i)] = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -712,9 +738,9 @@ void ProjectionRun::growAccounts() {
         writeLogLine(strFormat("  Deposit Taxes = %s", money13(st_.year_deposit_taxes).c_str()), kTagDriver);
 
     // 7.
-    if (opt_.show_details || opt_.summary_switch)
+    if ((opt_.show_details || opt_.summary_switch) && logging())
         writeSummaryLines();
-    if (opt_.show_accounts)
+    if (opt_.show_accounts && logging())
         writeAccountLines();
     // 8-9.
     closeAge();
@@ -726,7 +752,8 @@ void ProjectionRun::growAccounts() {
 }
 
 void ProjectionRun::settle(const char* fmt, float amount, Purpose purpose) {
-    writeLogLine(strFormat(fmt, money13(amount).c_str()), kTagDriver);
+    if (logging())
+        writeLogLine(strFormat(fmt, money13(amount).c_str()), kTagDriver);
     withdrawFromSavings(amount, kTagDriver, purpose);
 }
 

@@ -52,6 +52,9 @@ struct RunOptions {
     bool saving_results = false;
     // Item files and plot-information file; off only where nothing but the in-memory results is wanted.
     bool work_files = true;
+    // Keep the schedule lines in results().log when no list or file receives them. Runs that only need
+    // the numbers (many random-rate runs) turn it off and skip the formatting.
+    bool keep_log = true;
     // A graph age range is in force: the flow columns of the result rows are left as they were.
     bool graph_range_in_force = false;
     int graph_kind = 0;
@@ -132,6 +135,8 @@ private:
     void sortAccounts();
     bool timingAllows(ScenarioEvent& e, bool isDeposit);
     bool recording() const { return st_.age >= st_.record_start_age; }
+    // Whether a schedule line written now goes anywhere; callers skip formatting it otherwise.
+    bool logging() const { return logOn_ && !(inLoop_ && st_.age < st_.record_start_age); }
     int wholeAge() const;
     YearResult flowsNow() const;
     // Item-file lines; none are written for ages before the start age, which change no result.
@@ -148,8 +153,12 @@ private:
     float scratchPool_ = 0;          // the "pool" of an account whose kind is none of the five
     std::unique_ptr<RunFiles> files_;
     bool inLoop_ = false;
+    bool logOn_ = true;
     // Sums for the low-rate test of the growth step.
     float randomSum_ = 0, fixedSum_ = 0;
+    // Accounts (by position) kept this age for a withdrawal or card that takes from its chosen account.
+    std::array<bool, kMaxAccounts> reserved_{};
+    void markReservedAccounts();
     int randomCount_ = 0;
 };
 

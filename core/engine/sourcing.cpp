@@ -49,14 +49,15 @@ ProjectionRun::Take ProjectionRun::takeFrom(int index, float amount, int eventIn
         a.penalty == 1 && st_.age < s.distribution.penalty_age[static_cast<std::size_t>(slot)])
         st_.year_penalties += t.taken * s.distribution.penalty_rate[static_cast<std::size_t>(slot)] * 0.01f;
 
-    const std::string name = a.name.str();
-    if (opt_.show_details) {
+    if (opt_.show_details && logging()) {
+        const std::string name = a.name.str();
         const bool deep = fromSavings && t.full && a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings);
         writeLogLine(strFormat(deep ? "         %s from %s" : "      %s from %s", money11(t.taken).c_str(),
                                name.c_str()),
                      eventIndex);
     }
-    itemOut(name, t.taken);
+    if (recording() && opt_.work_files)
+        itemOut(a.name.str(), t.taken);
     return t;
 }
 
@@ -65,19 +66,11 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
         return;
     Scenario& s = *s_;
     const int nAcc = s.accountCount();
-    const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
     const AccountTable& t = s.accounts;
     float a = amount;
     for (int i = 0; i < nAcc; ++i) {
         const Account& acc = t.records[static_cast<std::size_t>(i)];
-        // An account chosen by a withdrawal or card that is still running is kept for that event.
-        bool reserved = false;
-        for (int k = 0; k < nEvents && !reserved; ++k) {
-            const ScenarioEvent& e = s.events[static_cast<std::size_t>(k)];
-            reserved = (e.kind == EventKind::Withdrawal || e.isCreditCard()) && e.account_id == acc.account_id &&
-                       e.years == kChosenAccountMarker && e.end_age >= st_.age;
-        }
-        if (reserved)
+        if (reserved_[static_cast<std::size_t>(i)] || !isSavingsKind(acc.kind) || acc.balance <= 0.0f)
             continue;
         if (isSavingsKind(acc.kind) && acc.balance > 0.0f && (t.aa_method == 1 || t.aa_method == 2) &&
             st_.age >= t.aa_start_age && a >= t.aa_min_withdrawal &&

@@ -1,5 +1,6 @@
 #include "core/output/format.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -61,8 +62,18 @@ std::string formatMoney(std::string_view numberText) {
     return out;
 }
 
-std::string money13(float value) { return formatMoney(strFormat("%-13.2f", static_cast<double>(value))); }
-std::string money11(float value) { return formatMoney(strFormat("%-11.2f", static_cast<double>(value))); }
+// "%-13.2f" and "%-11.2f" differ only in trailing blanks, which formatMoney removes; both are the
+// exactly rounded two-decimal text, which to_chars gives without the cost of printf.
+static std::string moneyOf(float value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 2);
+    if (res.ec != std::errc())
+        return formatMoney(strFormat("%.2f", static_cast<double>(value)));
+    return formatMoney(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+std::string money13(float value) { return moneyOf(value); }
+std::string money11(float value) { return moneyOf(value); }
 
 std::string formatRate(std::string_view prefix, float rate) {
     std::string printed = strFormat("%-7.2f", static_cast<double>(rate));
