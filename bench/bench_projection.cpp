@@ -99,6 +99,7 @@ Scenario largestScenario() {
     return s;
 }
 
+// state.range(0): 1 = detailed results and account lines on (the longest schedule), 0 = as a plain save.
 void BM_ProjectionWithAllFiles(benchmark::State& state) {
     const Scenario base = largestScenario();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ovalune_bench";
@@ -110,8 +111,8 @@ void BM_ProjectionWithAllFiles(benchmark::State& state) {
     o.outputMode = kOutputResultsFile;
     o.saving_results = true;
     o.results_path = dir / "bench.sch";
-    o.show_details = true;
-    o.show_accounts = true;
+    o.show_details = state.range(0) == 1;
+    o.show_accounts = state.range(0) == 1;
     o.random_mode = RandomMode::PerAccount;
     ProjectionRun run(1);
     for (auto _ : state) {
@@ -120,7 +121,7 @@ void BM_ProjectionWithAllFiles(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProjectionWithAllFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectionWithAllFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectionInMemory(benchmark::State& state) {
     const Scenario base = largestScenario();

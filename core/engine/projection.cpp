@@ -422,14 +422,19 @@ void ProjectionRun::openRow() {
 
     if (files_->plotOpen()) {
         std::string block;
-        for (int i = 0; i < nAcc; ++i)
-            block += strFormat("%.2f\n", d(bal[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < nAcc; ++i) {
+            appendFixed(block, d(bal[static_cast<std::size_t>(i)]), 2);
+            block.push_back('\n');
+        }
         // The first age of a scenario counted from the birthday carries its fraction.
         const float shownAge =
             (s.header.use_birthday == 1 && st_.age == st_.record_start_age) ? s.header.start_age : st_.age;
-        block += strFormat("%.1f ", d(shownAge));
-        for (int c = col_investment; c <= col_net_worth; ++c)
-            block += strFormat("%.2f ", d(r[c]));
+        appendFixed(block, d(shownAge), 1);
+        block.push_back(' ');
+        for (int c = col_investment; c <= col_net_worth; ++c) {
+            appendFixed(block, d(r[c]), 2);
+            block.push_back(' ');
+        }
         files_->plotWrite(block);
     }
     if (opt_.export_file)
@@ -842,7 +847,10 @@ void ProjectionRun::closeAge() {
     if (files_->plotOpen()) {
         std::string tail;
         for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
-            tail += strFormat(c == col_depreciation_and_closing ? "%.2f\n" : "%.2f ", d(f[c]));
+        {
+            appendFixed(tail, d(f[c]), 2);
+            tail.push_back(c == col_depreciation_and_closing ? '\n' : ' ');
+        }
         files_->plotWrite(tail);
     }
     // The yearly category lines of the events reports.
@@ -940,7 +948,10 @@ void ProjectionRun::finishRun() {
         if (files_->plotOpen()) {
             std::string tail;
             for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
-                tail += strFormat(c == col_depreciation_and_closing ? "%.2f\n" : "%.2f ", d(lastFlows[c]));
+            {
+                appendFixed(tail, d(lastFlows[c]), 2);
+                tail.push_back(c == col_depreciation_and_closing ? '\n' : ' ');
+            }
             files_->plotWrite(tail);
         }
     }

@@ -25,6 +25,22 @@ std::string strFormat(const char* fmt, ...) {
     return out;
 }
 
+void appendFixed(std::string& out, double value, int precision, int width) {
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    std::string_view text;
+    std::string fallback;
+    if (res.ec == std::errc()) {
+        text = std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+    } else {
+        fallback = strFormat("%.*f", precision, value);
+        text = fallback;
+    }
+    if (static_cast<int>(text.size()) < width)
+        out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+    out.append(text);
+}
+
 std::string StripNumber(std::string_view text) {
     std::string out;
     out.reserve(text.size());

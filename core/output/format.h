@@ -10,6 +10,10 @@ namespace ovalune {
 // printf into a std::string.
 std::string strFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Appends `value` as printf's "%<width>.<precision>f" would print it (right-aligned, blank-padded),
+// without printf's cost; the item files and the plot file are made of such numbers.
+void appendFixed(std::string& out, double value, int precision, int width = 0);
+
 // Removes every blank, then cuts the text at the first character that is not a digit, "$", "." or "-".
 std::string StripNumber(std::string_view text);
 

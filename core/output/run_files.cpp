@@ -1,13 +1,20 @@
 #include "core/output/run_files.h"
 
 #include "core/interaction/prompt.h"
+#include "core/output/format.h"
 
 #include <ostream>
 
 namespace ovalune {
 
 namespace {
-std::FILE* openText(const std::filesystem::path& p) { return std::fopen(p.string().c_str(), "w"); }
+std::FILE* openText(const std::filesystem::path& p) {
+    std::FILE* f = std::fopen(p.string().c_str(), "w");
+    // A run writes tens of thousands of short lines: a larger buffer saves most of the system calls.
+    if (f)
+        std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    return f;
+}
 void closeFile(std::FILE*& f) {
     if (f)
         std::fclose(f);
@@ -17,12 +24,19 @@ void closeFile(std::FILE*& f) {
 void itemLine(std::FILE* f, float age, std::string_view name, const int* code, float amount) {
     if (!f)
         return;
-    const std::string n(name);
-    if (code)
-        std::fprintf(f, "%5.1f\t%s\t%d\t%13.2f\n", static_cast<double>(age), n.c_str(), *code,
-                     static_cast<double>(amount));
-    else
-        std::fprintf(f, "%5.1f\t%s\t%13.2f\n", static_cast<double>(age), n.c_str(), static_cast<double>(amount));
+    std::string line;
+    line.reserve(64);
+    appendFixed(line, static_cast<double>(age), 1, 5);
+    line.push_back('\t');
+    line.append(name);
+    line.push_back('\t');
+    if (code) {
+        line.append(std::to_string(*code));
+        line.push_back('\t');
+    }
+    appendFixed(line, static_cast<double>(amount), 2, 13);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), f);
 }
 } // namespace
 
