@@ -83,6 +83,8 @@ TEST(EngineGolden, RetirementResultsFileAndItemFiles) {
     expectGolden(dir / "infile.tmp", "retire.infile.tmp");
     expectGolden(dir / "outfile.tmp", "retire.outfile.tmp");
     expectGolden(dir / "plotinf01.tmp", "retire.plotinf01.tmp");
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
 TEST(EngineGolden, RetirementExportTabAndComma) {
@@ -95,4 +97,6 @@ TEST(EngineGolden, RetirementExportTabAndComma) {
         ASSERT_TRUE(exportResults(s, dir / name, d, run, goldenOptions(dir, prompt)));
         expectGolden(dir / name, name);
     }
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
