@@ -1,0 +1,246 @@
+#include "app/editors/account_dialog.h"
+
+#include "core/model/account_rules.h"
+#include "core/validation/number_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace ovalune::app {
+
+namespace {
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string bytes(const QLineEdit* e) { return e->text().toLatin1().toStdString(); }
+
+// A number as the dialog shows it: left-aligned printf text, without the padding blanks.
+QString numberText(double v, int precision, int width) {
+    return latin1(formatFixed(v, precision, width, true)).trimmed();
+}
+
+QLineEdit* numberEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+} // namespace
+
+AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QWidget* parent)
+    : QDialog(parent), shell_(shell), s_(s), index_(std::clamp(index, 0, kMaxAccounts - 1)), mode_(mode) {
+    setWindowTitle("Account Information");
+
+    name_ = new QLineEdit(this);
+    name_->setMaxLength(kMaxNameChars);
+    amount_ = numberEdit(this);
+    rate_ = numberEdit(this);
+    // The effective-rate calculator is not part of the program yet; a greyed button says so honestly.
+    effectiveRate_ = new QPushButton("Calculate Effective Yearly Rate", this);
+    effectiveRate_->setEnabled(false);
+    randomMin_ = numberEdit(this);
+    randomMax_ = numberEdit(this);
+    accessOrder_ = new QLineEdit(this);
+    accessOrder_->setMaxLength(kMaxAccessOrderChars);
+    accessOrder_->setMaximumWidth(accessOrder_->fontMetrics().horizontalAdvance(QLatin1String("00000")) + 16);
+
+    kind_ = new QComboBox(this);
+    for (int16_t k = 0; k <= 4; ++k)
+        kind_->addItem(accountKindText(k));
+    group_ = new QComboBox(this);
+    group_->setMinimumContentsLength(19);
+
+    penalty_ = new QGroupBox("Early withdrawals subject to penalty", this);
+    penalty_->setCheckable(true);
+    penaltyAge_ = numberEdit(penalty_);
+    penaltyRate_ = numberEdit(penalty_);
+    auto* penaltyForm = new QFormLayout(penalty_);
+    penaltyForm->addRow("Penalty Age", penaltyAge_);
+    penaltyForm->addRow("Penalty Rate", penaltyRate_);
+
+    assetAllocation_ = new QCheckBox("Assign asset allocation withdrawal", this);
+    auto* mrdRow = new QHBoxLayout;
+    for (int t = 0; t < 3; ++t) {
+        mrd_[t] = new QCheckBox(QString("Assign MRD Table %1").arg(t + 1), this);
+        mrdRow->addWidget(mrd_[t]);
+        connect(mrd_[t], &QCheckBox::toggled, this, [this, t](bool on) { mrdToggled(t + 1, on); });
+    }
+    mrdRow->addStretch();
+
+    auto* rateRow = new QHBoxLayout;
+    rateRow->addWidget(rate_);
+    rateRow->addWidget(effectiveRate_);
+
+    auto* form = new QFormLayout;
+    form->addRow("Account Name", name_);
+    form->addRow("Initial Amount", amount_);
+    form->addRow("Effective Yearly Rate", rateRow);
+    form->addRow("Random Minimum Rate", randomMin_);
+    form->addRow("Random Maximum Rate", randomMax_);
+    form->addRow("Access Order", accessOrder_);
+    form->addRow("Select Account Type", kind_);
+    form->addRow("Assign Group to Account", group_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &AccountDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(penalty_);
+    layout->addWidget(assetAllocation_);
+    layout->addLayout(mrdRow);
+    layout->addWidget(buttons);
+
+    fill();
+    connect(kind_, &QComboBox::currentIndexChanged, this, &AccountDialog::kindChanged);
+}
+
+void AccountDialog::fill() {
+    const int slot = s_.slotOf(index_);
+    // A new account starts from an empty record; only the settings of its slot show through.
+    const Account a = mode_ == Mode::New ? Account{} : s_.accounts.records[index_];
+    penaltyRate_->setText(numberText(s_.distribution.penalty_rate[slot], 3, 8));
+    penaltyAge_->setText(numberText(s_.distribution.penalty_age[slot], 2, 6));
+
+    if (mode_ != Mode::New) {
+        name_->setText(latin1(a.name.str()));
+        amount_->setText(numberText(a.initial_amount, 2, 13));
+        rate_->setText(numberText(a.initial_rate, 3, 8));
+        randomMin_->setText(numberText(a.random_min_rate, 3, 8));
+        randomMax_->setText(numberText(a.random_max_rate, 3, 8));
+        accessOrder_->setText(latin1(a.access_order.str()).trimmed());
+    }
+
+    const int kind = a.kind >= 0 && a.kind <= 4 ? a.kind : 0;
+    kind_->setCurrentIndex(kind);
+
+    // Groups in use, by name byte for byte; each entry carries its group number.
+    std::vector<std::pair<std::string, int>> groups;
+    for (int g = 0; g < kMaxGroups; ++g)
+        if (s_.groups.inUse(g))
+            groups.emplace_back(s_.groups.names[g].str(), g);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [name, g] : groups)
+        group_->addItem(latin1(name), g);
+    group_->setCurrentIndex(group_->findData(static_cast<int>(a.group)));
+
+    const bool takesPenalty = kindTakesPenalty(static_cast<int16_t>(kind));
+    penalty_->setChecked(mode_ != Mode::New && takesPenalty && a.penalty == 1);
+    penalty_->setEnabled(mode_ != Mode::New && takesPenalty);
+
+    if (mode_ != Mode::New) {
+        assetAllocation_->setChecked(s_.distribution.in_asset_allocation[slot] == 1);
+        const int table = s_.mrd_table_of(index_);
+        if (table >= 1 && table <= 3)
+            mrd_[table - 1]->setChecked(true);
+    }
+}
+
+void AccountDialog::kindChanged(int kind) {
+    const bool takesPenalty = kindTakesPenalty(static_cast<int16_t>(kind));
+    if (!takesPenalty)
+        penalty_->setChecked(false);
+    penalty_->setEnabled(takesPenalty);
+}
+
+void AccountDialog::mrdToggled(int table, bool on) {
+    if (!on)
+        return;
+    for (int t = 1; t <= 3; ++t)
+        if (t != table)
+            mrd_[t - 1]->setChecked(false);
+}
+
+void AccountDialog::accept() {
+    AccountForm f;
+    f.name = bytes(name_);
+    f.amount = bytes(amount_);
+    f.rate = bytes(rate_);
+    f.random_min = bytes(randomMin_);
+    f.random_max = bytes(randomMax_);
+    f.access_order = bytes(accessOrder_);
+    f.penalty_rate = bytes(penaltyRate_);
+    f.penalty_age = bytes(penaltyAge_);
+    f.kind = static_cast<int16_t>(std::max(0, kind_->currentIndex()));
+    f.group = group_->currentIndex() < 0 ? -1 : group_->currentData().toInt();
+    f.penalty = penalty_->isEnabled() && penalty_->isChecked();
+    f.asset_allocation = assetAllocation_->isChecked();
+    for (int t = 1; t <= 3; ++t)
+        if (mrd_[t - 1]->isChecked())
+            f.mrd_table = t;
+
+    const AccountFormResult r = storeAccountForm(s_, index_, f, mode_ == Mode::New);
+    if (!r.ok) {
+        storedPartly_ = true;
+        showRefusal(r.message, shell_.prompt());
+        QWidget* focus = nullptr;
+        switch (r.field) {
+        case AccountField::Amount: focus = amount_; break;
+        case AccountField::Rate: focus = rate_; break;
+        case AccountField::RandomMin: focus = randomMin_; break;
+        case AccountField::RandomMax: focus = randomMax_; break;
+        case AccountField::PenaltyRate: focus = penaltyRate_; break;
+        case AccountField::PenaltyAge: focus = penaltyAge_; break;
+        case AccountField::AssetAllocation:
+            assetAllocation_->setChecked(false);
+            focus = assetAllocation_;
+            break;
+        case AccountField::None: break;
+        }
+        if (focus)
+            focus->setFocus();
+        return;
+    }
+    if (countsAccount())
+        s_.add_account_id();
+    s_.recompute_summary();
+    shell_.scenarioEdited();
+    QDialog::accept();
+}
+
+void AccountDialog::reject() {
+    // An uncounted record is not part of the scenario yet, whatever was stored into it.
+    if (storedPartly_ && mode_ == Mode::Edit) {
+        s_.recompute_summary();
+        shell_.scenarioEdited();
+    }
+    QDialog::reject();
+}
+
+bool addAccount(Shell& shell, QWidget* parent) {
+    Scenario& s = shell.scenario();
+    if (!canAddAccount(s)) {
+        shell.prompt().message(kAccountsFullText, kAccountsFullCaption, Icon::Warning);
+        return false;
+    }
+    AccountDialog d(shell, s, s.accountCount(), AccountDialog::Mode::New, parent);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    shell.selectTab(TabAccounts);
+    return true;
+}
+
+bool editAccount(Shell& shell, int index, QWidget* parent) {
+    Scenario& s = shell.scenario();
+    if (index < 0 || index >= s.accountCount())
+        return false;
+    AccountDialog d(shell, s, index, AccountDialog::Mode::Edit, parent);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    shell.selectTab(TabAccounts);
+    return true;
+}
+
+} // namespace ovalune::app

@@ -1,0 +1,293 @@
+#include "app/editors/accounts_pane.h"
+
+#include "app/editors/account_dialog.h"
+#include "app/editors/groups_dialog.h"
+#include "core/model/account_rules.h"
+#include "core/output/format.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ovalune::app {
+
+namespace {
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+Qt::Alignment columnAlignment(AccountColumn c) {
+    switch (c) {
+    case AccountColumn::Penalty:
+    case AccountColumn::Mrd:
+    case AccountColumn::AssetAllocation:
+    case AccountColumn::Order: return Qt::AlignCenter;
+    case AccountColumn::Rate:
+    case AccountColumn::Amount:
+    case AccountColumn::PenaltyAge:
+    case AccountColumn::PenaltyRate:
+    case AccountColumn::RandomMin:
+    case AccountColumn::RandomMax:
+    case AccountColumn::Id: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+// ---- model ---------------------------------------------------------------------------------------
+
+AccountsModel::AccountsModel(Shell& shell, QObject* parent) : QAbstractTableModel(parent), shell_(shell) {
+    reload();
+}
+
+int AccountsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int AccountsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant AccountsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_)
+        return {};
+    const auto c = static_cast<AccountColumn>(index.column());
+    switch (role) {
+    case Qt::DisplayRole: return latin1(accountCellText(shell_.scenario(), index.row(), c));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(columnAlignment(c));
+    default: return {};
+    }
+}
+
+QVariant AccountsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(accountColumnTitle(static_cast<AccountColumn>(section)));
+    return {};
+}
+
+void AccountsModel::reload() {
+    beginResetModel();
+    // Rows are fixed here so the view never asks for an account the table no longer holds.
+    rows_ = shell_.scenario().accountCount();
+    columns_ = shell_.showIdColumn() ? kAccountColumns : kAccountColumns - 1;
+    endResetModel();
+}
+
+// ---- pane ----------------------------------------------------------------------------------------
+
+AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+    ascendingNext_.fill(true);
+    model_ = new AccountsModel(shell_, this);
+
+    table_ = new QTableView(this);
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
+    table_->setShowGrid(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    table_->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionClicked, this, &AccountsPane::sortByColumn);
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { editAccount(i.row()); });
+
+    withdrawalOrder_ = new QCheckBox("Sort by withdrawal order", this);
+    connect(withdrawalOrder_, &QCheckBox::toggled, this, [this](bool on) {
+        sortBy(on ? AccountSort{AccountSortColumn::Order, false} : AccountSort{AccountSortColumn::Name, false});
+    });
+
+    count_ = new QLineEdit(this);
+    total_ = new QLineEdit(this);
+    for (QLineEdit* e : {count_, total_}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    count_->setMaximumWidth(count_->fontMetrics().horizontalAdvance(QLatin1String("0000")) + 16);
+    total_->setMinimumWidth(total_->fontMetrics().horizontalAdvance(QLatin1String("$-100,000,000.00")) + 16);
+
+    add_ = new QPushButton("Add", this);
+    edit_ = new QPushButton("Edit", this);
+    import_ = new QPushButton("Import", this);
+    delete_ = new QPushButton("Delete", this);
+    help_ = new QPushButton("Help", this);
+    connect(add_, &QPushButton::clicked, this, &AccountsPane::addAccount);
+    connect(edit_, &QPushButton::clicked, this, [this] { editAccount(selectedIndex()); });
+    connect(delete_, &QPushButton::clicked, this, [this] { deleteAccount(selectedIndex()); });
+    connect(import_, &QPushButton::clicked, this, &AccountsPane::importRequested);
+    connect(help_, &QPushButton::clicked, this, &AccountsPane::helpRequested);
+
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(withdrawalOrder_);
+    figures->addStretch(1);
+    figures->addWidget(new QLabel("Number of Accounts", this));
+    figures->addWidget(count_);
+    figures->addSpacing(12);
+    figures->addWidget(new QLabel("Total", this));
+    figures->addWidget(total_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel("Double click an account to edit.", this));
+    buttons->addStretch(1);
+    for (QPushButton* b : {add_, edit_, import_, delete_, help_})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_, 1);
+    layout->addLayout(figures);
+    layout->addLayout(buttons);
+
+    refill();
+}
+
+void AccountsPane::refill() {
+    const int keep = selectedIndex();
+    model_->reload();
+
+    QPalette p = table_->palette();
+    p.setColor(QPalette::AlternateBase, shell_.bandColour());
+    table_->setPalette(p);
+    table_->setAlternatingRowColors(shell_.banding());
+
+    const Scenario& s = shell_.scenario();
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%2d", s.accountCount());
+    count_->setText(QString::fromLatin1(buf));
+    total_->setText(latin1(money13(accountsTotal(s))));
+
+    applyColumnWidths();
+    if (keep >= 0)
+        selectIndex(std::min(keep, s.accountCount() - 1));
+}
+
+int AccountsPane::selectedIndex() const {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void AccountsPane::selectIndex(int index) {
+    if (index < 0 || index >= model_->rowCount()) {
+        table_->clearSelection();
+        return;
+    }
+    table_->selectRow(index);
+}
+
+void AccountsPane::addAccount() {
+    if (app::addAccount(shell_, this)) {
+        refill();
+        selectIndex(shell_.scenario().accountCount() - 1);
+    }
+}
+
+void AccountsPane::editAccount(int index) {
+    if (app::editAccount(shell_, index, this))
+        refill();
+}
+
+void AccountsPane::deleteAccount(int index) {
+    if (index < 0)
+        return;
+    app::deleteAccount(shell_, index);
+    refill();
+}
+
+void AccountsPane::sortByColumn(int column) {
+    if (column < 0 || column >= kSortableAccountColumns) {
+        // Only the first nine columns sort; the arrow stays where the table's order came from.
+        showSortIndicator();
+        return;
+    }
+    const bool ascending = ascendingNext_[column];
+    ascendingNext_[column] = !ascending;
+    sortBy(AccountSort{static_cast<AccountSortColumn>(column), !ascending});
+}
+
+void AccountsPane::sortBy(AccountSort sort) {
+    Scenario& s = shell_.scenario();
+    const int index = selectedIndex();
+    const int selectedId = index >= 0 && index < s.accountCount() ? s.accounts.records[index].account_id : -1;
+    sortAccounts(s, sort);
+    sort_ = sort;
+    sorted_ = true;
+    refill();
+    showSortIndicator();
+    selectIndex(selectedId >= 0 ? s.find_account(selectedId) : -1);
+}
+
+void AccountsPane::showSortIndicator() {
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSortIndicatorShown(sorted_);
+    if (sorted_)
+        header->setSortIndicator(static_cast<int>(sort_.column),
+                                 sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void AccountsPane::showGroups() {
+    if (editGroups(shell_, this))
+        refill();
+}
+
+bool AccountsPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AccountsPane::applyColumnWidths() {
+    QHeaderView* header = table_->horizontalHeader();
+    const int width = table_->viewport()->width();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int parts = accountColumnParts(static_cast<AccountColumn>(c));
+        // The nine main columns share the visible width; the rest are as wide as their titles.
+        header->resizeSection(c, parts > 0 ? width * parts / 540 : header->sectionSizeHint(c));
+    }
+}
+
+// ---- commands ------------------------------------------------------------------------------------
+
+bool deleteAccount(Shell& shell, int index) {
+    Scenario& s = shell.scenario();
+    if (index < 0 || index >= s.accountCount())
+        return false;
+    const std::vector<std::string> blockers = accountDeletionBlockers(s, index);
+    if (!blockers.empty()) {
+        for (const std::string& description : blockers)
+            shell.prompt().message(accountRequiredText(description), kAccountRequiredCaption, Icon::Warning);
+        shell.prompt().message(kCannotDeleteText, kCannotDeleteCaption, Icon::Error);
+        shell.selectTab(TabAccounts);
+        return false;
+    }
+    deleteAccountAt(s, index);
+    s.recompute_summary();
+    // A deletion is a change to the scenario: without the modified flag, leaving the program would
+    // not offer to save it.
+    shell.scenarioEdited();
+    shell.selectTab(TabAccounts);
+    return true;
+}
+
+bool askAndReindexAccounts(Shell& shell) {
+    if (shell.prompt().question(kReindexQuestion, kReindexCaption, Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return false;
+    reindexAccounts(shell.scenario());
+    shell.scenarioEdited();
+    return true;
+}
+
+} // namespace ovalune::app

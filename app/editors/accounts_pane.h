@@ -1,0 +1,114 @@
+#pragma once
+// The accounts tab: every account of the scenario in a sortable table, with the buttons that add,
+// edit, import and delete accounts.
+
+#include "app/shell/shell.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace ovalune::app {
+
+// The accounts of the scenario as table rows, in table order. It reads the scenario on every
+// request; reload() after the table changed.
+class AccountsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit AccountsModel(Shell& shell, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void reload();
+
+private:
+    Shell& shell_;
+    int rows_ = 0;
+    int columns_ = 13;
+};
+
+class AccountsPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountsPane(Shell& shell, QWidget* parent = nullptr);
+
+    // Shows the scenario's accounts again (after any change to the table, groups or settings).
+    void refill();
+    // The order the table was last sorted in; an import that updates accounts sorts by it.
+    AccountSort currentSort() const { return sort_; }
+
+    // Table index of the selected row, or -1.
+    int selectedIndex() const;
+    void selectIndex(int index);
+
+    // "Add" (and the Edit menu's "Add Account").
+    void addAccount();
+    // "Edit" and a double-click: the account at table index `index`.
+    void editAccount(int index);
+    // "Delete": no question; the events that need the account are named instead.
+    void deleteAccount(int index);
+    // A click on the header of column 0..8: that column's direction flips and the table is sorted.
+    void sortByColumn(int column);
+    // "Groups".
+    void showGroups();
+
+    QTableView* table() const { return table_; }
+    AccountsModel* model() const { return model_; }
+    QCheckBox* withdrawalOrderBox() const { return withdrawalOrder_; }
+    QLineEdit* countField() const { return count_; }
+    QLineEdit* totalField() const { return total_; }
+    QPushButton* addButton() const { return add_; }
+    QPushButton* editButton() const { return edit_; }
+    QPushButton* importButton() const { return import_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* helpButton() const { return help_; }
+
+signals:
+    // "Help": the main window opens the accounts help page.
+    void helpRequested();
+    // "Import": the main window runs its Import Account Data command.
+    void importRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sortBy(AccountSort sort);
+    void applyColumnWidths();
+    void showSortIndicator();
+
+    Shell& shell_;
+    AccountsModel* model_;
+    QTableView* table_;
+    QCheckBox* withdrawalOrder_;
+    QLineEdit* count_;
+    QLineEdit* total_;
+    QPushButton* add_;
+    QPushButton* edit_;
+    QPushButton* import_;
+    QPushButton* delete_;
+    QPushButton* help_;
+
+    AccountSort sort_;
+    bool sorted_ = false; // the table was sorted here since the pane was made
+    std::array<bool, 9> ascendingNext_{}; // per sortable column: the direction its next click sorts in
+};
+
+// Deletes the account at table index `index` unless events need it; each such event is named in its
+// own message, then the user is told to change the scenario. True when the account was deleted.
+bool deleteAccount(Shell& shell, int index);
+
+// File menu "Re-Index Accounts": asks first, then sorts the accounts by name and numbers them from 0.
+// True when re-indexed; the caller then says so and shows the scenario tab.
+bool askAndReindexAccounts(Shell& shell);
+
+} // namespace ovalune::app
