@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <ostream>
 
 namespace ovalune {
@@ -158,16 +158,19 @@ namespace {
 
 int writeScheduleFile(const std::vector<MortgageScheduleRow>& rows, MortgageScheduleList* list,
                       const std::filesystem::path& workdir, Prompt& prompt) {
-    std::ofstream f(workdir / kPschedName, std::ios::out | std::ios::trunc);
-    if (!f) {
+    std::FILE* out = createTextFile(workdir / kPschedName);
+    if (out == nullptr) {
         prompt.message(kPschedFailure, kFileOpenError, Icon::Error);
         return -1;
     }
+    std::ostringstream f;
     for (const char* t : kScheduleTitles)
         f << t << '\t';
     f << '\n';
     const int n = emitRows(rows, list, &f);
     f << "Dooone";
+    std::fputs(f.str().c_str(), out);
+    std::fclose(out);
     return n;
 }
 

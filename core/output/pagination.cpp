@@ -35,7 +35,7 @@ public:
     bool open() {
         close();
         const std::string name = "page" + std::to_string(pages_ + 1);
-        file_ = std::fopen((workdir_ / name).string().c_str(), "w");
+        file_ = createTextFile(workdir_ / name);
         if (file_ == nullptr) {
             prompt_.message(name, kFileOpenError, Icon::Error);
             return false;

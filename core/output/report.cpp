@@ -11,6 +11,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -156,8 +159,10 @@ int BuildAccountTable(const ReportSources& src, int account_count, bool for_scre
             if (!pages.beginRow())
                 return 0;
             std::string line = strFormat("%5.1f\t", d(res.year_results[static_cast<std::size_t>(r)][col_age]));
-            for (int i = first; i < last; ++i)
-                line += strFormat("%13.2f\t", d(res.account_balances[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)]));
+            for (int i = first; i < last; ++i) {
+                appendFixed2(line, res.account_balances[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)], 13);
+                line += '\t';
+            }
             line += "\n";
             std::fputs(line.c_str(), pages.out());
         }
@@ -192,7 +197,8 @@ int BuildGroupTable(const ReportSources& src, bool for_screen) {
             for (int i = 0; i < n; ++i)
                 if (res.account_groups[static_cast<std::size_t>(i)] == g)
                     sum += res.account_balances[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
-            line += strFormat("%13.2f\t", d(sum));
+            appendFixed2(line, sum, 13);
+            line += '\t';
         }
         line += "\n";
         std::fputs(line.c_str(), pages.out());
@@ -204,11 +210,27 @@ int BuildGroupTable(const ReportSources& src, bool for_screen) {
 namespace {
 
 struct EventName {
-    std::string name; // as split, with its blank
+    std::string name; // as written in bigfile.tmp, without the blank a cell adds
     int code = 0;
 };
 
-std::string field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
+std::string_view viewAt(const std::vector<std::string_view>& f, std::size_t i) {
+    return i < f.size() ? f[i] : std::string_view();
+}
+
+float numberOf(std::string_view text) {
+    char buf[64];
+    const std::size_t n = std::min(text.size(), sizeof buf - 1);
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return static_cast<float>(std::strtod(buf, nullptr));
+}
+
+// One row of an events table: the lines of one age in a run of consecutive lines.
+struct EventsRow {
+    float age = 0;
+    std::vector<std::string> cells; // per listed name: the amount text as written, or "0.00"
+};
 
 } // namespace
 
@@ -220,81 +242,89 @@ int BuildEventsTable(const ReportSources& src, int direction, bool for_screen) {
     }
     const int wanted = direction == 0 ? 2 : 6;
     std::vector<EventName> names;
+    // Names seen so far, listed or not: a name is decided at its first acceptable line only.
+    std::unordered_set<std::string_view> listed;
     bool overflow = false;
-    std::string line;
+    std::string_view line;
+    std::vector<std::string_view> f;
     while (in.next(line)) {
-        if (line.find("Dooone") != std::string::npos)
+        if (line.find("Dooone") != std::string_view::npos)
             break;
-        const std::vector<std::string> f = splitFields(line);
-        const std::string name = field(f, 1);
-        const std::string codeText = field(f, 2);
-        if (codeText.find('2') == std::string::npos && codeText.find('6') == std::string::npos)
+        splitViews(line, f, 4);
+        const std::string_view name = viewAt(f, 1);
+        if (listed.count(name) != 0)
             continue;
-        if (std::strtod(field(f, 3).c_str(), nullptr) <= 0)
+        const std::string_view codeText = viewAt(f, 2);
+        if (codeText.find('2') == std::string_view::npos && codeText.find('6') == std::string_view::npos)
             continue;
-        if (std::any_of(names.begin(), names.end(), [&](const EventName& e) { return e.name == name; }))
+        if (numberOf(viewAt(f, 3)) <= 0)
             continue;
-        const int code = std::atoi(codeText.c_str());
+        listed.insert(name);
+        const int code = static_cast<int>(numberOf(codeText));
         if (static_cast<int>(names.size()) >= kMaxEventNames) {
             overflow = overflow || code == wanted;
             continue;
         }
-        names.push_back({name, code});
+        names.push_back({std::string(name), code});
     }
     std::stable_sort(names.begin(), names.end(), [](const EventName& a, const EventName& b) { return a.code < b.code; });
     std::vector<std::string> chosen;
     for (const EventName& e : names)
         if (e.code == wanted)
             chosen.push_back(e.name);
-
-    const int startAge = static_cast<int>(src.scenario.header.start_age);
     const int n = static_cast<int>(chosen.size());
+    std::unordered_map<std::string_view, int> columnOf;
+    for (int i = 0; i < n; ++i)
+        columnOf.emplace(chosen[static_cast<std::size_t>(i)], i);
+
+    // One more pass gathers every row; the blocks then print their columns of it. A row is written
+    // whenever the age changes from one line to the next, starting from the scenario's start age.
+    std::vector<EventsRow> rows;
+    rows.push_back({static_cast<float>(static_cast<int>(src.scenario.header.start_age)),
+                    std::vector<std::string>(static_cast<std::size_t>(n), "0.00")});
+    in.rewind();
+    std::string_view lastAgeText;
+    while (in.next(line)) {
+        if (line.find("Dooone") != std::string_view::npos)
+            break;
+        splitViews(line, f, 4);
+        if (f.empty())
+            continue;
+        // Lines of one age come together; the age text is read as a number only when it changes.
+        if (f[0] != lastAgeText) {
+            lastAgeText = f[0];
+            const float age = numberOf(f[0]);
+            if (age != rows.back().age)
+                rows.push_back({age, std::vector<std::string>(static_cast<std::size_t>(n), "0.00")});
+        }
+        const auto found = columnOf.find(viewAt(f, 1));
+        if (found != columnOf.end())
+            rows.back().cells[static_cast<std::size_t>(found->second)] = std::string(viewAt(f, 3)) + " ";
+    }
+
     const int perBlock = for_screen ? std::max(n, 1) : kEventNamesPerPage;
     PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, "", kEventsTerminator, 4, 7), src.prompt);
     for (int first = 0; first < n || (for_screen && first == 0); first += perBlock) {
         const int last = std::min(n, first + perBlock);
         std::string heading = "Age\t";
         for (int i = first; i < last; ++i)
-            heading += strFormat("%15s\t", chosen[static_cast<std::size_t>(i)].c_str());
+            heading += strFormat("%15s\t", (chosen[static_cast<std::size_t>(i)] + " ").c_str());
         heading += "\n";
         if (!for_screen)
             heading += kPrinterRule;
         pages.setHeading(heading);
         if (!pages.beginBlock("Cannot open spage"))
             return 0;
-        std::vector<std::string> cells(static_cast<std::size_t>(last - first), "0.00");
-        float current = static_cast<float>(startAge);
-        auto writeRow = [&]() {
+        for (const EventsRow& r : rows) {
             if (!pages.beginRow())
-                return false;
-            std::string row = strFormat("%5.1f\t", d(current));
-            for (const std::string& c : cells)
-                row += c + "\t";
-            row += "\n";
-            std::fputs(row.c_str(), pages.out());
-            return true;
-        };
-        in.rewind();
-        while (in.next(line)) {
-            if (line.find("Dooone") != std::string::npos)
-                break;
-            const std::vector<std::string> f = splitFields(line);
-            if (f.empty())
-                continue;
-            const float age = static_cast<float>(std::strtod(f[0].c_str(), nullptr));
-            if (age != current) {
-                if (!writeRow())
-                    return 0;
-                current = age;
-                std::fill(cells.begin(), cells.end(), "0.00");
+                return 0;
+            std::fprintf(pages.out(), "%5.1f\t", d(r.age));
+            for (int i = first; i < last; ++i) {
+                std::fputs(r.cells[static_cast<std::size_t>(i)].c_str(), pages.out());
+                std::fputc('\t', pages.out());
             }
-            const std::string name = field(f, 1);
-            for (int i = first; i < last; ++i)
-                if (chosen[static_cast<std::size_t>(i)] == name)
-                    cells[static_cast<std::size_t>(i - first)] = field(f, 3);
+            std::fputc('\n', pages.out());
         }
-        if (!writeRow())
-            return 0;
         if (overflow && last == n) {
             if (!pages.beginRow())
                 return 0;
@@ -307,38 +337,44 @@ int BuildEventsTable(const ReportSources& src, int direction, bool for_screen) {
 
 namespace {
 
-struct AccountItem {
-    int age = 0;
-    std::string name;
-    float amount = 0;
-};
+using AgeSums = std::array<float, kAgeSlots>;
 
-// Reads item lines up to the terminator, keeping at most kMaxItems; returns whether any were left out.
-bool readItems(LineReader& in, std::vector<AccountItem>& items) {
-    std::string line;
+// Adds the item lines of an item file, up to its terminator and at most kMaxItems of them, to the sums
+// of the listed accounts; widens the age range. Returns whether items were left out.
+bool addItems(LineReader& in, const std::vector<std::string>& accounts, std::vector<AgeSums>& sums, int& minAge,
+              int& maxAge) {
+    std::string_view line;
+    std::vector<std::string_view> f;
     int kept = 0;
-    bool overflow = false;
+    std::string_view lastAgeText;
+    float a = 0;
     while (in.next(line)) {
         if (isTerminatorLine(line))
             break;
-        const std::vector<std::string> f = splitFields(line);
-        const std::string age = TrimField(field(f, 0));
-        const std::string name = TrimField(field(f, 1));
-        const std::string amount = TrimField(field(f, 2));
+        splitViews(line, f, 3);
+        const std::string_view age = trimView(viewAt(f, 0));
+        const std::string_view name = trimView(viewAt(f, 1));
+        const std::string_view amount = trimView(viewAt(f, 2));
         if (age.empty() || name.empty() || amount.empty())
             continue;
-        const float a = static_cast<float>(std::strtod(age.c_str(), nullptr));
+        if (age != lastAgeText) {
+            lastAgeText = age;
+            a = numberOf(age);
+        }
         // Ages past the per-age tables cannot come from a run; they are skipped like unreadable lines.
         if (!(a > 0) || a >= static_cast<float>(kAgeSlots))
             continue;
-        if (kept >= kMaxItems) {
-            overflow = true;
-            continue;
-        }
-        items.push_back({static_cast<int>(a), name, static_cast<float>(std::strtod(amount.c_str(), nullptr))});
+        if (kept >= kMaxItems)
+            return true; // the rest is left out, and the page says so
         ++kept;
+        const int whole = static_cast<int>(a);
+        minAge = std::min(minAge, whole);
+        maxAge = std::max(maxAge, whole);
+        const auto pos = std::find(accounts.begin(), accounts.end(), name);
+        if (pos != accounts.end())
+            sums[static_cast<std::size_t>(pos - accounts.begin())][static_cast<std::size_t>(whole)] += numberOf(amount);
     }
-    return overflow;
+    return false;
 }
 
 } // namespace
@@ -370,39 +406,23 @@ int BuildAccountsInOut(const ReportSources& src, bool for_printer) {
     if (accounts.empty())
         return 0;
 
-    std::vector<AccountItem> incoming, outgoing;
-    bool overflow = readItems(inFile, incoming);
-    overflow = readItems(outFile, outgoing) || overflow;
-
-    int minAge = kAgeSlots, maxAge = -1;
-    for (const auto* items : {&incoming, &outgoing})
-        for (const AccountItem& it : *items) {
-            minAge = std::min(minAge, it.age);
-            maxAge = std::max(maxAge, it.age);
-        }
-
-    // Sums per account column and whole age; a name listed twice shows the same sums in both columns.
+    // Sums per account and whole age; a name listed twice gets its items in its first column, and the
+    // later column shows the same sums.
     const int n = static_cast<int>(accounts.size());
+    std::vector<AgeSums> inSums(static_cast<std::size_t>(n), AgeSums{}), outSums(static_cast<std::size_t>(n), AgeSums{});
+    int minAge = kAgeSlots, maxAge = -1;
+    bool overflow = addItems(inFile, accounts, inSums, minAge, maxAge);
+    overflow = addItems(outFile, accounts, outSums, minAge, maxAge) || overflow;
     std::vector<int> columnOf(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         columnOf[static_cast<std::size_t>(i)] = static_cast<int>(
             std::find(accounts.begin(), accounts.end(), accounts[static_cast<std::size_t>(i)]) - accounts.begin());
-    using AgeSums = std::array<float, kAgeSlots>;
-    std::vector<AgeSums> inSums(static_cast<std::size_t>(n), AgeSums{}), outSums(static_cast<std::size_t>(n), AgeSums{});
-    auto accumulate = [&](const std::vector<AccountItem>& items, std::vector<AgeSums>& sums) {
-        for (const AccountItem& it : items) {
-            const auto pos = std::find(accounts.begin(), accounts.end(), it.name);
-            if (pos != accounts.end())
-                sums[static_cast<std::size_t>(pos - accounts.begin())][static_cast<std::size_t>(it.age)] += it.amount;
-        }
-    };
-    accumulate(incoming, inSums);
-    accumulate(outgoing, outSums);
 
     const bool for_screen = !for_printer;
     PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, "", kInOutTerminator, 4, 4), src.prompt);
     const int perBlock = for_screen ? n : kAccountsPerPage;
     AgeSums inTotal{}, outTotal{};
+    std::string row;
     for (int first = 0; first < n; first += perBlock) {
         const int last = std::min(n, first + perBlock);
         const bool lastBlock = last == n;
@@ -422,13 +442,16 @@ int BuildAccountsInOut(const ReportSources& src, bool for_printer) {
             for (int dir = 0; dir < 2; ++dir) {
                 const std::vector<AgeSums>& sums = dir == 0 ? inSums : outSums;
                 AgeSums& total = dir == 0 ? inTotal : outTotal;
-                std::string row = strFormat(dir == 0 ? "%5.1f-I\t" : "%5.1f-O\t", static_cast<double>(age));
+                row = strFormat(dir == 0 ? "%5.1f-I\t" : "%5.1f-O\t", static_cast<double>(age));
                 for (int i = first; i < last; ++i) {
                     const float v = sums[static_cast<std::size_t>(columnOf[static_cast<std::size_t>(i)])][a];
-                    row += strFormat("%13.2f\t", d(v));
+                    appendFixed2(row, v, 13);
+                    row += '\t';
                     total[a] += v;
                 }
-                row += lastBlock ? strFormat("%13.2f\n", d(total[a])) : std::string("\n");
+                if (lastBlock)
+                    appendFixed2(row, total[a], 13);
+                row += '\n';
                 std::fputs(row.c_str(), pages.out());
             }
         }
@@ -516,7 +539,7 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
     }
 
     const bool incoming = selected_text.find('I') != std::string::npos;
-    std::FILE* f = std::fopen((src.workdir / "rpage1").string().c_str(), "w");
+    std::FILE* f = createTextFile(src.workdir / "rpage1");
     if (f == nullptr) {
         src.prompt.message("Cannot open rpage1", kFileOpenError, Icon::Error);
         return 0;
@@ -533,7 +556,7 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
         });
     std::fclose(f);
 
-    f = std::fopen((src.workdir / "rpage2").string().c_str(), "w");
+    f = createTextFile(src.workdir / "rpage2");
     if (f == nullptr) {
         src.prompt.message("Cannot open rpage2", kFileOpenError, Icon::Error);
         return 0;

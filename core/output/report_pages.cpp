@@ -2,6 +2,9 @@
 
 #include "core/interaction/prompt.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace ovalune {
@@ -16,7 +19,7 @@ std::string PageWriter::nextName() const { return prefix_ + std::to_string(pages
 bool PageWriter::openPage(const std::string& failureText) {
     closePage();
     const std::string name = nextName();
-    file_ = std::fopen((workdir_ / name).string().c_str(), "w");
+    file_ = createTextFile(workdir_ / name);
     if (file_ == nullptr) {
         prompt_.message(failureText.empty() ? name : failureText, kFileOpenError, Icon::Error);
         return false;
@@ -63,36 +66,111 @@ void PageWriter::closePage() {
 }
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t maxChars) : maxChars_(maxChars) {
-    file_ = std::fopen(path.string().c_str(), "r");
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (f == nullptr)
+        return;
+    open_ = true;
+    char buf[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data_.append(buf, n);
+    std::fclose(f);
 }
 
-LineReader::~LineReader() {
-    if (file_ != nullptr)
-        std::fclose(file_);
+bool LineReader::next(std::string_view& line) {
+    if (pos_ >= data_.size())
+        return false;
+    const std::size_t nl = data_.find('\n', pos_);
+    const std::size_t end = nl == std::string::npos ? data_.size() : nl;
+    line = std::string_view(data_).substr(pos_, end - pos_);
+    pos_ = nl == std::string::npos ? data_.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    // Anything past the line's room is dropped rather than read as a line of its own.
+    if (line.size() > maxChars_)
+        line = line.substr(0, maxChars_);
+    return true;
 }
 
 bool LineReader::next(std::string& line) {
-    line.clear();
-    if (file_ == nullptr)
+    std::string_view v;
+    if (!next(v)) {
+        line.clear();
         return false;
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(file_)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        // Anything past the line's room is dropped rather than read as a line of its own.
-        if (line.size() < maxChars_)
-            line.push_back(static_cast<char>(c));
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return any;
+    line.assign(v);
+    return true;
 }
 
-void LineReader::rewind() {
-    if (file_ != nullptr)
-        std::rewind(file_);
+std::FILE* createTextFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        std::filesystem::remove(path, ec);
+    return std::fopen(path.string().c_str(), "w");
+}
+
+void splitViews(std::string_view line, std::vector<std::string_view>& fields, std::size_t maxFields) {
+    fields.clear();
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < line.size() && fields.size() + 1 < maxFields; ++i) {
+        const char c = line[i];
+        if (c == '\t' || c == '\n' || c == '\r') {
+            fields.push_back(line.substr(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    if (begin < line.size())
+        fields.push_back(line.substr(begin));
+}
+
+void appendFixed2(std::string& out, float value, int width) {
+    const double x = static_cast<double>(value);
+    // A float times 100 is exact in a double (24 + 7 bits), so rounding it to the nearest integer, ties
+    // to even, rounds exactly as printf rounds the float's decimal expansion.
+    if (!std::isfinite(x) || std::fabs(x) >= 1e15) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%*.2f", width, x);
+        out += buf;
+        return;
+    }
+    const bool negative = std::signbit(x);
+    auto cents = static_cast<unsigned long long>(std::nearbyint(std::fabs(x) * 100.0));
+    char digits[32];
+    int n = 0;
+    digits[n++] = static_cast<char>('0' + cents % 10);
+    cents /= 10;
+    digits[n++] = static_cast<char>('0' + cents % 10);
+    cents /= 10;
+    digits[n++] = '.';
+    do {
+        digits[n++] = static_cast<char>('0' + cents % 10);
+        cents /= 10;
+    } while (cents != 0);
+    if (negative)
+        digits[n++] = '-';
+    for (int pad = width - n; pad > 0; --pad)
+        out.push_back(' ');
+    while (n > 0)
+        out.push_back(digits[--n]);
+}
+
+std::string_view trimView(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const char c = text[end - 1];
+        if (c == ' ' || c == '\t' || c == ',' || c == '*' || c == '\n' || c == '\r')
+            --end;
+        else
+            break;
+    }
+    std::size_t begin = 0;
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    if (begin < end && text[begin] == '"')
+        ++begin;
+    if (end > begin && text[end - 1] == '"')
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 std::vector<std::string> splitFields(std::string_view line) {
@@ -118,24 +196,7 @@ std::vector<std::string> splitFields(std::string_view line) {
     return fields;
 }
 
-std::string TrimField(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0) {
-        const char c = text[end - 1];
-        if (c == ' ' || c == '\t' || c == ',' || c == '*' || c == '\n' || c == '\r')
-            --end;
-        else
-            break;
-    }
-    std::size_t begin = 0;
-    while (begin < end && text[begin] == ' ')
-        ++begin;
-    if (begin < end && text[begin] == '"')
-        ++begin;
-    if (end > begin && text[end - 1] == '"')
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
+std::string TrimField(std::string_view text) { return std::string(trimView(text)); }
 
 bool isTerminatorLine(std::string_view line) {
     return line.find("Dooone") != std::string_view::npos || line.find("Dooooone") != std::string_view::npos;

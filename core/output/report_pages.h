@@ -64,20 +64,37 @@ private:
 };
 
 // A text file read line by line with the line end removed and each line cut at `maxChars` characters.
+// The file is read whole when it is opened: the item files of a run are a few megabytes at most, and
+// the builders that pass over them twice then read the disk once.
 class LineReader {
 public:
     LineReader(const std::filesystem::path& path, std::size_t maxChars);
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return open_; }
     bool next(std::string& line);
-    void rewind();
+    // The view stays valid while the reader lives.
+    bool next(std::string_view& line);
+    void rewind() { pos_ = 0; }
 
 private:
-    std::FILE* file_ = nullptr;
+    std::string data_;
+    std::size_t pos_ = 0;
     std::size_t maxChars_;
+    bool open_ = false;
 };
+
+// Creates (or replaces) a text file for writing. An existing file is removed first: truncating a file
+// that holds data makes the file system flush it, which costs more than the whole page.
+std::FILE* createTextFile(const std::filesystem::path& path);
+
+// The fields of a line split at tabs and line ends, without their separators, as views into `line`;
+// at most `maxFields` of them (the last holds the rest of the line).
+void splitViews(std::string_view line, std::vector<std::string_view>& fields, std::size_t maxFields = 64);
+
+// Appends `value` as "%<width>.2f" would print it. The page builders print thousands of cells, and
+// this is several times faster than printf while giving the same characters.
+void appendFixed2(std::string& out, float value, int width);
+// TrimField's rules on a view.
+std::string_view trimView(std::string_view text);
 
 // Splits an item or page line at tabs and line ends; every field keeps one blank in place of its
 // separator ("45.0\tBonus\n" gives "45.0 " and "Bonus "), so a cell copied from a field keeps it.
