@@ -1,0 +1,351 @@
+#include "app/shell/help_window.h"
+
+#include "core/interaction/prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace ovalune::app {
+namespace {
+
+QPointer<HelpWindow> theHelpWindow;
+
+const QString kHelpPrefix = QStringLiteral("/help/");
+
+QString fileOfUrl(const QUrl& url) {
+    if (url.scheme() != QLatin1String("qrc") || !url.path().startsWith(kHelpPrefix))
+        return {};
+    return url.path().mid(kHelpPrefix.size());
+}
+
+QString stem(const QString& file) { return file.left(file.lastIndexOf(QLatin1Char('.'))); }
+
+// One page of the manual: its body, with its anchors and links made unique within the whole book,
+// since every page lands in the same document.
+QString manualSection(const HelpTopic& topic) {
+    QString html = helpTopicHtml(QLatin1String(topic.file));
+    const QString own = stem(QLatin1String(topic.file));
+    const qsizetype open = html.indexOf(QLatin1String("<body"));
+    const qsizetype start = open < 0 ? -1 : html.indexOf(QLatin1Char('>'), open);
+    const qsizetype end = html.lastIndexOf(QLatin1String("</body>"));
+    if (start >= 0 && end > start)
+        html = html.mid(start + 1, end - start - 1);
+
+    // In-page links first, so the later rewrites never see an address twice.
+    static const QRegularExpression name(QStringLiteral(R"re(<a name="([^"]+)")re"));
+    html.replace(name, QStringLiteral(R"(<a name="%1--\1")").arg(own));
+    static const QRegularExpression inPage(QStringLiteral(R"re(href="#([^"]+)")re"));
+    html.replace(inPage, QStringLiteral(R"(href="#%1--\1")").arg(own));
+    static const QRegularExpression pageAndAnchor(QStringLiteral(R"re(href="([a-z0-9_]+)\.html#([^"]+)")re"));
+    html.replace(pageAndAnchor, QStringLiteral(R"(href="#\1--\2")"));
+    static const QRegularExpression page(QStringLiteral(R"re(href="([a-z0-9_]+)\.html")re"));
+    html.replace(page, QStringLiteral(R"(href="#\1")"));
+
+    // Each page starts on a new sheet, under an anchor the other pages' links point to.
+    const qsizetype heading = html.indexOf(QLatin1String("<h1>"));
+    if (heading >= 0)
+        html.replace(heading, 4,
+                     QStringLiteral(R"(<a name="%1"></a><h1 style="page-break-before: always">)").arg(own));
+    return html;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(true);
+    setOpenExternalLinks(true); // mail and web addresses go to the desktop's own programs
+    document()->setDefaultStyleSheet(helpStyleSheet());
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    const QString file = fileOfUrl(name);
+    if (type == QTextDocument::HtmlResource && !file.isEmpty())
+        return helpTopicHtml(file);
+    return QTextBrowser::loadResource(type, name);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(owner) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Ovalune Help"));
+
+    browser_ = new HelpBrowser;
+    browser_->setObjectName(QStringLiteral("helpBrowser"));
+
+    filter_ = new QLineEdit;
+    filter_->setObjectName(QStringLiteral("topicFilter"));
+    filter_->setPlaceholderText(QStringLiteral("Find a topic"));
+    filter_->setClearButtonEnabled(true);
+
+    topics_ = new QTreeWidget;
+    topics_->setObjectName(QStringLiteral("topicList"));
+    topics_->setHeaderHidden(true);
+    topics_->setColumnCount(1);
+    topics_->setRootIsDecorated(true);
+    topics_->setUniformRowHeights(true);
+    fillTopicList();
+
+    auto* side = new QWidget;
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(filter_);
+    sideLayout->addWidget(topics_);
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(side);
+    split->addWidget(browser_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({270, 650});
+    split->setChildrenCollapsible(false);
+    setCentralWidget(split);
+
+    QToolBar* bar = addToolBar(QStringLiteral("Navigation"));
+    bar->setObjectName(QStringLiteral("helpToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    back_->setShortcut(QKeySequence::Back);
+    back_->setToolTip(QStringLiteral("Go back to the page you saw before"));
+    back_->setEnabled(false);
+    forward_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    forward_->setShortcut(QKeySequence::Forward);
+    forward_->setToolTip(QStringLiteral("Go forward again"));
+    forward_->setEnabled(false);
+    contents_ = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"));
+    contents_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    contents_->setToolTip(QStringLiteral("Show the contents of the help"));
+
+    connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
+    connect(contents_, &QAction::triggered, this, [this] { showTopic(help_context::Contents); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::sourceChanged);
+    connect(topics_, &QTreeWidget::itemClicked, this, &HelpWindow::topicActivated);
+    connect(topics_, &QTreeWidget::itemActivated, this, &HelpWindow::topicActivated);
+    connect(filter_, &QLineEdit::textChanged, this, &HelpWindow::filterTopics);
+    connect(filter_, &QLineEdit::returnPressed, this, [this] {
+        // Enter opens the first topic the filter left, so a topic can be found without the mouse.
+        for (QTreeWidgetItemIterator it(topics_); *it; ++it)
+            if (!(*it)->isHidden() && (*it)->data(0, Qt::UserRole).toInt() != 0) {
+                topicActivated(*it);
+                return;
+            }
+    });
+
+    resize(940, 660);
+}
+
+void HelpWindow::fillTopicList() {
+    QTreeWidgetItem* chapter = nullptr;
+    QString chapterName;
+    for (const HelpTopic& t : helpTopics()) {
+        auto* item = new QTreeWidgetItem(QStringList(QLatin1String(t.title)));
+        item->setData(0, Qt::UserRole, t.context);
+        if (*t.chapter == '\0') {
+            topics_->addTopLevelItem(item);
+            continue;
+        }
+        if (!chapter || chapterName != QLatin1String(t.chapter)) {
+            chapterName = QLatin1String(t.chapter);
+            chapter = new QTreeWidgetItem(QStringList(chapterName));
+            QFont bold = chapter->font(0);
+            bold.setBold(true);
+            chapter->setFont(0, bold);
+            chapter->setFlags(Qt::ItemIsEnabled);
+            topics_->addTopLevelItem(chapter);
+        }
+        chapter->addChild(item);
+    }
+    topics_->expandAll();
+}
+
+void HelpWindow::filterTopics(const QString& text) {
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < topics_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = topics_->topLevelItem(i);
+        if (top->childCount() == 0) {
+            top->setHidden(!top->text(0).contains(wanted, Qt::CaseInsensitive));
+            continue;
+        }
+        // A chapter whose name matches shows all its pages; otherwise only the matching ones.
+        const bool chapterMatches = top->text(0).contains(wanted, Qt::CaseInsensitive);
+        bool any = false;
+        for (int j = 0; j < top->childCount(); ++j) {
+            QTreeWidgetItem* child = top->child(j);
+            const bool show = chapterMatches || child->text(0).contains(wanted, Qt::CaseInsensitive);
+            child->setHidden(!show);
+            any = any || show;
+        }
+        top->setHidden(!any);
+    }
+    topics_->expandAll();
+}
+
+void HelpWindow::showTopic(int context) { browser_->setSource(helpTopicUrl(context)); }
+
+int HelpWindow::currentContext() const { return contextOfUrl(browser_->source()); }
+
+void HelpWindow::sourceChanged(const QUrl& url) {
+    const HelpTopic* t = findHelpTopic(contextOfUrl(url));
+    setWindowTitle(t ? QStringLiteral("Ovalune Help - ") + QLatin1String(t->title) : QStringLiteral("Ovalune Help"));
+    if (!t)
+        return;
+    for (QTreeWidgetItemIterator it(topics_); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == t->context) {
+            const QSignalBlocker block(topics_);
+            topics_->setCurrentItem(*it);
+            topics_->scrollToItem(*it);
+            break;
+        }
+}
+
+void HelpWindow::topicActivated(QTreeWidgetItem* item) {
+    const int context = item ? item->data(0, Qt::UserRole).toInt() : 0;
+    if (context != 0 && context != currentContext())
+        showTopic(context);
+}
+
+void HelpWindow::reparent(QWidget* parent) {
+    if (parentWidget() == parent)
+        return;
+    const QRect where = geometry();
+    const bool visible = isVisible();
+    setParent(parent, Qt::Window);
+    setGeometry(where);
+    if (visible)
+        show();
+}
+
+void HelpWindow::attachTo(QWidget* owner) {
+    // A modal dialog blocks every window that is not its own, so while one is open the help window
+    // has to belong to it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        reparent(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            connect(dialog, &QDialog::finished, this, &HelpWindow::returnToOwner, Qt::UniqueConnection);
+        if (owner && owner->window() != modal)
+            owner_ = owner->window();
+        return;
+    }
+    owner_ = owner ? owner->window() : nullptr;
+    reparent(owner_);
+}
+
+void HelpWindow::returnToOwner() {
+    if (auto* dialog = qobject_cast<QDialog*>(sender()))
+        disconnect(dialog, &QDialog::finished, this, &HelpWindow::returnToOwner);
+    reparent(owner_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HelpWindow* helpWindow() { return theHelpWindow; }
+
+void showHelpTopic(int contextNumber, QWidget* parent) {
+    if (!theHelpWindow) {
+        theHelpWindow = new HelpWindow(parent ? parent->window() : nullptr);
+        if (!parent && qApp)
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, theHelpWindow.data(), &QObject::deleteLater);
+    }
+    theHelpWindow->attachTo(parent);
+    theHelpWindow->showTopic(contextNumber);
+    theHelpWindow->show();
+    theHelpWindow->raise();
+    theHelpWindow->activateWindow();
+}
+
+void showHelpContents(QWidget* parent) { showHelpTopic(help_context::Contents, parent); }
+
+void showHelpOnHelp(QWidget* parent) { showHelpTopic(help_context::UsingHelp, parent); }
+
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<QTextDocument> buildManualDocument() {
+    QString html = QStringLiteral("<html><head><title>Ovalune User's Manual</title></head><body>"
+                                  "<p class=\"manual-title\">Ovalune</p>"
+                                  "<p class=\"manual-subtitle\">User's Manual</p>"
+                                  "<p class=\"manual-note\">This manual holds the same pages as the help "
+                                  "window of the program, one page after another.</p>");
+    for (const HelpTopic& t : helpTopics())
+        html += manualSection(t);
+    html += QStringLiteral("</body></html>");
+
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultStyleSheet(helpStyleSheet());
+    doc->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Ovalune User's Manual"));
+    doc->setHtml(html);
+    return doc;
+}
+
+bool writeManualPdf(const QString& path) {
+    std::unique_ptr<QTextDocument> doc = buildManualDocument();
+    QPdfWriter writer(path);
+    if (!writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter)))
+        return false;
+    writer.setTitle(QStringLiteral("Ovalune User's Manual"));
+    writer.setCreator(QStringLiteral("Ovalune"));
+    writer.setResolution(300);
+    doc->print(&writer);
+    // QPdfWriter reports no failure of its own; a file that did not come out empty is the proof.
+    QFile written(path);
+    return written.exists() && written.size() > 0;
+}
+
+QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& chooseFile, const OpenUrl& open) {
+    if (prompt.question("Do you wish to download the PDF version of the manual now?", "PDF Manual",
+                        Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return {};
+
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(QStringLiteral("Ovalune Manual.pdf"));
+    const QString path = chooseFile ? chooseFile(parent, suggested)
+                                    : QFileDialog::getSaveFileName(parent, QStringLiteral("Save the Manual"),
+                                                                   suggested, QStringLiteral("PDF Files (*.pdf)"));
+    if (path.isEmpty())
+        return {};
+
+    if (!writeManualPdf(path)) {
+        prompt.message(QStringLiteral("Cannot write the manual to %1.").arg(QDir::toNativeSeparators(path)).toStdString(),
+                       "FILE ERROR", Icon::Error);
+        return {};
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!(open ? open(url) : QDesktopServices::openUrl(url)))
+        prompt.message("There is a problem opening up the default browser.", "Browser Error", Icon::Error);
+    return path;
+}
+
+bool openSupportMail(Prompt& prompt, const OpenUrl& open) {
+    const QUrl url(QStringLiteral("mailto:") + supportAddresses().supportMail);
+    if (open ? open(url) : QDesktopServices::openUrl(url))
+        return true;
+    prompt.message("There is a problem opening up you Email program.", "Email Error", Icon::Error);
+    return false;
+}
+
+} // namespace ovalune::app

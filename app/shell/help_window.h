@@ -1,0 +1,96 @@
+#pragma once
+// The help window and what the Help menu and the dialogs' Help buttons call.
+//
+// One help window exists at a time. It is modeless: the user keeps it open beside the main window
+// and the editors while working. Opened from a modal dialog it attaches itself to that dialog for as
+// long as the dialog is open, so it stays usable, and returns to its owner afterwards.
+
+#include "app/shell/help_topics.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTextBrowser>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QTextDocument;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ovalune {
+class Prompt;
+}
+
+namespace ovalune::app {
+
+// Reads help pages from the resources with the configured support addresses filled in.
+class HelpBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit HelpBrowser(QWidget* parent = nullptr);
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+class HelpWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* owner = nullptr);
+
+    void showTopic(int context); // an unknown number shows the contents
+    int currentContext() const;  // 0 while no help page is shown
+
+    HelpBrowser* browser() const { return browser_; }
+    QTreeWidget* topicList() const { return topics_; }
+    QLineEdit* topicFilter() const { return filter_; }
+    QAction* backAction() const { return back_; }
+    QAction* forwardAction() const { return forward_; }
+    QAction* contentsAction() const { return contents_; }
+
+    // Keeps the window usable above a modal dialog, and brings it back to `owner` when it closes.
+    void attachTo(QWidget* owner);
+
+private slots:
+    void returnToOwner();
+
+private:
+    void fillTopicList();
+    void filterTopics(const QString& text);
+    void sourceChanged(const QUrl& url);
+    void topicActivated(QTreeWidgetItem* item);
+    void reparent(QWidget* parent);
+
+    HelpBrowser* browser_ = nullptr;
+    QTreeWidget* topics_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QAction* back_ = nullptr;
+    QAction* forward_ = nullptr;
+    QAction* contents_ = nullptr;
+    QPointer<QWidget> owner_;
+};
+
+// Help menu and Help buttons. `parent` is the window asking (the main window or a dialog).
+void showHelpContents(QWidget* parent);              // command 104
+void showHelpTopic(int contextNumber, QWidget* parent); // Quick Tips, Help buttons
+void showHelpOnHelp(QWidget* parent);                // command 105
+HelpWindow* helpWindow();                            // the open help window, or nullptr
+
+// The whole book as one document, in book order, for the PDF manual.
+std::unique_ptr<QTextDocument> buildManualDocument();
+bool writeManualPdf(const QString& path);
+
+using ChooseSaveFile = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
+using OpenUrl = std::function<bool(const QUrl& url)>;
+
+// Command 671: asks whether to get the PDF manual; on Yes asks where to save it, writes it from this
+// help book (no network needed) and opens it. Empty callbacks use the file dialog and the desktop's
+// default handler. Returns the path written, or an empty string.
+QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& chooseFile = {},
+                       const OpenUrl& open = {});
+
+// Command 887: a new mail to the support address in the user's mail program.
+bool openSupportMail(Prompt& prompt, const OpenUrl& open = {});
+
+} // namespace ovalune::app
