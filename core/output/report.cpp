@@ -576,6 +576,27 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
     return 2;
 }
 
+bool readScreenPage(const std::filesystem::path& workdir, Prompt& prompt, ScreenPage& page) {
+    page = ScreenPage{};
+    LineReader in(workdir / "spage1", kHeadingChars);
+    if (!in.isOpen()) {
+        prompt.message("Cannot open spage1", kFileOpenError, Icon::Error);
+        return false;
+    }
+    std::string_view line;
+    std::vector<std::string_view> f;
+    if (in.next(line)) {
+        splitViews(line, f);
+        for (std::string_view t : f)
+            page.titles.emplace_back(trimView(t));
+    }
+    while (in.next(line) && !isTerminatorLine(line)) {
+        splitViews(line, f);
+        page.rows.emplace_back(f.begin(), f.end());
+    }
+    return true;
+}
+
 int buildReport(const ReportSources& src, int command, bool for_screen) {
     switch (command) {
     case kNetWorthReport: return BuildYearTable(src, 1, for_screen);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ovalune {
 
@@ -58,6 +59,15 @@ int BuildEventsTable(const ReportSources& src, int direction, bool for_screen); 
 int BuildAccountsInOut(const ReportSources& src, bool for_printer);
 // The two breakdown pages of one row of the accounts in/out screen page; returns 2.
 int BuildSelectedAge(const ReportSources& src, const std::string& selected_text);
+
+// The screen page as the reports window lists it: the column titles of its heading line (trimmed) and
+// every later line up to the terminator, split at tabs into cells.
+struct ScreenPage {
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows;
+};
+// Reads spage1 of `workdir`; false (after "Cannot open spage1") when it cannot be opened.
+bool readScreenPage(const std::filesystem::path& workdir, Prompt& prompt, ScreenPage& page);
 
 // Builds report `command` for the screen or the printer; 0 for an unknown id.
 int buildReport(const ReportSources& src, int command, bool for_screen);

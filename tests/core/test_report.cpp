@@ -373,6 +373,23 @@ TEST_F(AccountsInOut, SelectedAgeBreakdownByKindAndGroup) {
     EXPECT_EQ(read("rpage1").substr(0, 18), "Accounts\tIncoming\n");
 }
 
+TEST_F(ReportTest, ScreenPageAsTheWindowListsIt) {
+    ScreenPage page;
+    EXPECT_FALSE(readScreenPage(dir, prompt, page));
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].text, "Cannot open spage1");
+    EXPECT_EQ(prompt.calls[0].caption, "FILE OPEN ERROR");
+
+    scenario.header.start_age = 30;
+    write("bigfile.tmp", sampleBigFile());
+    ASSERT_EQ(BuildEventsTable(src(), 1, true), 1);
+    ASSERT_TRUE(readScreenPage(dir, prompt, page));
+    EXPECT_EQ(page.titles, (std::vector<std::string>{"Age", "Rent", "Taxes"}));
+    ASSERT_EQ(page.rows.size(), 5u); // four ages and the empty line before the terminator
+    EXPECT_EQ(page.rows[0], (std::vector<std::string>{" 30.0", "      6000.00 ", "0.00"}));
+    EXPECT_TRUE(page.rows[4].empty());
+}
+
 TEST(ReportIdentities, TitlesAndTypes) {
     ASSERT_NE(reportInfo(kAccountsInOutReport), nullptr);
     EXPECT_STREQ(reportInfo(kAccountsInOutReport)->window_title, "Accounts/Incoming/Outgoing Report");
