@@ -4,6 +4,11 @@
 
 #include "app/shell/shell.h"
 
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ovalune::app {
@@ -53,6 +58,30 @@ public:
             out.push_back(c.text);
         return out;
     }
+};
+
+// Acts on the next modal window (a dialog under exec() blocks the test) as soon as it shows. Lives
+// as long as the test needs it: once destroyed it never acts, so a window that never came cannot
+// leave a pending action for the next test.
+class OnModal {
+public:
+    explicit OnModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                timer_.stop();
+                acted_ = true;
+                act_(w);
+            }
+        });
+        timer_.start();
+    }
+    bool acted() const { return acted_; }
+
+private:
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    bool acted_ = false;
 };
 
 } // namespace ovalune::app
