@@ -21,17 +21,23 @@ namespace ovalune::app {
 
 namespace {
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string bytes(const QLineEdit* e) { return e->text().toLatin1().toStdString(); }
+QString latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string bytes(const QLineEdit* e) {
+    return e->text().toLatin1().toStdString();
+}
 
 // A number as the dialog shows it: left-aligned printf text, without the padding blanks.
 QString numberText(double v, int precision, int width) {
     return latin1(formatFixed(v, precision, width, true)).trimmed();
 }
 
+// Numbers are short: a field as wide as the widest amount keeps them next to their labels.
 QLineEdit* numberEdit(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1String("-100000000.000")) + 16);
     return e;
 }
 
@@ -43,16 +49,21 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
 
     name_ = new QLineEdit(this);
     name_->setMaxLength(kMaxNameChars);
+    name_->setMinimumWidth(name_->fontMetrics().horizontalAdvance(QString(kMaxNameChars, QLatin1Char('M'))) *
+                           2 / 3);
     amount_ = numberEdit(this);
     rate_ = numberEdit(this);
     // The effective-rate calculator is not part of the program yet; a greyed button says so honestly.
     effectiveRate_ = new QPushButton("Calculate Effective Yearly Rate", this);
     effectiveRate_->setEnabled(false);
+    // Some styles measure a long caption a little short; a few characters' room keeps it whole.
+    effectiveRate_->setMinimumWidth(effectiveRate_->sizeHint().width() +
+                                    3 * effectiveRate_->fontMetrics().averageCharWidth());
     randomMin_ = numberEdit(this);
     randomMax_ = numberEdit(this);
     accessOrder_ = new QLineEdit(this);
     accessOrder_->setMaxLength(kMaxAccessOrderChars);
-    accessOrder_->setMaximumWidth(accessOrder_->fontMetrics().horizontalAdvance(QLatin1String("00000")) + 16);
+    accessOrder_->setFixedWidth(accessOrder_->fontMetrics().horizontalAdvance(QLatin1String("00000")) + 16);
 
     kind_ = new QComboBox(this);
     for (int16_t k = 0; k <= 4; ++k)
@@ -65,6 +76,7 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
     penaltyAge_ = numberEdit(penalty_);
     penaltyRate_ = numberEdit(penalty_);
     auto* penaltyForm = new QFormLayout(penalty_);
+    penaltyForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     penaltyForm->addRow("Penalty Age", penaltyAge_);
     penaltyForm->addRow("Penalty Rate", penaltyRate_);
 
@@ -80,8 +92,10 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
     auto* rateRow = new QHBoxLayout;
     rateRow->addWidget(rate_);
     rateRow->addWidget(effectiveRate_);
+    rateRow->addStretch(1);
 
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow("Account Name", name_);
     form->addRow("Initial Amount", amount_);
     form->addRow("Effective Yearly Rate", rateRow);
@@ -187,17 +201,30 @@ void AccountDialog::accept() {
         showRefusal(r.message, shell_.prompt());
         QWidget* focus = nullptr;
         switch (r.field) {
-        case AccountField::Amount: focus = amount_; break;
-        case AccountField::Rate: focus = rate_; break;
-        case AccountField::RandomMin: focus = randomMin_; break;
-        case AccountField::RandomMax: focus = randomMax_; break;
-        case AccountField::PenaltyRate: focus = penaltyRate_; break;
-        case AccountField::PenaltyAge: focus = penaltyAge_; break;
+        case AccountField::Amount:
+            focus = amount_;
+            break;
+        case AccountField::Rate:
+            focus = rate_;
+            break;
+        case AccountField::RandomMin:
+            focus = randomMin_;
+            break;
+        case AccountField::RandomMax:
+            focus = randomMax_;
+            break;
+        case AccountField::PenaltyRate:
+            focus = penaltyRate_;
+            break;
+        case AccountField::PenaltyAge:
+            focus = penaltyAge_;
+            break;
         case AccountField::AssetAllocation:
             assetAllocation_->setChecked(false);
             focus = assetAllocation_;
             break;
-        case AccountField::None: break;
+        case AccountField::None:
+            break;
         }
         if (focus)
             focus->setFocus();

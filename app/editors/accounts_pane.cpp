@@ -23,22 +23,27 @@ namespace ovalune::app {
 
 namespace {
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 Qt::Alignment columnAlignment(AccountColumn c) {
     switch (c) {
     case AccountColumn::Penalty:
     case AccountColumn::Mrd:
     case AccountColumn::AssetAllocation:
-    case AccountColumn::Order: return Qt::AlignCenter;
+    case AccountColumn::Order:
+        return Qt::AlignCenter;
     case AccountColumn::Rate:
     case AccountColumn::Amount:
     case AccountColumn::PenaltyAge:
     case AccountColumn::PenaltyRate:
     case AccountColumn::RandomMin:
     case AccountColumn::RandomMax:
-    case AccountColumn::Id: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case AccountColumn::Id:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -50,18 +55,25 @@ AccountsModel::AccountsModel(Shell& shell, QObject* parent) : QAbstractTableMode
     reload();
 }
 
-int AccountsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int AccountsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
-int AccountsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int AccountsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
 
 QVariant AccountsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_)
         return {};
     const auto c = static_cast<AccountColumn>(index.column());
     switch (role) {
-    case Qt::DisplayRole: return latin1(accountCellText(shell_.scenario(), index.row(), c));
-    case Qt::TextAlignmentRole: return QVariant::fromValue(columnAlignment(c));
-    default: return {};
+    case Qt::DisplayRole:
+        return latin1(accountCellText(shell_.scenario(), index.row(), c));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columnAlignment(c));
+    default:
+        return {};
     }
 }
 
@@ -108,7 +120,8 @@ AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), she
 
     withdrawalOrder_ = new QCheckBox("Sort by withdrawal order", this);
     connect(withdrawalOrder_, &QCheckBox::toggled, this, [this](bool on) {
-        sortBy(on ? AccountSort{AccountSortColumn::Order, false} : AccountSort{AccountSortColumn::Name, false});
+        sortBy(on ? AccountSort{AccountSortColumn::Order, false}
+                  : AccountSort{AccountSortColumn::Name, false});
     });
 
     count_ = new QLineEdit(this);
@@ -283,7 +296,8 @@ bool deleteAccount(Shell& shell, int index) {
 }
 
 bool askAndReindexAccounts(Shell& shell) {
-    if (shell.prompt().question(kReindexQuestion, kReindexCaption, Buttons::YesNo, Icon::Question) != Answer::Yes)
+    if (shell.prompt().question(kReindexQuestion, kReindexCaption, Buttons::YesNo, Icon::Question) !=
+        Answer::Yes)
         return false;
     reindexAccounts(shell.scenario());
     shell.scenarioEdited();

@@ -99,7 +99,7 @@ private:
     QPushButton* help_;
 
     AccountSort sort_;
-    bool sorted_ = false; // the table was sorted here since the pane was made
+    bool sorted_ = false;                 // the table was sorted here since the pane was made
     std::array<bool, 9> ascendingNext_{}; // per sortable column: the direction its next click sorts in
 };
 

@@ -12,8 +12,12 @@ namespace ovalune::app {
 
 namespace {
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string bytes(const QLineEdit* e) { return e->text().toLatin1().toStdString(); }
+QString latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string bytes(const QLineEdit* e) {
+    return e->text().toLatin1().toStdString();
+}
 
 } // namespace
 

@@ -17,14 +17,25 @@ struct ColumnInfo {
 };
 
 constexpr ColumnInfo kColumns[kAccountColumns] = {
-    {"Account", 106},      {"Group", 106},        {"P", 20},
-    {"M", 21},             {"A", 20},             {"Account Type", 105},
-    {"Rate", 40},          {"Amount", 70},        {"Order", 42},
-    {"Penalty Age", 0},    {"Penalty Rate", 0},   {"Min Random Rate", 0},
-    {"Max Random Rate", 0}, {"ID", 0},
+    {"Account", 106},
+    {"Group", 106},
+    {"P", 20},
+    {"M", 21},
+    {"A", 20},
+    {"Account Type", 105},
+    {"Rate", 40},
+    {"Amount", 70},
+    {"Order", 42},
+    {"Penalty Age", 0},
+    {"Penalty Rate", 0},
+    {"Min Random Rate", 0},
+    {"Max Random Rate", 0},
+    {"ID", 0},
 };
 
-bool validColumn(AccountColumn c) { return static_cast<int>(c) >= 0 && static_cast<int>(c) < kAccountColumns; }
+bool validColumn(AccountColumn c) {
+    return static_cast<int>(c) >= 0 && static_cast<int>(c) < kAccountColumns;
+}
 
 std::string padRight(std::string text, std::size_t width) {
     if (text.size() < width)
@@ -34,16 +45,22 @@ std::string padRight(std::string text, std::size_t width) {
 
 } // namespace
 
-const char* accountColumnTitle(AccountColumn c) { return validColumn(c) ? kColumns[static_cast<int>(c)].title : ""; }
+const char* accountColumnTitle(AccountColumn c) {
+    return validColumn(c) ? kColumns[static_cast<int>(c)].title : "";
+}
 
-int accountColumnParts(AccountColumn c) { return validColumn(c) ? kColumns[static_cast<int>(c)].parts : 0; }
+int accountColumnParts(AccountColumn c) {
+    return validColumn(c) ? kColumns[static_cast<int>(c)].parts : 0;
+}
 
 bool kindTakesPenalty(int16_t kind) {
     return kind == static_cast<int16_t>(AccountKind::RetirementSavings) ||
            kind == static_cast<int16_t>(AccountKind::TaxFreeSavings);
 }
 
-bool showsPenalty(const Account& a) { return kindTakesPenalty(a.kind) && a.penalty == 1; }
+bool showsPenalty(const Account& a) {
+    return kindTakesPenalty(a.kind) && a.penalty == 1;
+}
 
 std::string accountCellText(const Scenario& s, int index, AccountColumn c) {
     if (index < 0 || index >= s.accountCount())
@@ -52,22 +69,34 @@ std::string accountCellText(const Scenario& s, int index, AccountColumn c) {
     const int slot = s.slotOf(index);
     const DistributionSettings& d = s.distribution;
     switch (c) {
-    case AccountColumn::Name: return a.name.str();
-    case AccountColumn::Group: return a.group >= 0 && a.group < kMaxGroups ? s.groups.names[a.group].str() : "";
-    case AccountColumn::Penalty: return showsPenalty(a) ? "x" : "";
+    case AccountColumn::Name:
+        return a.name.str();
+    case AccountColumn::Group:
+        return a.group >= 0 && a.group < kMaxGroups ? s.groups.names[a.group].str() : "";
+    case AccountColumn::Penalty:
+        return showsPenalty(a) ? "x" : "";
     case AccountColumn::Mrd: {
         const int table = s.mrd_table_of(index);
         return table >= 1 && table <= 3 ? std::to_string(table) : "";
     }
-    case AccountColumn::AssetAllocation: return d.in_asset_allocation[slot] == 1 ? "x" : "";
-    case AccountColumn::Kind: return padRight(accountKindText(a.kind), 18);
-    case AccountColumn::Rate: return formatFixed(a.initial_rate, 3, 8);
-    case AccountColumn::Amount: return formatFixed(a.initial_amount, 2, 13);
-    case AccountColumn::Order: return a.access_order.str();
-    case AccountColumn::PenaltyAge: return showsPenalty(a) ? formatFixed(d.penalty_age[slot], 2, 6) : "";
-    case AccountColumn::PenaltyRate: return showsPenalty(a) ? formatFixed(d.penalty_rate[slot], 3, 8) : "";
-    case AccountColumn::RandomMin: return formatFixed(a.random_min_rate, 3, 8);
-    case AccountColumn::RandomMax: return formatFixed(a.random_max_rate, 3, 8);
+    case AccountColumn::AssetAllocation:
+        return d.in_asset_allocation[slot] == 1 ? "x" : "";
+    case AccountColumn::Kind:
+        return padRight(accountKindText(a.kind), 18);
+    case AccountColumn::Rate:
+        return formatFixed(a.initial_rate, 3, 8);
+    case AccountColumn::Amount:
+        return formatFixed(a.initial_amount, 2, 13);
+    case AccountColumn::Order:
+        return a.access_order.str();
+    case AccountColumn::PenaltyAge:
+        return showsPenalty(a) ? formatFixed(d.penalty_age[slot], 2, 6) : "";
+    case AccountColumn::PenaltyRate:
+        return showsPenalty(a) ? formatFixed(d.penalty_rate[slot], 3, 8) : "";
+    case AccountColumn::RandomMin:
+        return formatFixed(a.random_min_rate, 3, 8);
+    case AccountColumn::RandomMax:
+        return formatFixed(a.random_max_rate, 3, 8);
     case AccountColumn::Id: {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%5d", a.account_id);
@@ -159,8 +188,9 @@ AccountFormResult storeAccountForm(Scenario& s, int index, const AccountForm& fo
     // account, so events naming it must not refuse the new one.
     const bool counted = index < s.accountCount();
     if (form.asset_allocation && counted && accountChosenForWithdrawal(s, a.account_id))
-        return refuse(AccountField::AssetAllocation,
-                      FieldMessage{kAssetAllocationRefusalText, kAssetAllocationRefusalCaption, Icon::Warning});
+        return refuse(
+            AccountField::AssetAllocation,
+            FieldMessage{kAssetAllocationRefusalText, kAssetAllocationRefusalCaption, Icon::Warning});
     s.distribution.in_asset_allocation[slot] = form.asset_allocation ? 1 : 0;
 
     s.distribution.mrd_code[slot] =
@@ -168,7 +198,9 @@ AccountFormResult storeAccountForm(Scenario& s, int index, const AccountForm& fo
     return result;
 }
 
-bool canAddAccount(const Scenario& s) { return s.accountCount() < kMaxAccounts; }
+bool canAddAccount(const Scenario& s) {
+    return s.accountCount() < kMaxAccounts;
+}
 
 std::vector<std::string> accountDeletionBlockers(const Scenario& s, int index) {
     std::vector<std::string> out;
@@ -185,8 +217,11 @@ std::vector<std::string> accountDeletionBlockers(const Scenario& s, int index) {
         case EventKind::Loan: // credit card debt too
             needs = e.account_id == id;
             break;
-        case EventKind::Transfer: needs = e.option == id; break;
-        default: break;
+        case EventKind::Transfer:
+            needs = e.option == id;
+            break;
+        default:
+            break;
         }
         if (needs)
             out.push_back(e.description.str());

@@ -3,8 +3,8 @@
 // of the accounts list. The account and group dialogs copy their fields into the forms below and
 // show the first refusal these functions return; nothing here talks to the user.
 
-#include "core/validation/field_checks.h"
 #include "core/model/scenario.h"
+#include "core/validation/field_checks.h"
 
 #include <array>
 #include <optional>
@@ -72,7 +72,16 @@ struct AccountForm {
 };
 
 // The field a refusal is about, so the dialog can put the cursor there (or clear the box).
-enum class AccountField { None, Amount, Rate, RandomMin, RandomMax, PenaltyRate, PenaltyAge, AssetAllocation };
+enum class AccountField {
+    None,
+    Amount,
+    Rate,
+    RandomMin,
+    RandomMax,
+    PenaltyRate,
+    PenaltyAge,
+    AssetAllocation
+};
 
 struct AccountFormResult {
     bool ok = true;
@@ -145,8 +154,8 @@ inline constexpr const char* kGroupRateCaption = "Rate Error";
 
 struct GroupRowsResult {
     bool ok = true;
-    int row = -1;            // 0..9, the refused row
-    bool max_field = false;  // the refusal is about the maximum rate
+    int row = -1;           // 0..9, the refused row
+    bool max_field = false; // the refusal is about the maximum rate
     FieldMessage message;
 };
 

@@ -35,7 +35,9 @@ int addAccount(Scenario& s, const char* name, AccountKind kind) {
     return index;
 }
 
-bool accepted(QDialog& d) { return d.result() == QDialog::Accepted; }
+bool accepted(QDialog& d) {
+    return d.result() == QDialog::Accepted;
+}
 
 } // namespace
 
@@ -170,8 +172,9 @@ void TestAccountDialog::assetAllocationRefusedForAWithdrawalsAccount() {
     QVERIFY(!accepted(d));
     QCOMPARE(shell.prompt_.calls.size(), std::size_t(1));
     QCOMPARE(shell.prompt_.calls[0].text,
-             std::string("You cannot assign this account for Asset Allocation Withdrawal\nwhile it is selected as a "
-                         "Withdrawal Event Account"));
+             std::string(
+                 "You cannot assign this account for Asset Allocation Withdrawal\nwhile it is selected as a "
+                 "Withdrawal Event Account"));
     QCOMPARE(shell.prompt_.calls[0].caption, std::string("Asset Allocation Problem"));
     QVERIFY(!d.assetAllocationBox()->isChecked());
     QCOMPARE(s.distribution.in_asset_allocation[s.slotOf(i)], int16_t(0));
@@ -189,12 +192,18 @@ void TestAccountDialog::okChecksInOrder_data() {
     QTest::addColumn<bool>("amountStored");
     QTest::addColumn<bool>("rateStored");
 
-    QTest::newRow("amount") << "amount" << "AMOUNT ERROR" << false << false;
-    QTest::newRow("rate") << "rate" << "RATE ERROR" << true << false;
-    QTest::newRow("random minimum") << "min" << "RATE ERROR" << true << true;
-    QTest::newRow("random maximum") << "max" << "RATE ERROR" << true << true;
-    QTest::newRow("penalty rate") << "prate" << "RATE ERROR" << true << true;
-    QTest::newRow("penalty age") << "page" << "PENALTY AGE ERROR" << true << true;
+    QTest::newRow("amount") << "amount"
+                            << "AMOUNT ERROR" << false << false;
+    QTest::newRow("rate") << "rate"
+                          << "RATE ERROR" << true << false;
+    QTest::newRow("random minimum") << "min"
+                                    << "RATE ERROR" << true << true;
+    QTest::newRow("random maximum") << "max"
+                                    << "RATE ERROR" << true << true;
+    QTest::newRow("penalty rate") << "prate"
+                                  << "RATE ERROR" << true << true;
+    QTest::newRow("penalty age") << "page"
+                                 << "PENALTY AGE ERROR" << true << true;
 }
 
 void TestAccountDialog::okChecksInOrder() {
@@ -214,9 +223,9 @@ void TestAccountDialog::okChecksInOrder() {
     d.rateEdit()->setText("5");
     d.penaltyBox()->setChecked(true);
     d.mrdBox(2)->setChecked(true);
-    std::map<QString, QLineEdit*> edits = {{"amount", d.amountEdit()},       {"rate", d.rateEdit()},
-                                           {"min", d.randomMinEdit()},       {"max", d.randomMaxEdit()},
-                                           {"prate", d.penaltyRateEdit()},   {"page", d.penaltyAgeEdit()}};
+    std::map<QString, QLineEdit*> edits = {{"amount", d.amountEdit()},     {"rate", d.rateEdit()},
+                                           {"min", d.randomMinEdit()},     {"max", d.randomMaxEdit()},
+                                           {"prate", d.penaltyRateEdit()}, {"page", d.penaltyAgeEdit()}};
     edits[field]->setText("999999999");
     // A later field is wrong too: only the first refusal is shown.
     if (field != "page")
@@ -351,7 +360,8 @@ void TestAccountDialog::groupsDialogStopsAtTheFirstRefusal() {
     d.accept();
     QVERIFY(!accepted(d));
     QCOMPARE(shell.prompt_.calls.size(), std::size_t(1));
-    QCOMPARE(shell.prompt_.calls[0].text, std::string("The minimum rate must be less than the maximum rate."));
+    QCOMPARE(shell.prompt_.calls[0].text,
+             std::string("The minimum rate must be less than the maximum rate."));
     QCOMPARE(shell.prompt_.calls[0].caption, std::string("Rate Error"));
     QCOMPARE(s.groups.names[1].str(), std::string("Bonds"));
     QVERIFY(s.groups.names[2].empty()); // the walk stopped before it

@@ -26,8 +26,8 @@ using namespace ovalune::app;
 
 namespace {
 
-int addAccount(Scenario& s, const char* name, AccountKind kind = AccountKind::InvestmentSavings, float amount = 0,
-               const char* order = " ") {
+int addAccount(Scenario& s, const char* name, AccountKind kind = AccountKind::InvestmentSavings,
+               float amount = 0, const char* order = " ") {
     const int index = s.accountCount();
     Account& a = s.accounts.records[index];
     a.name.set(name);
@@ -92,10 +92,18 @@ void TestAccountsPane::columnsCellsAndFigures() {
     addAccount(s, "Checking", AccountKind::InvestmentSavings, 100000);
 
     AccountsPane pane(shell);
-    const QStringList titles = {"Account",     "Group",        "P",
-                                "M",           "A",            "Account Type",
-                                "Rate",        "Amount",       "Order",
-                                "Penalty Age", "Penalty Rate", "Min Random Rate",
+    const QStringList titles = {"Account",
+                                "Group",
+                                "P",
+                                "M",
+                                "A",
+                                "Account Type",
+                                "Rate",
+                                "Amount",
+                                "Order",
+                                "Penalty Age",
+                                "Penalty Rate",
+                                "Min Random Rate",
                                 "Max Random Rate"};
     QCOMPARE(pane.model()->columnCount(), 13);
     for (int c = 0; c < titles.size(); ++c)
@@ -158,7 +166,8 @@ void TestAccountsPane::columnWidthsShareTheVisibleWidth() {
         QCOMPARE(h->sectionSize(c), width * parts[c] / 540);
     // The penalty and random-rate columns fit their titles.
     for (int c = 9; c < 13; ++c)
-        QVERIFY(h->sectionSize(c) >= h->fontMetrics().horizontalAdvance(pane.model()->headerData(c, Qt::Horizontal).toString()));
+        QVERIFY(h->sectionSize(c) >=
+                h->fontMetrics().horizontalAdvance(pane.model()->headerData(c, Qt::Horizontal).toString()));
 }
 
 void TestAccountsPane::sortingByAHeaderTwiceReverses() {
@@ -282,9 +291,10 @@ void TestAccountsPane::deletingAnAccountUsedByTwoDepositsShowsTheMessageTwice() 
     pane.selectIndex(i);
     pane.deleteButton()->click();
 
-    QCOMPARE(shell.shownTexts(), (std::vector<std::string>{"This account is required by the Salary event.",
-                                                           "This account is required by the Bonus event.",
-                                                           "Make the necessary changes to your Financial Scenario."}));
+    QCOMPARE(shell.shownTexts(),
+             (std::vector<std::string>{"This account is required by the Salary event.",
+                                       "This account is required by the Bonus event.",
+                                       "Make the necessary changes to your Financial Scenario."}));
     QCOMPARE(shell.prompt_.calls[0].caption, std::string("Account Deletion Problem!"));
     QCOMPARE(shell.prompt_.calls[2].caption, std::string("Cannot delete this account!"));
     QCOMPARE(s.accountCount(), 2);
@@ -351,8 +361,9 @@ void TestAccountsPane::reindexAsksFirst() {
     shell.prompt_.setNextAnswer(Answer::No);
     QVERIFY(!askAndReindexAccounts(shell));
     QCOMPARE(s.accounts.records[0].account_id, int16_t(30));
-    QCOMPARE(shell.prompt_.calls[0].text,
-             std::string("This may change the account assignments in your scenario!\nDo you wish to continue?"));
+    QCOMPARE(
+        shell.prompt_.calls[0].text,
+        std::string("This may change the account assignments in your scenario!\nDo you wish to continue?"));
     QCOMPARE(shell.prompt_.calls[0].caption, std::string("Accounts"));
     QCOMPARE(shell.prompt_.calls[0].buttons, Buttons::YesNo);
 

@@ -5,7 +5,8 @@
 namespace ovalune {
 namespace {
 
-int addAccount(Scenario& s, const char* name, AccountKind kind = AccountKind::InvestmentSavings, float amount = 0) {
+int addAccount(Scenario& s, const char* name, AccountKind kind = AccountKind::InvestmentSavings,
+               float amount = 0) {
     const int index = s.accountCount();
     Account& a = s.accounts.records[index];
     a.name.set(name);
@@ -421,7 +422,10 @@ TEST(Groups, RefusalsStopTheWalkWithTheRowsBeforeStored) {
     };
     const Case cases[] = {
         {"min out of range", {"Bonds", "-201", "5"}, false, "The rate must be between -200.00% and 200.00%."},
-        {"max out of range", {"Bonds", "1", "200.01"}, true, "The rate must be between -200.00% and 200.00%."},
+        {"max out of range",
+         {"Bonds", "1", "200.01"},
+         true,
+         "The rate must be between -200.00% and 200.00%."},
         {"min above max", {"Bonds", "8", "4"}, false, "The minimum rate must be less than the maximum rate."},
     };
     for (const Case& c : cases) {
@@ -429,7 +433,8 @@ TEST(Groups, RefusalsStopTheWalkWithTheRowsBeforeStored) {
         GroupTable g;
         g.group_min_rate[1] = 1;
         g.group_max_rate[1] = 2;
-        const GroupRowsResult r = storeGroupRows(g, rowsOf({{"Stocks", "2", "9"}, c.bad, {"Cash", "0", "1"}}));
+        const GroupRowsResult r =
+            storeGroupRows(g, rowsOf({{"Stocks", "2", "9"}, c.bad, {"Cash", "0", "1"}}));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.row, 1);
         EXPECT_EQ(r.max_field, c.maxField);
