@@ -1,21 +1,78 @@
 #include "app/shell/main_window.h"
 
 #include "app/qt/qt_prompt.h"
+#include "app/shell/commands.h"
+#include "app/shell/icons.h"
+#include "app/shell/panes.h"
+#include "app/shell/shell_rules.h"
+#include "core/model/accounts_file.h"
+#include "core/output/narrative.h"
+#include "core/output/results_export.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTime>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <sstream>
 
 namespace ovalune::app {
 
+namespace {
+
+constexpr const char* kTitle = "Ovalune -- Pro";
+constexpr int kMinWidth = 600;
+constexpr int kMinHeight = 300;
+
+QString qs(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+const char* const kFixedTabLabels[] = {"", "Accounts", "Scenario", "Results", "Net Worth", "Incoming/Outgoing",
+                                       "Incoming", "Outgoing", "Groups"};
+
+// The chooser of "New", "Import Account Data" and "Export Account Results": one button per choice.
+int chooseWithButtons(QWidget* parent, const QString& title, const QStringList& choices) {
+    QDialog d(parent);
+    d.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&d);
+    int chosen = -1;
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* b = new QPushButton(choices[i], &d);
+        QObject::connect(b, &QPushButton::clicked, &d, [&d, &chosen, i] {
+            chosen = i;
+            d.accept();
+        });
+        layout->addWidget(b);
+    }
+    auto* cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, &d);
+    QObject::connect(cancel, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    layout->addWidget(cancel);
+    return d.exec() == QDialog::Accepted ? chosen : -1;
+}
+
+} // namespace
+
 std::filesystem::path chooseWorkingDirectory(const QStringList& arguments) {
     const int i = arguments.indexOf("--workdir");
-    QString dir = i >= 0 && i + 1 < arguments.size()
-                      ? arguments[i + 1]
-                      : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString dir = i >= 0 && i + 1 < arguments.size() ? arguments[i + 1]
+                                                     : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dir);
     return std::filesystem::path(QDir(dir).absolutePath().toStdString());
 }
@@ -23,58 +80,793 @@ std::filesystem::path chooseWorkingDirectory(const QStringList& arguments) {
 void copyExamples(const std::filesystem::path& workdir) {
     for (int n = 1; n <= 6; ++n) {
         const QString name = QString("EXAMPLE%1.RET").arg(n);
-        const QString target = QString::fromStdString((workdir / name.toStdString()).string());
-        if (!QFile::exists(target))
-            QFile::copy(":/examples/" + name, target);
+        const QString target = qs((workdir / ss(name)).string());
+        if (QFile::exists(target) || !QFile::exists(":/examples/" + name))
+            continue;
+        QFile::copy(":/examples/" + name, target);
+        // Resource files are read-only; the user's copy must be editable and savable.
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }
 
-MainWindow::MainWindow(std::filesystem::path workdir, QWidget* parent)
-    : QMainWindow(parent), workdir_(std::move(workdir)) {
-    label_ = new QLabel(this);
-    label_->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label_);
-    resize(800, 600);
+StartupSwitches StartupSwitches::fromArguments(const QStringList& arguments) {
+    const QString line = arguments.mid(1).join(' ');
+    StartupSwitches s;
+    s.idOn = line.contains("IDON");
+    s.lighter = line.contains("LIGHTER");
+    s.darker = line.contains("DARKER");
+    s.summary = line.contains("SUMMARY");
+    return s;
 }
 
+MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, Prompt* prompt, FileChooser* files,
+                       QWidget* parent)
+    : QMainWindow(parent), workdir_(std::move(workdir)), switches_(switches),
+      run_(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+    if (!prompt) {
+        ownPrompt_ = std::make_unique<QtPrompt>(this);
+        prompt = ownPrompt_.get();
+    }
+    prompt_ = prompt;
+    if (!files) {
+        ownFiles_ = std::make_unique<QtFileChooser>();
+        files = ownFiles_.get();
+    }
+    files_ = files;
+    choose = [this](const QString& title, const QStringList& choices) {
+        return chooseWithButtons(this, title, choices);
+    };
+    importHookFactory = [] { return std::make_unique<ConfirmEveryAccount>(); };
+
+    bandColour_ = bandColourFrom(palette().color(QPalette::AlternateBase), switches_.lighter);
+    setWindowTitle("K&V Ovalune");
+    resize(kMinWidth, 500);
+    setMinimumSize(kMinWidth, kMinHeight);
+
+    buildMenus();
+    buildToolbar();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(5, 0, 5, 5);
+    layout->setSpacing(0);
+    tabs_ = new QTabBar(central);
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(true);
+    layout->addWidget(tabs_);
+    paneHost_ = new QWidget(central);
+    paneLayout_ = new QVBoxLayout(paneHost_);
+    paneLayout_->setContentsMargins(0, 5, 0, 0);
+    layout->addWidget(paneHost_, 1);
+    setCentralWidget(central);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int t) {
+        if (!rebuildingTabs_ && t != currentTab_)
+            selectTab(t);
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+// ---------------------------------------------------------------- menus and toolbar
+
+QAction* MainWindow::addCommand(QMenu* menu, int command, const QString& text, const QKeySequence& keys) {
+    auto* a = menu->addAction(text);
+    if (!keys.isEmpty())
+        a->setShortcut(keys);
+    a->setData(command);
+    connect(a, &QAction::triggered, this, [this, command] { dispatch(command); });
+    if (!actions_.contains(command))
+        actions_.insert(command, a);
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    fileMenu_ = bar->addMenu("&File");
+    addCommand(fileMenu_, cmd::New, "&New", QKeySequence::New);
+    addCommand(fileMenu_, cmd::Open, "&Open...", QKeySequence::Open);
+    addCommand(fileMenu_, cmd::Save, "&Save", QKeySequence::Save);
+    addCommand(fileMenu_, cmd::SaveAs, "Save &As...", QKeySequence::SaveAs);
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, cmd::PrintResults, "&Print Results...", QKeySequence::Print);
+    recentAnchor_ = fileMenu_->addSeparator();
+    addCommand(fileMenu_, cmd::SaveAccounts, "Save Accounts...");
+    addCommand(fileMenu_, cmd::ReadAccounts, "Read Accounts...");
+    addCommand(fileMenu_, cmd::ImportAccountData, "&Import Account Data...");
+    addCommand(fileMenu_, cmd::ExportAccountResults, "&Export Account Results...");
+    addCommand(fileMenu_, cmd::ReIndexAccounts, "Re-Index Accounts");
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, cmd::SaveGraphs, "Save &Graphs...");
+    addCommand(fileMenu_, cmd::PageSetup, "Page Set&up...");
+    addCommand(fileMenu_, cmd::PrinterSetup, "Printer Setup...");
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, cmd::Exit, "E&xit", QKeySequence::Quit);
+
+    QMenu* edit = bar->addMenu("&Edit");
+    addCommand(edit, cmd::InitialValues, "Initial &Values");
+    addCommand(edit, cmd::GroupNames, "Gro&up Names");
+    addCommand(edit, cmd::AddAccount, "Add Account");
+    QMenu* events = edit->addMenu("Add Event To Scenario");
+    addCommand(events, cmd::AddWithdrawal, "Withdrawal");
+    addCommand(events, cmd::AddDeposit, "Deposit");
+    addCommand(events, cmd::AddLoan, "Loan");
+    addCommand(events, cmd::AddCreditCard, "Credit Card Debt");
+    addCommand(events, cmd::AddMortgage, "Mortgage");
+    addCommand(events, cmd::AddTransfer, "Transfer");
+    addCommand(events, cmd::AddFundamentals, "Fundamentals");
+    budgetMenu_ = edit->addMenu("Budgets");
+    for (int b = 0; b < kMaxBudgets; ++b)
+        addCommand(budgetMenu_, cmd::Budget1 + b, QString("Budget %1").arg(b + 1))->setCheckable(true);
+    addCommand(edit, cmd::AssetAllocationOptions, "Asset Allocation Wit&hdrawal Options");
+    addCommand(edit, cmd::MrdOptions, "Minimum Re&quired Distribution");
+    edit->addSeparator();
+    addCommand(edit, cmd::Preferences, "&Preferences...");
+    addCommand(edit, cmd::ReportOptions, "Report Option&s");
+    QMenu* fonts = edit->addMenu("Fonts");
+    addCommand(fonts, cmd::Font1, "Report and Printer Font...");
+    addCommand(fonts, cmd::Font2, "Scenario and Results Font...");
+    addCommand(fonts, cmd::Font3, "Results Value Font...");
+    edit->addSeparator();
+    addCommand(edit, cmd::DarkerBanding, "Darker Banding")->setCheckable(true);
+    addCommand(edit, cmd::SummaryOnly, "Summary Only")->setCheckable(true);
+    addCommand(edit, cmd::ToggleToolbar, "Toolbar")->setCheckable(true);
+    actions_[cmd::DarkerBanding]->setChecked(switches_.darker);
+    actions_[cmd::SummaryOnly]->setChecked(switches_.summary);
+    actions_[cmd::ToggleToolbar]->setChecked(true);
+
+    QMenu* tools = bar->addMenu("&Tools/Aids");
+    addCommand(tools, cmd::MortgageCalculator, "Mortgage Calculator");
+    addCommand(tools, cmd::RefinanceCalculator, "Refinance Mortgage Calculator");
+    addCommand(tools, cmd::AcceleratedCalculator, "Accelerated Mortgage Calculator");
+    addCommand(tools, cmd::InflationCalculator, "Inflation Calculator");
+    addCommand(tools, cmd::EffectiveRateCalculator, "Effective Interest Rate Calculator");
+    addCommand(tools, cmd::TaxInflationInvestment, "Tax/Inflation/Investment Analysis");
+    addCommand(tools, cmd::TradeOffAnalysis, "Trade-off Analysis");
+    addCommand(tools, cmd::CreditCardPayoff, "Calculate Credit Card Debt Payoff");
+    tools->addSeparator();
+    addCommand(tools, cmd::CompareScenarios, "Compare Scenarios");
+    addCommand(tools, cmd::DesktopCalculator, "Desktop Calculator");
+    addCommand(tools, cmd::Run, "&Run the Scenario", QKeySequence(Qt::Key_F5));
+
+    QMenu* reports = bar->addMenu("&Reports");
+    addCommand(reports, cmd::NetWorthReport, "Net Worth Report");
+    addCommand(reports, cmd::IncomingReport, "Incoming Report");
+    addCommand(reports, cmd::OutgoingReport, "Outgoing Report");
+    addCommand(reports, cmd::AccountReport, "Accounts Report");
+    addCommand(reports, cmd::GroupReport, "Group Report");
+    addCommand(reports, cmd::IncomingEventsReport, "Incoming Events Report");
+    addCommand(reports, cmd::OutgoingEventsReport, "Outgoing Events Report");
+    addCommand(reports, cmd::AccountsInOutReport, "Accounts/Input/Output Report");
+
+    QMenu* graphs = bar->addMenu("&Graphs");
+    addCommand(graphs, cmd::GraphWindow, "Open A Graph Window");
+    addCommand(graphs, cmd::SaveGraphs, "Save Graphs To a File...");
+    addCommand(graphs, cmd::PrintCurrentGraph, "Print Current Graph");
+
+    QMenu* tips = bar->addMenu("&Quick Tips");
+    const char* const tipTexts[] = {"Importing Account Data From A Tab-Delimited File",
+                                    "Exporting Account Data To A Tab-Delimited File",
+                                    "Graph Functionality",
+                                    "Accounts Folder",
+                                    "Results Folder",
+                                    "Summary Folder",
+                                    "Asset Allocation Withdrawals",
+                                    "Minimum Required Distibution",
+                                    "Printing Reports",
+                                    "Revenue Code Section 529 (College Investment Plan)",
+                                    "Lighter Banding"};
+    for (int i = 0; i < 11; ++i)
+        addCommand(tips, cmd::QuickTipFirst + i, tipTexts[i]);
+
+    QMenu* help = bar->addMenu("&Help");
+    addCommand(help, cmd::HelpContents, "&Contents", QKeySequence::HelpContents);
+    addCommand(help, cmd::HelpOnHelp, "How to Use Help");
+    addCommand(help, cmd::ManualPdf, "Manual (PDF)...");
+    addCommand(help, cmd::MailSupport, "E-mail Support...");
+    help->addSeparator();
+    addCommand(help, cmd::About, "&About Ovalune");
+
+    // Commands whose windows are not part of this program yet are shown, but cannot be chosen.
+    for (int c : {cmd::InitialValues, cmd::AddWithdrawal, cmd::AddDeposit, cmd::AddLoan, cmd::AddCreditCard,
+                  cmd::AddMortgage, cmd::AddTransfer, cmd::AddFundamentals, cmd::AddEvent, cmd::AssetAllocationOptions,
+                  cmd::MrdOptions, cmd::Preferences, cmd::ReportOptions, cmd::Font1, cmd::Font2, cmd::Font3,
+                  cmd::MortgageCalculator, cmd::RefinanceCalculator, cmd::AcceleratedCalculator,
+                  cmd::InflationCalculator, cmd::EffectiveRateCalculator, cmd::TaxInflationInvestment,
+                  cmd::TradeOffAnalysis, cmd::CreditCardPayoff, cmd::CompareScenarios, cmd::GraphWindow,
+                  cmd::SaveGraphs, cmd::PrintCurrentGraph, cmd::PrintCurrentGraph2, cmd::PrintCurrentGraph3,
+                  cmd::PrintResults, cmd::PageSetup, cmd::PrinterSetup, cmd::NetWorthReport, cmd::IncomingReport,
+                  cmd::OutgoingReport, cmd::AccountReport, cmd::GroupReport, cmd::IncomingEventsReport,
+                  cmd::OutgoingEventsReport, cmd::AccountsInOutReport, cmd::GroupNames, cmd::AddAccount,
+                  cmd::HelpContents, cmd::HelpOnHelp, cmd::ManualPdf})
+        setCommandAvailable(c, false);
+    for (int i = 0; i < 11; ++i)
+        setCommandAvailable(cmd::QuickTipFirst + i, false);
+    for (int b = 0; b < kMaxBudgets; ++b)
+        setCommandAvailable(cmd::Budget1 + b, false);
+}
+
+void MainWindow::setCommandAvailable(int command, bool available) {
+    if (available)
+        unavailable_.erase(command);
+    else
+        unavailable_.insert(command);
+    for (QAction* a : findChildren<QAction*>())
+        if (a->data().toInt() == command && a->data().isValid())
+            a->setEnabled(available);
+}
+
+void MainWindow::buildToolbar() {
+    toolbar_ = addToolBar("Toolbar");
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(16, 16));
+    for (const ToolbarItem& item : toolbarItems()) {
+        if (item.command == 0) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar_->addAction(toolbarIcon(item.image), item.tooltip);
+        a->setToolTip(item.tooltip);
+        a->setData(item.command);
+        const int command = item.command;
+        connect(a, &QAction::triggered, this, [this, command] { dispatch(command); });
+        a->setEnabled(!unavailable_.count(command));
+    }
+}
+
+void MainWindow::updateTitle() {
+    if (scenario_.scenarioPath.empty())
+        setWindowTitle(kTitle);
+    else
+        setWindowTitle(QString("%1 - %2").arg(kTitle, qs(scenario_.scenarioPath)));
+}
+
+// ---------------------------------------------------------------- start-up and shut-down
+
 void MainWindow::startUp() {
-    QtPrompt prompt(this);
-    if (read_start_file(startFile_, workdir_) == 0) {
+    scenario_.reset_scenario();
+    scenario_.event_count = 0;
+    startFile_.recent = {};
+
+    // Placement: prefinf.dat when present, edges kept on screen.
+    int left = 100, top = 100, width = kMinWidth, height = 500;
+    if (readLayoutFile(workdir_ / "prefinf.dat", prefs_)) {
+        left = clampStoredEdge(prefs_.window_left);
+        top = clampStoredEdge(prefs_.window_top);
+        width = prefs_.window_width >= kMinWidth ? prefs_.window_width : 640;
+        if (prefs_.window_width < kMinWidth)
+            prefs_.window_width = kMinWidth;
+        if (prefs_.window_height >= kMinHeight)
+            height = prefs_.window_height;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    if (dpi >= 97.0) {
+        const double scale = dpi / 96.0;
+        left = top = 10;
+        width = static_cast<int>(kMinWidth * scale) + 40;
+        height = 590;
+    }
+    move(left, top);
+    resize(width, height);
+    toolbarVisible_ = true;
+
+    const int existed = read_start_file(startFile_, workdir_);
+    if (existed == 0) {
         copyExamples(workdir_);
         write_start_file(startFile_, "", 1, workdir_);
     }
-    std::filesystem::path name = startFile_.startup_name;
-    if (name.is_relative())
-        name = workdir_ / name;
-    if (startFile_.startup_name.empty() || !read_scenario(scenario_, name, prompt))
-        new_scenario(scenario_, startFile_, workdir_, prompt);
-    scenario_.recompute_summary();
-    showScenario();
-}
-
-void MainWindow::showScenario() {
-    const QString file = QString::fromStdString(std::filesystem::path(scenario_.scenarioPath).filename().string());
-    setWindowTitle(QString("Ovalune -- Pro - %1").arg(file));
-    label_->setText(QString("<h2>%1</h2><p>%2 events, %3 accounts</p>")
-                        .arg(file.toHtmlEscaped())
-                        .arg(scenario_.event_count)
-                        .arg(scenario_.accountCount()));
+    rebuildRecentMenu();
+    bool loaded = false;
+    if (!startFile_.startup_name.empty()) {
+        std::filesystem::path name = startFile_.startup_name;
+        if (name.is_relative())
+            name = workdir_ / name;
+        loaded = read_scenario(scenario_, name, *prompt_);
+        if (loaded) {
+            scenario_.scenarioPath = startFile_.startup_name;
+            if (std::filesystem::path(startFile_.startup_name).is_relative())
+                scenario_.scenarioPath = name.string();
+            scenario_.recompute_summary();
+            project();
+        }
+    }
+    if (!loaded)
+        scenario_.scenarioPath = "tmp01.ret";
+    refreshBudgetMenu();
+    updateTitle();
+    rebuildTabs();
+    selectTab(TabWelcome);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    QtPrompt prompt(this);
-    if (ask_to_save(scenario_, prompt) == Answer::Cancel) {
+    if (!askSave()) {
         event->ignore();
         return;
     }
+    prefs_.window_left = x();
+    prefs_.window_top = y();
+    prefs_.window_width = width();
+    prefs_.window_height = height();
+    writeLayoutFile(workdir_ / "prefinf.dat", prefs_);
     write_start_file(startFile_, scenario_.scenarioPath, 0, workdir_);
+    for (const auto& t : tools_)
+        if (t)
+            t->close();
     event->accept();
 }
 
+bool MainWindow::askSave() { return ask_to_save(scenario_, *prompt_) != Answer::Cancel; }
+
+// ---------------------------------------------------------------- tabs and panes
+
+QStringList MainWindow::tabLabels() const {
+    QStringList l;
+    for (int i = 0; i < tabs_->count(); ++i)
+        l << tabs_->tabText(i);
+    return l;
+}
+
+void MainWindow::rebuildTabs() {
+    rebuildingTabs_ = true;
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    tabs_->addTab(welcomeDone_ ? "Summary" : "K&&V Software");
+    for (int t = 1; t <= TabGroups; ++t)
+        tabs_->addTab(kFixedTabLabels[t]);
+    for (const QString& label : accountTabLabels(scenario_.accountCount()))
+        tabs_->addTab(label);
+    tabs_->setCurrentIndex(std::min(currentTab_, tabs_->count() - 1));
+    rebuildingTabs_ = false;
+}
+
+void MainWindow::closePane() {
+    if (pane_) {
+        paneLayout_->removeWidget(pane_);
+        // Hidden now, deleted later: the pane may be closing from one of its own signals.
+        pane_->hide();
+        pane_->deleteLater();
+        pane_ = nullptr;
+    }
+}
+
+QWidget* MainWindow::createPane(int t) {
+    if (paneFactory)
+        if (QWidget* w = paneFactory(*this, t))
+            return w;
+    switch (t) {
+    case TabWelcome:
+        if (!welcomeDone_)
+            return new WelcomePane(paneHost_);
+        return new SummaryPane(scenario_, run_.results(), paneHost_);
+    default:
+        return new UnavailablePane(tabs_->tabText(t), paneHost_);
+    }
+}
+
+void MainWindow::selectTab(int t) {
+    if (t < 0 || t >= tabs_->count() || guard()) {
+        rebuildingTabs_ = true;
+        tabs_->setCurrentIndex(currentTab_);
+        rebuildingTabs_ = false;
+        return;
+    }
+    closePane();
+    if (t >= TabNetWorth || t == TabWelcome) {
+        scenario_.recompute_summary();
+        if (scenario_.resultsStale || !scheduleBuilt_)
+            project();
+    } else if (t == TabResults && (scenario_.resultsStale || !scheduleBuilt_)) {
+        project();
+    }
+    setCommandAvailable(cmd::PrintCurrentGraph, false);
+    if (t != TabWelcome)
+        welcomeDone_ = true;
+    currentTab_ = t;
+    rebuildTabs();
+    pane_ = createPane(t);
+    paneLayout_->addWidget(pane_);
+    pane_->show();
+}
+
+bool MainWindow::guard() {
+    bool refused = printing_;
+    for (const auto& t : tools_) {
+        if (t && t->isVisible()) {
+            t->raise();
+            t->activateWindow();
+            refused = true;
+        }
+    }
+    return refused;
+}
+
+void MainWindow::registerTool(QWidget* tool) {
+    tools_.removeAll(nullptr);
+    tools_.append(tool);
+}
+
+void MainWindow::clearTools() {
+    for (const auto& t : tools_)
+        if (t)
+            t->close();
+    tools_.clear();
+}
+
+// ---------------------------------------------------------------- projection
+
+RunOptions MainWindow::runOptions(int outputMode) {
+    RunOptions o;
+    o.outputMode = outputMode;
+    o.workdir = workdir_;
+    o.list = &schedule_;
+    o.prompt = prompt_;
+    o.show_details = showDetails_;
+    o.show_accounts = showAccounts_;
+    o.summary_switch = actions_[cmd::SummaryOnly]->isChecked();
+    o.narrative = [](Scenario& s, std::ostream& out) { WriteScenarioNarrative(s, out); };
+    const QDate d = QDate::currentDate();
+    o.today = Date{d.year(), d.month(), d.day()};
+    const QTime now = QTime::currentTime();
+    o.now = TimeOfDay{now.hour(), now.minute(), now.second()};
+    return o;
+}
+
+void MainWindow::project() {
+    if (!checkProjectionAges(scenario_, *prompt_)) {
+        scenario_.resultsStale = false;
+        return;
+    }
+    schedule_.beginRun();
+    run_.runProjection(scenario_, runOptions(kOutputList));
+    schedule_.endRun();
+    scenario_.resultsStale = false;
+    scheduleBuilt_ = true;
+}
+
+void MainWindow::scenarioEdited() {
+    scenario_.scenarioModified = true;
+    scenario_.resultsStale = true;
+    scenario_.recompute_summary();
+    rebuildTabs();
+    if (pane_ && paneRefresher)
+        paneRefresher(pane_, currentTab_);
+}
+
+void MainWindow::resultsInvalidated() {
+    scenario_.resultsStale = true;
+    rebuildTabs();
+}
+
+// ---------------------------------------------------------------- the dispatcher
+
+void MainWindow::dispatch(int command) {
+    command &= 0xFFFF;
+    if (unavailable_.count(command))
+        return;
+    switch (command) {
+    case cmd::New:
+        if (!askSave())
+            return;
+        {
+            const int how = choose("Create New Accounts",
+                                   {"Create New Accounts From a Tab-delimited File (*.KVI)",
+                                    "Create New Accounts From a Comma-delimited File (*.CSV)",
+                                    "Create New Accounts By Hand"});
+            if (how >= 0)
+                newScenario(cmd::CreateFromTabFile + how);
+        }
+        return;
+    case cmd::Open: {
+        if (!askSave())
+            return;
+        const QString path =
+            files_->openFile(this, "Open a Scenario", {"Scenario Files (*.RET *.ret)", "All Files (*)"});
+        if (!path.isEmpty())
+            openScenario(path);
+        return;
+    }
+    case cmd::Recent1:
+    case cmd::Recent2:
+    case cmd::Recent3:
+    case cmd::Recent4:
+    case cmd::Recent5:
+    case cmd::Recent6: {
+        const int n = command == cmd::Recent6 ? 5 : command - cmd::Recent1;
+        if (!askSave() || guard())
+            return;
+        if (!startFile_.recent[n].empty())
+            openScenario(qs(startFile_.recent[n]));
+        return;
+    }
+    case cmd::Save:
+        if (!guard())
+            saveScenario();
+        return;
+    case cmd::SaveAs:
+        if (!guard())
+            saveScenarioAs();
+        return;
+    case cmd::Exit:
+        write_start_file(startFile_, scenario_.scenarioPath, 0, workdir_);
+        close();
+        return;
+    case cmd::SaveAccounts:
+        if (!guard())
+            saveAccounts();
+        return;
+    case cmd::ReadAccounts:
+        if (!guard())
+            readAccounts();
+        return;
+    case cmd::ImportAccountData: {
+        const int how = choose("Update Accounts From a File", {"Update Accounts From a Tab-delimited File (*.KVI)",
+                                                                "Update Accounts From a Comma-delimited File (*.CSV)"});
+        if (how >= 0)
+            dispatch(cmd::UpdateFromTabFile + how);
+        return;
+    }
+    case cmd::UpdateFromTabFile:
+    case cmd::UpdateFromCsvFile:
+        if (!guard())
+            importAccountData(command == cmd::UpdateFromCsvFile);
+        return;
+    case cmd::ExportAccountResults: {
+        const int how = choose("Export Accounts to a File", {"Export Results To a Tab-delimited File (*.KVE)",
+                                                              "Export Results To a Comma-delimited File (*.CSV)"});
+        if (how >= 0)
+            dispatch(cmd::ExportTabFile + how);
+        return;
+    }
+    case cmd::ExportTabFile:
+    case cmd::ExportCsvFile:
+        exportAccountResults(command == cmd::ExportCsvFile);
+        return;
+    case cmd::ReIndexAccounts:
+        reindexAccounts();
+        return;
+    case cmd::Run:
+        if (!guard())
+            runAndSave();
+        return;
+    case cmd::SelectWelcome:
+        selectTab(TabWelcome);
+        return;
+    case cmd::DarkerBanding:
+        switches_.darker = actions_[cmd::DarkerBanding]->isChecked();
+        if (pane_)
+            pane_->update();
+        return;
+    case cmd::SummaryOnly:
+        resultsInvalidated();
+        return;
+    case cmd::ToggleToolbar:
+        toolbarVisible_ = !toolbarVisible_;
+        toolbar_->setVisible(toolbarVisible_);
+        actions_[cmd::ToggleToolbar]->setChecked(toolbarVisible_);
+        return;
+    case cmd::DesktopCalculator:
+        for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
+            if (!QStandardPaths::findExecutable(program).isEmpty() && QProcess::startDetached(program, {}))
+                return;
+        prompt_->message("The Window's Calculator could not be found in the path.", "Execution Error", Icon::Error);
+        return;
+    case cmd::MailSupport: {
+        const QString address = qEnvironmentVariable("OVALUNE_SUPPORT_MAIL", "support@ovalune.example");
+        if (!QDesktopServices::openUrl(QUrl("mailto:" + address)))
+            prompt_->message("There is a problem opening up you Email program.", "Email Error", Icon::Error);
+        return;
+    }
+    case cmd::About:
+        QMessageBox::about(this, "About Ovalune",
+                           "<h3>Ovalune</h3><p>A planner for personal retirement and long-term finances.</p>"
+                           "<p>Describe your accounts and the events of your life by age; Ovalune projects "
+                           "them year by year with interest, inflation, taxes and penalties.</p>");
+        return;
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- file commands
+
+void MainWindow::openScenario(const QString& path) {
+    clearTools();
+    closePane();
+    const bool ok = read_scenario(scenario_, ss(path), *prompt_);
+    if (ok) {
+        scenario_.scenarioModified = false;
+        addRecent(startFile_.recent, ss(path));
+        rebuildRecentMenu();
+    } else if (scenario_.scenarioPath != "tmp01.ret") {
+        // Could not be opened at all: the scenario in memory stays, and so does its name.
+    }
+    scenario_.recompute_summary();
+    refreshBudgetMenu();
+    updateTitle();
+    project();
+    currentTab_ = 0;
+    selectTab(ok && scenario_.event_count > 0 ? TabScenario : TabWelcome);
+}
+
+void MainWindow::saveScenario() {
+    prefs_.window_width = width();
+    scenario_.layout.window_width = width();
+    scenario_.layout.margins = prefs_.margins;
+    scenario_.layout.page_setup_default = prefs_.page_setup_default;
+    scenario_.layout.report_boxing = prefs_.report_boxing;
+    scenario_.layout.banding_reports = prefs_.banding_reports;
+    scenario_.layout.report_columns = prefs_.report_columns;
+    if (write_scenario(scenario_, *prompt_)) {
+        clearTools();
+        addRecent(startFile_.recent, scenario_.scenarioPath);
+        rebuildRecentMenu();
+    }
+    updateTitle();
+}
+
+void MainWindow::saveScenarioAs() {
+    const QString path =
+        files_->saveFile(this, "Save Scenario With a New Name", {"Scenario Files (*.RET *.ret)", "All Files (*)"});
+    if (path.isEmpty())
+        return;
+    scenario_.layout.window_width = width();
+    if (save_scenario_as(scenario_, ss(path), *prompt_)) {
+        clearTools();
+        addRecent(startFile_.recent, ss(path));
+        rebuildRecentMenu();
+    }
+    updateTitle();
+}
+
+void MainWindow::newScenario(int how) {
+    closePane();
+    if (!new_scenario(scenario_, startFile_, workdir_, *prompt_))
+        return;
+    schedule_.beginRun();
+    schedule_.endRun();
+    scheduleBuilt_ = false;
+    refreshBudgetMenu();
+    updateTitle();
+    if (how == cmd::CreateFromTabFile || how == cmd::CreateFromCsvFile) {
+        const bool comma = how == cmd::CreateFromCsvFile;
+        const QString path = files_->openFile(
+            this, comma ? "Read Accounts From a CSV (comma-delimited) File" : "Read Accounts From a Tab File",
+            {comma ? "Import CSV Files (*.CSV *.csv)" : "Import Tab Files (*.KVI *.kvi)", "Text Files (*.TXT *.txt)",
+             "'123' Files (*.PRN *.prn)", "All Files (*)"});
+        if (!path.isEmpty()) {
+            auto hook = importHookFactory();
+            create_accounts_from(scenario_, ss(path), comma, workdir_, *prompt_, *hook);
+            scenario_.recompute_summary();
+            scenario_.scenarioModified = true;
+        }
+    }
+    scenario_.resultsStale = true;
+    currentTab_ = 0;
+    selectTab(scenario_.accountCount() > 0 ? TabAccounts : TabWelcome);
+}
+
+void MainWindow::saveAccounts() {
+    const QString path = files_->saveFile(this, "Write Accounts", {"Account Files (*.ACC *.acc)", "All Files (*)"});
+    if (!path.isEmpty())
+        write_accounts_file(scenario_, ss(path), *prompt_);
+}
+
+void MainWindow::readAccounts() {
+    const QString path = files_->openFile(this, "Read Accounts", {"Account Files (*.ACC *.acc)", "All Files (*)"});
+    if (path.isEmpty() || !read_accounts_file(scenario_, ss(path), *prompt_))
+        return;
+    scenarioEdited();
+    selectTab(TabAccounts);
+}
+
+void MainWindow::importAccountData(bool comma) {
+    const QString path = files_->openFile(
+        this, comma ? "Update Accounts From a Comma-delimited(*.CSV) File" : "Update Accounts From a Tab File",
+        {comma ? "Import CSV Files (*.CSV *.csv)" : "Import Tab Files (*.KVI *.kvi)", "Text Files (*.TXT *.txt)",
+         "'123' Files (*.PRN *.prn)", "All Files (*)"});
+    if (path.isEmpty())
+        return;
+    auto hook = importHookFactory();
+    update_accounts_from(scenario_, ss(path), comma, workdir_, *prompt_, *hook, accountSort_);
+    scenarioEdited();
+    if (currentTab_ == TabResults || currentTab_ == TabWelcome) {
+        project();
+        selectTab(TabResults);
+    } else if (currentTab_ == TabAccounts) {
+        selectTab(TabAccounts);
+    }
+}
+
+void MainWindow::exportAccountResults(bool comma) {
+    const QString path = files_->saveFile(
+        this,
+        comma ? "Export Results To a Comma-delimited File (*.CSV)" : "Export Results To a Tab-delimited File (*.KVE)",
+        {comma ? "CSV Files (*.CSV *.csv)" : "Export Tab Files (*.KVE *.kve)", "All Files (*)"});
+    if (path.isEmpty())
+        return;
+    RunOptions o = runOptions(kOutputList);
+    schedule_.beginRun();
+    exportResults(scenario_, ss(path), comma ? ResultsExport::Delimiter::Comma : ResultsExport::Delimiter::Tab, run_,
+                  o);
+    schedule_.endRun();
+    scenario_.resultsStale = false;
+    scheduleBuilt_ = true;
+}
+
+void MainWindow::reindexAccounts() {
+    if (prompt_->question("This may change the account assignments in your scenario!\nDo you wish to continue?",
+                          "Accounts", Buttons::YesNo) != Answer::Yes)
+        return;
+    sortAccounts(scenario_, {AccountSortColumn::Name, false});
+    const int n = scenario_.accountCount();
+    for (int i = 0; i < n; ++i)
+        scenario_.accounts.records[i].account_id = static_cast<int16_t>(i);
+    scenario_.accounts.next_account_id = n;
+    scenarioEdited();
+    prompt_->message("The Accounts have been re-indexed.\nPlease check the account assignments in your scenario.",
+                     "Accounts", Icon::Information);
+    selectTab(TabScenario);
+}
+
+void MainWindow::runAndSave() {
+    const QString path = files_->saveFile(this, "Save Results To A File", {"Result Files (*.SCH *.sch)"});
+    if (path.isEmpty())
+        return;
+    RunOptions o = runOptions(kOutputResultsFile);
+    o.results_path = ss(path);
+    o.saving_results = true;
+    run_.runProjection(scenario_, o);
+    scenario_.resultsStale = true;
+}
+
+// ---------------------------------------------------------------- menus that follow the scenario
+
+void MainWindow::rebuildRecentMenu() {
+    for (QAction* a : recentActions_) {
+        fileMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    recentActions_.clear();
+    const int ids[6] = {cmd::Recent1, cmd::Recent2, cmd::Recent3, cmd::Recent4, cmd::Recent5, cmd::Recent6};
+    QAction* before = recentAnchor_;
+    for (int i = 0; i < 6; ++i) {
+        if (startFile_.recent[i].empty())
+            continue;
+        auto* a = new QAction(QString("(%1) %2").arg(i + 1).arg(qs(startFile_.recent[i])), fileMenu_);
+        a->setData(ids[i]);
+        const int command = ids[i];
+        connect(a, &QAction::triggered, this, [this, command] { dispatch(command); });
+        fileMenu_->insertAction(before, a);
+        recentActions_.append(a);
+    }
+    if (!recentActions_.isEmpty()) {
+        QAction* sep = new QAction(fileMenu_);
+        sep->setSeparator(true);
+        sep->setData(cmd::RecentSeparator);
+        fileMenu_->insertAction(before, sep);
+        recentActions_.append(sep);
+    }
+}
+
+void MainWindow::refreshBudgetMenu() {
+    for (int b = 0; b < kMaxBudgets; ++b) {
+        Budget& budget = scenario_.budgets[b];
+        if (budget.name.empty())
+            budget.name.set("Budget " + std::to_string(b + 1));
+        QAction* a = actions_.value(cmd::Budget1 + b);
+        if (!a)
+            continue;
+        a->setText(qs(budget.name.str()));
+        a->setChecked(budget.active == 1);
+    }
+}
+
+// ---------------------------------------------------------------- program entry
+
 int runProgram(QApplication& app) {
     app.setApplicationName("Ovalune");
-    MainWindow w(chooseWorkingDirectory(app.arguments()));
+    app.setOrganizationName("Ovalune");
+    MainWindow w(chooseWorkingDirectory(app.arguments()), StartupSwitches::fromArguments(app.arguments()));
     w.startUp();
     w.show();
     return app.exec();

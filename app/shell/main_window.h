@@ -1,14 +1,30 @@
 #pragma once
+// The main window: menu bar, toolbar, the fourteen tabs and their panes, start-up, shut-down and the
+// dispatcher that turns every command number into its action.
 
+#include "app/qt/file_chooser.h"
+#include "app/shell/schedule_model.h"
+#include "app/shell/shell.h"
+#include "core/interaction/editor_hooks.h"
+#include "core/engine/projection.h"
+#include "core/model/preferences.h"
 #include "core/model/scenario.h"
 #include "core/model/scenario_file.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
 
 class QApplication;
-class QLabel;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class QVBoxLayout;
 
 namespace ovalune::app {
 
@@ -18,25 +34,129 @@ std::filesystem::path chooseWorkingDirectory(const QStringList& arguments);
 // Puts the example scenarios into the working directory (never over a file already there).
 void copyExamples(const std::filesystem::path& workdir);
 
-class MainWindow : public QMainWindow {
+// The start-up switches found anywhere in the command line.
+struct StartupSwitches {
+    bool idOn = false;
+    bool lighter = false;
+    bool darker = false;
+    bool summary = false;
+    static StartupSwitches fromArguments(const QStringList& arguments);
+};
+
+class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
 public:
-    explicit MainWindow(std::filesystem::path workdir, QWidget* parent = nullptr);
+    // `prompt` and `files` replace the message boxes and file dialogs (tests); null uses the real ones.
+    MainWindow(std::filesystem::path workdir, StartupSwitches switches, Prompt* prompt = nullptr,
+               FileChooser* files = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // Start-up: the start file, the examples on a first start, the last scenario.
+    // Start-up: placement, the start file (seeding the examples on a first start), the last scenario.
     void startUp();
-    const Scenario& scenario() const { return scenario_; }
+    void dispatch(int command);
+
+    // ---- Shell ----
+    Scenario& scenario() override { return scenario_; }
+    Prompt& prompt() override { return *prompt_; }
+    const std::filesystem::path& workdir() const override { return workdir_; }
+    void scenarioEdited() override;
+    void resultsInvalidated() override;
+    void selectTab(int t) override;
+    bool guard() override;
+    void project() override;
+    QColor bandColour() const override { return bandColour_; }
+    bool banding() const override { return true; }
+    bool showIdColumn() const override { return switches_.idOn; }
+    AccountSort accountSort() const override { return accountSort_; }
+
+    // ---- what tests and panes read ----
+    int currentTab() const { return currentTab_; }
+    QStringList tabLabels() const;
+    const RecentFiles& recentFiles() const { return startFile_.recent; }
+    bool welcomeDone() const { return welcomeDone_; }
+    ScheduleModel& schedule() { return schedule_; }
+    const ProjectionResults& results() const { return run_.results(); }
+    QAction* action(int command) const { return actions_.value(command); }
+    bool toolbarVisible() const { return toolbarVisible_; }
+    QWidget* currentPane() const { return pane_; }
+
+    // A modeless tool window: guarded commands only bring it to the front while it is open.
+    void registerTool(QWidget* tool);
+    // Chooser dialogs ("Create New Accounts" ...): returns the chosen index or -1. Tests replace it.
+    std::function<int(const QString& title, const QStringList& choices)> choose;
+    // Hook that panes use to start an account import for the delimited-file create/update.
+    std::function<std::unique_ptr<AccountImportHook>()> importHookFactory;
+    // Pane factories for the tabs the shell does not draw itself (set by the program's set-up).
+    std::function<QWidget*(Shell&, int tab)> paneFactory;
+    // Called to refresh a pane after the scenario changed (event list, accounts list).
+    std::function<void(QWidget* pane, int tab)> paneRefresher;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showScenario();
+    void buildMenus();
+    void buildToolbar();
+    QAction* addCommand(QMenu* menu, int command, const QString& text, const QKeySequence& keys = {});
+    void setCommandAvailable(int command, bool available);
+    void updateTitle();
+    void rebuildTabs();
+    void rebuildRecentMenu();
+    void refreshBudgetMenu();
+    void closePane();
+    QWidget* createPane(int t);
+    bool askSave();
+
+    void openScenario(const QString& path);
+    void openAfterLoad(bool ok);
+    void saveScenario();
+    void saveScenarioAs();
+    void newScenario(int how);
+    void readAccounts();
+    void saveAccounts();
+    void importAccountData(bool comma);
+    void exportAccountResults(bool comma);
+    void reindexAccounts();
+    void runAndSave();
+    void clearTools();
+    RunOptions runOptions(int outputMode);
 
     std::filesystem::path workdir_;
+    StartupSwitches switches_;
+    std::unique_ptr<Prompt> ownPrompt_;
+    Prompt* prompt_;
+    std::unique_ptr<FileChooser> ownFiles_;
+    FileChooser* files_;
+
     Scenario scenario_;
     StartFile startFile_;
-    QLabel* label_ = nullptr;
+    LayoutBlock prefs_;
+    ProjectionRun run_;
+    ScheduleModel schedule_;
+    bool scheduleBuilt_ = false;
+
+    QTabBar* tabs_ = nullptr;
+    QWidget* paneHost_ = nullptr;
+    QVBoxLayout* paneLayout_ = nullptr;
+    QPointer<QWidget> pane_;
+    QToolBar* toolbar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* budgetMenu_ = nullptr;
+    QList<QAction*> recentActions_;
+    QAction* recentAnchor_ = nullptr;
+    QHash<int, QAction*> actions_;
+    std::set<int> unavailable_;
+
+    int currentTab_ = 0;
+    bool rebuildingTabs_ = false;
+    bool welcomeDone_ = false;
+    bool toolbarVisible_ = true;
+    bool printing_ = false;
+    bool showDetails_ = false;
+    bool showAccounts_ = false;
+    QColor bandColour_;
+    AccountSort accountSort_;
+    QList<QPointer<QWidget>> tools_;
 };
 
 int runProgram(QApplication& app);

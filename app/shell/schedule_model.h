@@ -1,0 +1,39 @@
+#pragma once
+// The schedule of the last run as a list model: the run appends its lines through ScheduleSink.
+
+#include "core/output/schedule_sink.h"
+
+#include <QAbstractListModel>
+
+#include <string>
+#include <vector>
+
+namespace ovalune::app {
+
+class ScheduleModel : public QAbstractListModel, public ScheduleSink {
+    Q_OBJECT
+public:
+    enum Roles { TagRole = Qt::UserRole + 1 };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Lines arrive one by one during a run; the view is told once, when the run has ended, so a
+    // schedule of thousands of lines appears at once.
+    void addLine(int row, const std::string& text, int tag) override;
+    void beginRun();
+    void endRun();
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<int>& tags() const { return tags_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<int> tags_;
+    std::vector<std::string> pendingLines_;
+    std::vector<int> pendingTags_;
+    bool inRun_ = false;
+};
+
+} // namespace ovalune::app
