@@ -44,7 +44,9 @@ QLineEdit* numberEdit(QWidget* parent) {
 } // namespace
 
 AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QWidget* parent)
-    : QDialog(parent), shell_(shell), s_(s), index_(std::clamp(index, 0, kMaxAccounts - 1)), mode_(mode) {
+    : QDialog(parent), shell_(shell), s_(s),
+      // A new account always takes the first unused record.
+      index_(std::clamp(mode == Mode::New ? s.accountCount() : index, 0, kMaxAccounts - 1)), mode_(mode) {
     setWindowTitle("Account Information");
 
     name_ = new QLineEdit(this);
@@ -178,6 +180,11 @@ void AccountDialog::mrdToggled(int table, bool on) {
 }
 
 void AccountDialog::accept() {
+    // With the table full, the record this dialog shows belongs to an account in use.
+    if (countsAccount() && !canAddAccount(s_)) {
+        shell_.prompt().message(kAccountsFullText, kAccountsFullCaption, Icon::Warning);
+        return;
+    }
     AccountForm f;
     f.name = bytes(name_);
     f.amount = bytes(amount_);

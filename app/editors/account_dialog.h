@@ -24,6 +24,7 @@ public:
     };
 
     // Works on the record at `index` of `s` (normally shell.scenario(); the importer passes its own).
+    // A new account ignores `index`: it always takes the record at account_count.
     AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }

@@ -45,6 +45,7 @@ class TestAccountDialog : public QObject {
     Q_OBJECT
 private slots:
     void newAccountStartsEmptyAndIsCountedOnce();
+    void aNewAccountIsRefusedWhenTheTableIsFull();
     void editShowsTheRecord();
     void penaltyBoxClearedWhenTheTypeBecomesAsset();
     void assetAllocationRefusedForAWithdrawalsAccount();
@@ -96,6 +97,21 @@ void TestAccountDialog::newAccountStartsEmptyAndIsCountedOnce() {
     QCOMPARE(s.header.asset_total, 1500.0f);
     QCOMPARE(shell.edited, 1);
     QVERIFY(shell.prompt_.calls.empty());
+}
+
+void TestAccountDialog::aNewAccountIsRefusedWhenTheTableIsFull() {
+    TestShell shell;
+    Scenario& s = shell.scenario();
+    for (int i = 0; i < kMaxAccounts; ++i)
+        addAccount(s, "Kept", AccountKind::Asset);
+    AccountDialog d(shell, s, 0, AccountDialog::Mode::New);
+    d.nameEdit()->setText("Fifty-first");
+    d.accept();
+    QVERIFY(!accepted(d));
+    QCOMPARE(shell.shownTexts(), std::vector<std::string>{"Maximum number of accounts reached!"});
+    QCOMPARE(s.accountCount(), 50);
+    for (int i = 0; i < kMaxAccounts; ++i)
+        QCOMPARE(s.accounts.records[i].name.str(), std::string("Kept"));
 }
 
 void TestAccountDialog::editShowsTheRecord() {
