@@ -523,6 +523,29 @@ void MainWindow::project() {
     scheduleBuilt_ = true;
 }
 
+int MainWindow::runWith(int outputMode, const std::function<void(RunOptions&)>& adjust) {
+    RunOptions o = runOptions(outputMode);
+    if (adjust)
+        adjust(o);
+    if (outputMode != kOutputList) {
+        o.list = nullptr;
+        const int ran = run_.runProjection(scenario_, o);
+        scenario_.resultsStale = true;
+        return ran;
+    }
+    // A run refused at set-up would empty the list; the refusal is shown and the list kept.
+    if (!checkProjectionAges(scenario_, *prompt_)) {
+        scenario_.resultsStale = false;
+        return 0;
+    }
+    schedule_.beginRun();
+    const int ran = run_.runProjection(scenario_, o);
+    schedule_.endRun();
+    scenario_.resultsStale = false;
+    scheduleBuilt_ = true;
+    return ran;
+}
+
 void MainWindow::scenarioEdited() {
     scenario_.scenarioModified = true;
     scenario_.resultsStale = true;

@@ -80,6 +80,17 @@ public:
     bool toolbarVisible() const { return toolbarVisible_; }
     QWidget* currentPane() const { return pane_; }
 
+    // ---- what the results pane changes and runs ----
+    bool showDetails() const { return showDetails_; }
+    bool showAccounts() const { return showAccounts_; }
+    void setShowDetails(bool on) { showDetails_ = on; }
+    void setShowAccounts(bool on) { showAccounts_ = on; }
+    FileChooser& fileChooser() { return *files_; }
+    // One run with the window's options as `adjust` changes them (random mode, silent run, results file).
+    // A list run refills schedule() as project() does; after a file run the results are stale, since the
+    // tables no longer belong to the list. Returns what the run returned.
+    int runWith(int outputMode, const std::function<void(RunOptions&)>& adjust = {});
+
     // A modeless tool window: guarded commands only bring it to the front while it is open.
     void registerTool(QWidget* tool);
     // Chooser dialogs ("Create New Accounts" ...): returns the chosen index or -1. Tests replace it.
