@@ -1,5 +1,6 @@
 #include "app/shell/help_window.h"
 
+#include "app/qt/file_chooser.h"
 #include "core/interaction/prompt.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
     split->addWidget(side);
     split->addWidget(browser_);
     split->setStretchFactor(1, 1);
-    split->setSizes({270, 650});
+    split->setSizes({330, 650});
     split->setChildrenCollapsible(false);
     setCentralWidget(split);
 
@@ -153,7 +154,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
             }
     });
 
-    resize(940, 660);
+    resize(1000, 680);
 }
 
 void HelpWindow::fillTopicList() {
@@ -162,6 +163,7 @@ void HelpWindow::fillTopicList() {
     for (const HelpTopic& t : helpTopics()) {
         auto* item = new QTreeWidgetItem(QStringList(QLatin1String(t.title)));
         item->setData(0, Qt::UserRole, t.context);
+        item->setToolTip(0, QLatin1String(t.title)); // long titles are cut short in a narrow list
         if (*t.chapter == '\0') {
             topics_->addTopLevelItem(item);
             continue;
@@ -283,11 +285,17 @@ void showHelpOnHelp(QWidget* parent) { showHelpTopic(help_context::UsingHelp, pa
 // ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<QTextDocument> buildManualDocument() {
+    const SupportAddresses where = supportAddresses();
+    // Empty lines of a large font set the title down the sheet; paragraph margins and cell heights
+    // did not move it in the text layout.
     QString html = QStringLiteral("<html><head><title>Ovalune User's Manual</title></head><body>"
+                                  "<p class=\"manual-space\">&nbsp;</p><p class=\"manual-space\">&nbsp;</p>"
                                   "<p class=\"manual-title\">Ovalune</p>"
                                   "<p class=\"manual-subtitle\">User's Manual</p>"
-                                  "<p class=\"manual-note\">This manual holds the same pages as the help "
-                                  "window of the program, one page after another.</p>");
+                                  "<p class=\"manual-note\">This manual holds the pages of the program's help, "
+                                  "one after another. Within the program, press F1 to open them.</p>"
+                                  "<p class=\"manual-note\">Latest edition: %1<br>Support: %2</p>")
+                       .arg(where.manualUrl.toHtmlEscaped(), where.supportMail.toHtmlEscaped());
     for (const HelpTopic& t : helpTopics())
         html += manualSection(t);
     html += QStringLiteral("</body></html>");
@@ -338,6 +346,15 @@ QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& ch
     if (!(open ? open(url) : QDesktopServices::openUrl(url)))
         prompt.message("There is a problem opening up the default browser.", "Browser Error", Icon::Error);
     return path;
+}
+
+QString offerManualPdf(QWidget* parent, Prompt& prompt, FileChooser& files, const OpenUrl& open) {
+    return offerManualPdf(
+        parent, prompt,
+        [&files](QWidget* owner, const QString&) {
+            return files.saveFile(owner, QStringLiteral("Save the Manual"), {QStringLiteral("PDF Files (*.pdf)")});
+        },
+        open);
 }
 
 bool openSupportMail(Prompt& prompt, const OpenUrl& open) {

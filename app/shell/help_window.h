@@ -26,6 +26,8 @@ class Prompt;
 
 namespace ovalune::app {
 
+class FileChooser;
+
 // Reads help pages from the resources with the configured support addresses filled in.
 class HelpBrowser : public QTextBrowser {
     Q_OBJECT
@@ -89,6 +91,8 @@ using OpenUrl = std::function<bool(const QUrl& url)>;
 // default handler. Returns the path written, or an empty string.
 QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& chooseFile = {},
                        const OpenUrl& open = {});
+// The same, asking for the file through the program's file chooser ("Save the Manual").
+QString offerManualPdf(QWidget* parent, Prompt& prompt, FileChooser& files, const OpenUrl& open = {});
 
 // Command 887: a new mail to the support address in the user's mail program.
 bool openSupportMail(Prompt& prompt, const OpenUrl& open = {});

@@ -2,6 +2,7 @@
 // its title says, every link leads somewhere, the window behaves as one modeless window, and the
 // PDF manual comes out of the same pages.
 
+#include "app/qt/file_chooser.h"
 #include "app/shell/help_window.h"
 #include "core/interaction/prompt.h"
 
@@ -93,6 +94,7 @@ private slots:
     void manualPdfIsWritten();
     void manualPdfOfferedOnlyOnYes();
     void manualPdfWrittenOpenedAndReported();
+    void manualPdfThroughTheFileChooser();
     void supportMailOpensOrReports();
 
     void screenshot();
@@ -482,6 +484,21 @@ void TestHelp::manualPdfWrittenOpenedAndReported() {
     QVERIFY(badPlace.calls[1].icon == Icon::Error);
 }
 
+void TestHelp::manualPdfThroughTheFileChooser() {
+    QTemporaryDir dir;
+    ScriptedFileChooser files;
+    files.names << dir.filePath(QStringLiteral("manual.pdf"));
+    RecordingPrompt prompt;
+    prompt.setNextAnswer(Answer::Yes);
+    int opened = 0;
+    const QString written = offerManualPdf(nullptr, prompt, files, [&](const QUrl&) { ++opened; return true; });
+    QCOMPARE(written, dir.filePath(QStringLiteral("manual.pdf")));
+    const QStringList asked(QStringLiteral("Save the Manual"));
+    QCOMPARE(files.titles, asked);
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(opened, 1);
+}
+
 void TestHelp::supportMailOpensOrReports() {
     EnvGuard mail("OVALUNE_SUPPORT_MAIL");
     qputenv("OVALUNE_SUPPORT_MAIL", "helpdesk@site.example");
@@ -505,7 +522,7 @@ void TestHelp::screenshot() {
     QWidget owner;
     showHelpTopic(1612, &owner);
     HelpWindow* w = helpWindow();
-    w->resize(980, 680);
+    w->resize(1000, 680);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QPixmap shot = w->grab();
     QCOMPARE(shot.size(), w->size());
