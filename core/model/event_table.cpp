@@ -1,0 +1,200 @@
+#include "core/model/event_table.h"
+
+#include "core/model/scenario.h"
+#include "core/output/narrative.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ovalune {
+
+namespace {
+
+int eventsInUse(const Scenario& s) { return std::clamp(s.event_count, 0, kMaxEvents); }
+
+bool isBudgetNo(int n) { return n >= 1 && n <= kMaxBudgets; }
+
+bool isBudgetWithdrawal(const ScenarioEvent& e) { return e.kind == EventKind::Withdrawal && e.subtype == 1; }
+
+// Clears the editing flag however the editor leaves, so a later "Add" never shows an old event.
+class EditingScope {
+public:
+    explicit EditingScope(EventEditorLauncher& l) : l_(l) { l_.setEditing(true); }
+    ~EditingScope() { l_.setEditing(false); }
+    EditingScope(const EditingScope&) = delete;
+    EditingScope& operator=(const EditingScope&) = delete;
+
+private:
+    EventEditorLauncher& l_;
+};
+
+} // namespace
+
+bool writesEventSlot(EditorKind kind) {
+    switch (kind) {
+    case EditorKind::Fundamentals:
+    case EditorKind::Deposit:
+    case EditorKind::Loan:
+    case EditorKind::CreditCard:
+    case EditorKind::Mortgage:
+    case EditorKind::Transfer:
+    case EditorKind::Withdrawal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+EditorTarget editorForEvent(const ScenarioEvent& e) {
+    EditorTarget t;
+    switch (e.kind) {
+    case EventKind::BudgetLine:
+        if (isBudgetNo(e.one_time)) {
+            t.kind = EditorKind::Budget;
+            t.budgetNo = e.one_time;
+        }
+        break;
+    case EventKind::Mrd: t.kind = EditorKind::MrdOptions; break;
+    case EventKind::Fundamentals: t.kind = EditorKind::Fundamentals; break;
+    case EventKind::Deposit: t.kind = EditorKind::Deposit; break;
+    case EventKind::Loan: t.kind = e.isCreditCard() ? EditorKind::CreditCard : EditorKind::Loan; break;
+    case EventKind::Mortgage: t.kind = EditorKind::Mortgage; break;
+    case EventKind::Transfer: t.kind = EditorKind::Transfer; break;
+    case EventKind::Withdrawal:
+        if (!isBudgetWithdrawal(e)) {
+            t.kind = EditorKind::Withdrawal;
+        } else if (isBudgetNo(e.budget_no)) {
+            t.kind = EditorKind::Budget;
+            t.budgetNo = e.budget_no;
+            t.projectAfter = true;
+        }
+        break;
+    case EventKind::AssetAllocation: t.kind = EditorKind::AssetAllocation; break;
+    default: break;
+    }
+    return t;
+}
+
+EditorTarget editorForRow(const Scenario& s, int row, int rowCount) {
+    if (row == 0 && rowCount > 0) {
+        EditorTarget t;
+        t.kind = EditorKind::InitialValues;
+        return t;
+    }
+    const int i = eventOfListRow(s, row, rowCount);
+    if (i < 0)
+        return {};
+    EditorTarget t = editorForEvent(s.events[i]);
+    if (t.kind != EditorKind::None)
+        t.event = i;
+    return t;
+}
+
+void sort_events(Scenario& s) {
+    const int n = eventsInUse(s);
+    // Descriptions are compared as the bytes up to the terminator, like strcmp: std::string compares
+    // its characters as unsigned bytes.
+    for (int pass = 0; pass + 1 < n; ++pass) {
+        for (int i = 0; i + 1 < n; ++i)
+            if (s.events[i + 1].description.str() < s.events[i].description.str())
+                std::swap(s.events[i], s.events[i + 1]);
+    }
+    sortEventsByStartAge(s);
+}
+
+bool can_duplicate_event(const Scenario& s, int index) {
+    if (index < 0 || index >= eventsInUse(s))
+        return false;
+    const ScenarioEvent& e = s.events[index];
+    return e.kind != EventKind::Mrd && e.kind != EventKind::AssetAllocation && !isBudgetWithdrawal(e);
+}
+
+int duplicate_event(Scenario& s, int index) {
+    if (!can_duplicate_event(s, index) || s.event_count >= kMaxEvents)
+        return -1;
+    const int slot = s.event_count;
+    s.events[slot] = s.events[index];
+    ++s.event_count;
+    return slot;
+}
+
+DeleteResult delete_event(Scenario& s, int index) {
+    DeleteResult r;
+    const int n = eventsInUse(s);
+    if (index < 0 || index >= n)
+        return r;
+    const ScenarioEvent& e = s.events[index];
+    if (e.kind == EventKind::Mrd)
+        return r;
+    if (isBudgetWithdrawal(e) && isBudgetNo(e.budget_no)) {
+        s.budgets[e.budget_no - 1].active = 0;
+        r.budgetDeactivated = e.budget_no;
+    }
+    if (e.kind == EventKind::AssetAllocation) {
+        s.accounts.aa_method = 0;
+        r.assetAllocationFreed = true;
+    }
+    for (int i = index; i + 1 < n; ++i)
+        s.events[i] = s.events[i + 1];
+    s.event_count = n - 1;
+    s.reset_event(n - 1);
+    r.deleted = true;
+    return r;
+}
+
+OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorLauncher& launcher) {
+    OpenResult r;
+    if (row < 0) {
+        r.row = -1;
+        return r;
+    }
+    const EditorTarget target = editorForRow(s, row, rowCount);
+    if (target.kind == EditorKind::None || !launcher.canOpen(target.kind))
+        return r;
+
+    int copy = -1;
+    if (mode == kOpenCopy) {
+        if (target.event < 0)
+            return r;
+        copy = duplicate_event(s, target.event);
+        if (copy < 0)
+            return r;
+    }
+
+    const int savedCount = s.event_count;
+    if (target.event >= 0)
+        s.current_event_slot = target.event;
+    {
+        EditingScope editing(launcher);
+        r.accepted = launcher.openEditor(target.kind, target.budgetNo);
+    }
+    // A slot editor counts in what it stored; the event was already counted. Other editors (a budget
+    // that adds or removes its withdrawal) change the count for real, so theirs stands.
+    if (writesEventSlot(target.kind))
+        s.event_count = savedCount;
+
+    if (copy >= 0 && !r.accepted)
+        delete_event(s, target.event);
+    r.row = row;
+    r.projectAfter = target.projectAfter;
+    return r;
+}
+
+DeleteResult delete_event_row(Scenario& s, int row, int rowCount) {
+    if (row <= 0)
+        return {};
+    return delete_event(s, eventOfListRow(s, row, rowCount));
+}
+
+AddResult add_event(Scenario& s, EditorKind kind, EventEditorLauncher& launcher) {
+    if (!writesEventSlot(kind))
+        return AddResult::NotAnEventEditor;
+    if (eventsInUse(s) >= kMaxEvents)
+        return AddResult::TableFull;
+    s.event_count = eventsInUse(s);
+    s.current_event_slot = s.event_count;
+    launcher.setEditing(false);
+    return launcher.openEditor(kind, 0) ? AddResult::Accepted : AddResult::Cancelled;
+}
+
+} // namespace ovalune

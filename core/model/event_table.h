@@ -1,0 +1,111 @@
+#pragma once
+// The event table's own rules: its order, duplicating and deleting an event, which editor a row of
+// the event list opens, and the slot protocol by which an event editor knows what it edits. The
+// event list pane only calls these; the editors implement EventEditorLauncher.
+
+#include "core/model/records.h"
+
+namespace ovalune {
+
+struct Scenario;
+
+// The editors a row of the event list (or the "Add Event" chooser) can open.
+enum class EditorKind {
+    None,
+    InitialValues,
+    Budget,
+    MrdOptions,
+    Fundamentals,
+    Deposit,
+    Loan,
+    CreditCard,
+    Mortgage,
+    Transfer,
+    Withdrawal,
+    AssetAllocation,
+};
+
+// True for the editors that store into the current event slot and count the event in on OK.
+bool writesEventSlot(EditorKind kind);
+
+// What opening a row means.
+struct EditorTarget {
+    EditorKind kind = EditorKind::None;
+    int budgetNo = 0;          // the budget editor's budget, 1..5
+    int event = -1;            // the event's index; -1 for the initial values and for no event
+    bool projectAfter = false; // a budget withdrawal's budget is projected as soon as its editor closes
+};
+
+// The editor of one event, by its kind. A budget number outside 1..5 opens nothing, so no editor is
+// ever handed a budget the scenario does not have.
+EditorTarget editorForEvent(const ScenarioEvent& e);
+// The editor of list row `row` of a list of `rowCount` rows: row 0 is the initial values; a detail row
+// opens the event of the headline above it; a row that maps to no event opens nothing.
+EditorTarget editorForRow(const Scenario& s, int row, int rowCount);
+
+// Opens event editors. The desktop program's editors implement it; tests script the answer.
+class EventEditorLauncher {
+public:
+    virtual ~EventEditorLauncher() = default;
+    // Opens the editor of `kind` modally on Scenario::current_event_slot (`budgetNo` for the budget
+    // editor) and returns true when it closed with OK. A slot editor's OK stores into the slot and
+    // increments the event count.
+    virtual bool openEditor(EditorKind kind, int budgetNo) = 0;
+    // Whether the editor of `kind` exists in this program; rows whose editor does not are not offered.
+    virtual bool canOpen(EditorKind) const { return true; }
+
+    // Set while an existing event is open in its editor: the editor shows the slot's values. Clear, it
+    // resets the slot to an empty event and fills in its own defaults.
+    bool editing() const { return editing_; }
+    void setEditing(bool on) { editing_ = on; }
+
+private:
+    bool editing_ = false;
+};
+
+// The event list's order: by start age, equal ages by kind (signed, so budget lines and distributions
+// come first), equal kinds by description compared byte by byte. Two stable exchange passes, the
+// second by start age and kind, so ties keep the description order of the first.
+void sort_events(Scenario& s);
+
+// Distributions and the asset-allocation option follow their settings, and a budget withdrawal
+// follows its budget: none of them may be copied.
+bool can_duplicate_event(const Scenario& s, int index);
+// Copies event `index` into the slot after the last event and counts it in. Returns the new slot, or
+// -1 when the event may not be copied or the table is full.
+int duplicate_event(Scenario& s, int index);
+
+struct DeleteResult {
+    bool deleted = false;
+    int budgetDeactivated = 0;         // 1..5: this budget became inactive (its menu needs refreshing)
+    bool assetAllocationFreed = false; // the asset-allocation options may be chosen again
+};
+// Removes event `index`: later events move down one slot and the freed last slot is emptied.
+// Distributions are never removed here. Removing a budget withdrawal makes its budget inactive;
+// removing the asset-allocation option turns the method off.
+DeleteResult delete_event(Scenario& s, int index);
+
+// open_event's modes.
+inline constexpr int kOpenEdit = 0;
+inline constexpr int kOpenCopy = 2;
+
+struct OpenResult {
+    int row = 0;               // the row; 0 when nothing was done; -1 when no row was selected
+    bool accepted = false;     // the editor closed with OK
+    bool projectAfter = false; // see EditorTarget
+};
+
+// Opens list row `row` (-1: none selected) in its editor, or with kOpenCopy first duplicates its
+// event and opens the original: OK keeps both, Cancel deletes the original again, which leaves the
+// copy in its place. The slot editors get the current event slot and the editing flag; their
+// increment of the event count is undone afterwards.
+OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorLauncher& launcher);
+// "Delete" on list row `row`; row 0 and rows that map to no event do nothing.
+DeleteResult delete_event_row(Scenario& s, int row, int rowCount);
+
+enum class AddResult { Accepted, Cancelled, TableFull, NotAnEventEditor };
+// A new event: the editor of `kind` fills the slot after the last event, the editing flag clear.
+// A full table opens nothing.
+AddResult add_event(Scenario& s, EditorKind kind, EventEditorLauncher& launcher);
+
+} // namespace ovalune
