@@ -1,10 +1,15 @@
 #include "app/shell/main_window.h"
 
+#include "app/editors/account_dialog.h"
+#include "app/editors/account_import_hook.h"
+#include "app/editors/accounts_pane.h"
+#include "app/editors/groups_dialog.h"
 #include "app/qt/qt_prompt.h"
 #include "app/shell/commands.h"
 #include "app/shell/icons.h"
 #include "app/shell/panes.h"
 #include "app/shell/shell_rules.h"
+#include "core/model/account_rules.h"
 #include "core/model/accounts_file.h"
 #include "core/output/narrative.h"
 #include "core/output/results_export.h"
@@ -116,7 +121,9 @@ MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, 
     choose = [this](const QString& title, const QStringList& choices) {
         return chooseWithButtons(this, title, choices);
     };
-    importHookFactory = [] { return std::make_unique<ConfirmEveryAccount>(); };
+    importHookFactory = [this]() -> std::unique_ptr<AccountImportHook> {
+        return std::make_unique<QtAccountImportHook>(*this, this);
+    };
 
     bandColour_ = bandColourFrom(palette().color(QPalette::AlternateBase), switches_.lighter);
     setWindowTitle("K&V Ovalune");
@@ -276,7 +283,7 @@ void MainWindow::buildMenus() {
                   cmd::SaveGraphs, cmd::PrintCurrentGraph, cmd::PrintCurrentGraph2, cmd::PrintCurrentGraph3,
                   cmd::PrintResults, cmd::PageSetup, cmd::PrinterSetup, cmd::NetWorthReport, cmd::IncomingReport,
                   cmd::OutgoingReport, cmd::AccountReport, cmd::GroupReport, cmd::IncomingEventsReport,
-                  cmd::OutgoingEventsReport, cmd::AccountsInOutReport, cmd::GroupNames, cmd::AddAccount,
+                  cmd::OutgoingEventsReport, cmd::AccountsInOutReport,
                   cmd::HelpContents, cmd::HelpOnHelp, cmd::ManualPdf})
         setCommandAvailable(c, false);
     for (int i = 0; i < 11; ++i)
@@ -395,6 +402,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+AccountSort MainWindow::accountSort() const {
+    if (auto* accounts = qobject_cast<AccountsPane*>(pane_.data()))
+        return accounts->currentSort();
+    return accountSort_;
+}
+
 bool MainWindow::askSave() { return ask_to_save(scenario_, *prompt_) != Answer::Cancel; }
 
 // ---------------------------------------------------------------- tabs and panes
@@ -421,6 +434,8 @@ void MainWindow::rebuildTabs() {
 
 void MainWindow::closePane() {
     if (pane_) {
+        if (auto* accounts = qobject_cast<AccountsPane*>(pane_.data()))
+            accountSort_ = accounts->currentSort();
         paneLayout_->removeWidget(pane_);
         // Hidden now, deleted later: the pane may be closing from one of its own signals.
         pane_->hide();
@@ -434,6 +449,11 @@ QWidget* MainWindow::createPane(int t) {
         if (QWidget* w = paneFactory(*this, t))
             return w;
     switch (t) {
+    case TabAccounts: {
+        auto* pane = new AccountsPane(*this, paneHost_);
+        connect(pane, &AccountsPane::importRequested, this, [this] { dispatch(cmd::ImportAccountData); });
+        return pane;
+    }
     case TabWelcome:
         if (!welcomeDone_)
             return new WelcomePane(paneHost_);
@@ -551,6 +571,8 @@ void MainWindow::scenarioEdited() {
     scenario_.resultsStale = true;
     scenario_.recompute_summary();
     rebuildTabs();
+    if (auto* accounts = qobject_cast<AccountsPane*>(pane_.data()))
+        accounts->refill();
     if (pane_ && paneRefresher)
         paneRefresher(pane_, currentTab_);
 }
@@ -646,6 +668,16 @@ void MainWindow::dispatch(int command) {
         return;
     case cmd::ReIndexAccounts:
         reindexAccounts();
+        return;
+    case cmd::AddAccount:
+        if (!guard() && addAccount(*this, this))
+            selectTab(TabAccounts);
+        return;
+    case cmd::GroupNames:
+        if (!guard()) {
+            editGroups(*this, this);
+            selectTab(TabAccounts);
+        }
         return;
     case cmd::Run:
         if (!guard())
@@ -765,6 +797,12 @@ void MainWindow::newScenario(int how) {
     }
     scenario_.resultsStale = true;
     currentTab_ = 0;
+    if (how == cmd::CreateByHand) {
+        selectTab(TabAccounts);
+        addAccount(*this, this);
+        selectTab(TabAccounts);
+        return;
+    }
     selectTab(scenario_.accountCount() > 0 ? TabAccounts : TabWelcome);
 }
 
@@ -817,17 +855,9 @@ void MainWindow::exportAccountResults(bool comma) {
 }
 
 void MainWindow::reindexAccounts() {
-    if (prompt_->question("This may change the account assignments in your scenario!\nDo you wish to continue?",
-                          "Accounts", Buttons::YesNo) != Answer::Yes)
+    if (!askAndReindexAccounts(*this))
         return;
-    sortAccounts(scenario_, {AccountSortColumn::Name, false});
-    const int n = scenario_.accountCount();
-    for (int i = 0; i < n; ++i)
-        scenario_.accounts.records[i].account_id = static_cast<int16_t>(i);
-    scenario_.accounts.next_account_id = n;
-    scenarioEdited();
-    prompt_->message("The Accounts have been re-indexed.\nPlease check the account assignments in your scenario.",
-                     "Accounts", Icon::Information);
+    prompt_->message(kReindexDoneText, "Accounts", Icon::Information);
     selectTab(TabScenario);
 }
 

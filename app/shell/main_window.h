@@ -67,7 +67,7 @@ public:
     QColor bandColour() const override { return bandColour_; }
     bool banding() const override { return true; }
     bool showIdColumn() const override { return switches_.idOn; }
-    AccountSort accountSort() const override { return accountSort_; }
+    AccountSort accountSort() const override;
 
     // ---- what tests and panes read ----
     int currentTab() const { return currentTab_; }
