@@ -36,6 +36,15 @@ QString fileOfUrl(const QUrl& url) {
     return url.path().mid(kHelpPrefix.size());
 }
 
+// The window the help belongs to when no dialog is in the way: the asker's window, or, for a modal
+// dialog, the window the dialog was opened from, which outlives it.
+QWidget* homeWindowOf(QWidget* asker) {
+    QWidget* w = asker ? asker->window() : nullptr;
+    while (w && w->isModal() && w->parentWidget())
+        w = w->parentWidget()->window();
+    return w;
+}
+
 QString stem(const QString& file) { return file.left(file.lastIndexOf(QLatin1Char('.'))); }
 
 // One page of the manual: its body, with its anchors and links made unique within the whole book,
@@ -239,7 +248,9 @@ void HelpWindow::reparent(QWidget* parent) {
         show();
 }
 
-void HelpWindow::attachTo(QWidget* owner) {
+void HelpWindow::attachTo(QWidget* asker) {
+    if (QWidget* home = homeWindowOf(asker))
+        owner_ = home;
     // A modal dialog blocks every window that is not its own, so while one is open the help window
     // has to belong to it.
     QWidget* modal = QApplication::activeModalWidget();
@@ -247,11 +258,8 @@ void HelpWindow::attachTo(QWidget* owner) {
         reparent(modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             connect(dialog, &QDialog::finished, this, &HelpWindow::returnToOwner, Qt::UniqueConnection);
-        if (owner && owner->window() != modal)
-            owner_ = owner->window();
         return;
     }
-    owner_ = owner ? owner->window() : nullptr;
     reparent(owner_);
 }
 
@@ -267,7 +275,7 @@ HelpWindow* helpWindow() { return theHelpWindow; }
 
 void showHelpTopic(int contextNumber, QWidget* parent) {
     if (!theHelpWindow) {
-        theHelpWindow = new HelpWindow(parent ? parent->window() : nullptr);
+        theHelpWindow = new HelpWindow(homeWindowOf(parent));
         if (!parent && qApp)
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, theHelpWindow.data(), &QObject::deleteLater);
     }

@@ -51,8 +51,9 @@ public:
     QAction* forwardAction() const { return forward_; }
     QAction* contentsAction() const { return contents_; }
 
-    // Keeps the window usable above a modal dialog, and brings it back to `owner` when it closes.
-    void attachTo(QWidget* owner);
+    // Shows the window for `asker`: above the open modal dialog while there is one (and back with its
+    // owner once the dialog closes), else with the asker's window.
+    void attachTo(QWidget* asker);
 
 private slots:
     void returnToOwner();

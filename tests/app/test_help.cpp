@@ -393,6 +393,20 @@ void TestHelp::helpStaysUsableAboveAModalDialog() {
     QCOMPARE(w->parentWidget(), &main);
     QVERIFY(w->isVisible());
     QCOMPARE(w->currentContext(), 1612);
+
+    // Asked for first from inside a dialog, the window still outlives the dialog.
+    delete helpWindow();
+    {
+        QDialog budget(&main);
+        budget.setModal(true);
+        budget.show();
+        showHelpTopic(1585, &budget);
+        QCOMPARE(helpWindow()->parentWidget(), &budget);
+        budget.done(QDialog::Rejected);
+        QCOMPARE(helpWindow()->parentWidget(), &main);
+    }
+    QVERIFY(helpWindow());
+    QCOMPARE(helpWindow()->currentContext(), 1585);
 }
 
 void TestHelp::manualPdfIsWritten() {
