@@ -164,6 +164,7 @@ OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorL
     const int savedCount = s.event_count;
     if (target.event >= 0)
         s.current_event_slot = target.event;
+    r.opened = true;
     {
         EditingScope editing(launcher);
         r.accepted = launcher.openEditor(target.kind, target.budgetNo);

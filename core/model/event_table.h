@@ -91,6 +91,7 @@ inline constexpr int kOpenCopy = 2;
 
 struct OpenResult {
     int row = 0;               // the row; 0 when nothing was done; -1 when no row was selected
+    bool opened = false;       // an editor was opened (row 0 opens one too)
     bool accepted = false;     // the editor closed with OK
     bool projectAfter = false; // see EditorTarget
 };

@@ -383,7 +383,9 @@ TEST(OpenEvent, RowZeroOpensTheInitialValues) {
     Scenario s = mixedScenario();
     const int rows = listRows(s);
     ScriptedLauncher editor(s);
-    EXPECT_EQ(open_event(s, 0, rows, kOpenEdit, editor).row, 0);
+    const OpenResult r = open_event(s, 0, rows, kOpenEdit, editor);
+    EXPECT_EQ(r.row, 0);
+    EXPECT_TRUE(r.opened);
     EXPECT_EQ(editor.opened, std::vector<EditorKind>{EditorKind::InitialValues});
 }
 
@@ -407,6 +409,7 @@ TEST(OpenEvent, NoSelectionAnswersMinusOneAndAMissingEditorZero) {
     ScriptedLauncher editor(s);
     EXPECT_EQ(open_event(s, -1, rows, kOpenEdit, editor).row, -1);
     EXPECT_EQ(open_event(s, rows, rows, kOpenEdit, editor).row, 0);
+    EXPECT_FALSE(open_event(s, rows, rows, kOpenEdit, editor).opened);
     editor.missing = {EditorKind::Deposit};
     EXPECT_EQ(open_event(s, rowOf(s, "Apple"), rows, kOpenEdit, editor).row, 0);
     EXPECT_TRUE(editor.opened.empty());

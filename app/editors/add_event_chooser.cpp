@@ -1,0 +1,86 @@
+#include "app/editors/add_event_chooser.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ovalune::app {
+
+namespace {
+
+constexpr const char* kObjectName = "AddEventChooser";
+
+const char* buttonText(EditorKind kind) {
+    switch (kind) {
+    case EditorKind::Withdrawal: return "Withdrawal";
+    case EditorKind::Deposit: return "Deposit";
+    case EditorKind::Loan: return "Loan";
+    case EditorKind::CreditCard: return "Credit Card Debt";
+    case EditorKind::Mortgage: return "Mortgage";
+    case EditorKind::Transfer: return "Transfer";
+    case EditorKind::Fundamentals: return "Fundamentals";
+    default: return "";
+    }
+}
+
+} // namespace
+
+const std::vector<EditorKind>& AddEventChooser::kinds() {
+    static const std::vector<EditorKind> k = {EditorKind::Withdrawal, EditorKind::Deposit,  EditorKind::Loan,
+                                              EditorKind::CreditCard, EditorKind::Mortgage, EditorKind::Transfer,
+                                              EditorKind::Fundamentals};
+    return k;
+}
+
+AddEventChooser::AddEventChooser(Shell& shell, EventEditorLauncher* launcher, QWidget* parent)
+    : QDialog(parent), shell_(shell), launcher_(launcher) {
+    setObjectName(kObjectName);
+    setWindowTitle("Add Event");
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    for (EditorKind kind : kinds()) {
+        auto* b = new QPushButton(buttonText(kind), this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, kind] { addEvent(kind); });
+        layout->addWidget(b);
+        buttons_.push_back(b);
+    }
+    layout->addSpacing(8);
+    ok_ = new QPushButton("OK", this);
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(ok_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    updateButtons();
+}
+
+AddEventChooser* AddEventChooser::find(QWidget* window) {
+    if (!window)
+        return nullptr;
+    return window->findChild<AddEventChooser*>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+void AddEventChooser::setLauncher(EventEditorLauncher* launcher) {
+    launcher_ = launcher;
+    updateButtons();
+}
+
+void AddEventChooser::updateButtons() {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setEnabled(launcher_ && launcher_->canOpen(kinds()[i]));
+}
+
+AddResult AddEventChooser::addEvent(EditorKind kind) {
+    // The chooser is modeless: a second click must not open a second editor over the first.
+    if (busy_ || !launcher_ || !launcher_->canOpen(kind) || shell_.guard())
+        return AddResult::Cancelled;
+    busy_ = true;
+    const AddResult r = ovalune::add_event(shell_.scenario(), kind, *launcher_);
+    busy_ = false;
+    if (r == AddResult::TableFull)
+        shell_.prompt().message(kEventTableFullText, kEventTableFullCaption, Icon::Warning);
+    return r;
+}
+
+} // namespace ovalune::app
