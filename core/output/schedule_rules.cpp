@@ -38,15 +38,22 @@ int wholeAge(double age) {
     return static_cast<int>(std::trunc(std::clamp(age, -1.0e6, 1.0e6)));
 }
 
+template <std::size_t N>
+std::array<int, N> partsOf(const std::array<int, N>& parts, int whole, int width) {
+    std::array<int, N> w{};
+    const long long total = std::max(0, width);
+    for (std::size_t i = 0; i < N; ++i)
+        w[i] = static_cast<int>(parts[i] * total / whole);
+    return w;
+}
+
 } // namespace
 
 std::array<int, kScheduleListColumns> scheduleColumnWidths(int width) {
-    std::array<int, kScheduleListColumns> w{};
-    const long long total = std::max(0, width);
-    for (std::size_t i = 0; i < w.size(); ++i)
-        w[i] = static_cast<int>(kScheduleColumnParts[i] * total / kScheduleWidthParts);
-    return w;
+    return partsOf(kScheduleColumnParts, kScheduleWidthParts, width);
 }
+
+std::array<int, 10> mortgageColumnWidths(int width) { return partsOf(kMortgageColumnParts, kMortgageWidthParts, width); }
 
 bool isWarningLine(std::string_view text) {
     for (std::string_view w : kWarningTexts)
@@ -119,7 +126,7 @@ GoToEntry readGoToAge(std::string_view text) {
 
 std::string goToText(int age) { return strFormat("%3d", age); }
 
-RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan span) {
+RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan span, int eventCount) {
     const bool ageLine = (!text.empty() && isDigit(text[0])) || (text.size() > 1 && isDigit1To9(text[1]));
     if (ageLine) {
         const int age = wholeAge(readReal(text));
@@ -127,7 +134,7 @@ RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan spa
             return {RowAction::GoToAge, age};
         return {};
     }
-    if (row >= 0 && row < kTaggedLines && tag >= 0 && tag < kMaxEvents)
+    if (row >= 0 && row < kTaggedLines && tag >= 0 && tag < kMaxEvents && tag < eventCount)
         return {RowAction::OpenEvent, tag};
     return {};
 }

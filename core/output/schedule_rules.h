@@ -26,6 +26,11 @@ inline constexpr std::array<int, kScheduleListColumns> kScheduleColumnParts = {3
 inline constexpr int kScheduleWidthParts = 534;
 std::array<int, kScheduleListColumns> scheduleColumnWidths(int width);
 
+// The mortgage schedule window's ten columns, in parts of kMortgageWidthParts of its list's width.
+inline constexpr std::array<int, 10> kMortgageColumnParts = {33, 77, 77, 85, 85, 85, 85, 85, 85, 90};
+inline constexpr int kMortgageWidthParts = 625;
+std::array<int, 10> mortgageColumnWidths(int width);
+
 // A warning line, drawn in red: one of the warning texts of the run, or a negative money text on a line
 // that is not indented (an age line whose pools or net worth went below zero).
 bool isWarningLine(std::string_view text);
@@ -88,8 +93,9 @@ struct RowAction {
 };
 
 // An age line (first character a digit, or second character a digit 1..9) goes to its age when that age
-// lies in the span; another line among the first 6000 opens the event of its tag 0..149.
-RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan span);
+// lies in the span; another line among the first 6000 opens the event of its tag 0..149, when the table
+// of `eventCount` events has that event (the "Initial Rates:" heading carries 0 with no events at all).
+RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan span, int eventCount);
 
 // The event table as a run left it, to tell whether the tags of its lines still name the same events:
 // the event list re-sorts the table by start age, and the list row each event is shown at changes with

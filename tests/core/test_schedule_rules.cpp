@@ -109,6 +109,13 @@ TEST(ScheduleRules, ColumnWidthsAreTheirPartsOf534) {
     EXPECT_EQ(scheduleColumnWidths(-5)[0], 0);
 }
 
+TEST(ScheduleRules, MortgageColumnWidthsAreTheirPartsOf625) {
+    EXPECT_EQ(mortgageColumnWidths(625), kMortgageColumnParts);
+    const auto w = mortgageColumnWidths(1250);
+    EXPECT_EQ(w[0], 66);
+    EXPECT_EQ(w[9], 180);
+}
+
 class Positioning : public ::testing::Test {
 protected:
     Positioning() {
@@ -216,8 +223,15 @@ TEST(ScheduleRules, DoubleClickDecisions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(doubleClickAction(c.text, c.row, c.tag, span), c.expected);
+        EXPECT_EQ(doubleClickAction(c.text, c.row, c.tag, span, kMaxEvents), c.expected);
     }
+}
+
+TEST(ScheduleRules, DoubleClickOpensOnlyAnEventTheTableHas) {
+    const AgeSpan span{30, 84};
+    EXPECT_EQ(doubleClickAction("Initial Rates:", 0, 0, span, 0), RowAction{});
+    EXPECT_EQ(doubleClickAction("Initial Rates:", 0, 0, span, 1), (RowAction{RowAction::OpenEvent, 0}));
+    EXPECT_EQ(doubleClickAction("  Rent - Withdraw", 9, 4, span, 4), RowAction{});
 }
 
 TEST(ScheduleRules, EventOrderIgnoresTheListRow) {

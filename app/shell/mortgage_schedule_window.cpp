@@ -1,0 +1,147 @@
+#include "app/shell/mortgage_schedule_window.h"
+
+#include "app/shell/shell.h"
+#include "core/output/schedule_rules.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ovalune::app {
+
+// ---------------------------------------------------------------- model
+
+int MortgageScheduleModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int MortgageScheduleModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kScheduleColumns; }
+
+QVariant MortgageScheduleModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant MortgageScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kScheduleColumns)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString(kScheduleTitles[static_cast<std::size_t>(section)]);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+void MortgageScheduleModel::addRow(int, const std::array<std::string, kScheduleColumns>& cells) {
+    std::array<QString, kScheduleColumns> row;
+    // The cells are padded for the fixed-width file; right-aligned columns need no padding.
+    for (std::size_t c = 0; c < row.size(); ++c)
+        row[c] = QString::fromStdString(cells[c]).trimmed();
+    const int n = static_cast<int>(rows_.size());
+    beginInsertRows({}, n, n);
+    rows_.push_back(row);
+    endInsertRows();
+}
+
+void MortgageScheduleModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- view
+
+void MortgageScheduleView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    const auto widths = mortgageColumnWidths(viewport()->width());
+    for (int c = 0; c + 1 < kScheduleColumns; ++c)
+        horizontalHeader()->resizeSection(c, widths[static_cast<std::size_t>(c)]);
+}
+
+// ---------------------------------------------------------------- window
+
+namespace {
+
+void setUpView(QTableView* view, const Shell& shell) {
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setMinimumSectionSize(20);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(true);
+    view->setWordWrap(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    // Banded like every report list: white and the band colour by row parity, white on the selection.
+    QPalette p = view->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::AlternateBase, shell.banding() ? shell.bandColour() : QColor(Qt::white));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+    view->setPalette(p);
+    view->setAlternatingRowColors(true);
+}
+
+} // namespace
+
+MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
+    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)), view_(new MortgageScheduleView(this)),
+      ok_(new QPushButton("OK", this)), print_(new QPushButton("Print", this)) {
+    build();
+    built_ = writeMortgageSchedule(shell_.scenario(), model_, shell_.workdir(), shell_.prompt());
+}
+
+MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage, float scenarioStartAge,
+                                               QWidget* parent)
+    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)), view_(new MortgageScheduleView(this)),
+      ok_(new QPushButton("OK", this)), print_(new QPushButton("Print", this)) {
+    build();
+    built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
+}
+
+void MortgageScheduleWindow::build() {
+    setWindowTitle("Mortgage Schedule");
+    view_->setModel(model_);
+    setUpView(view_, shell_);
+
+    ok_->setDefault(true);
+    print_->setAutoDefault(false);
+    print_->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addSpacing(10);
+    buttons->addWidget(print_);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(print_, &QPushButton::clicked, this, &MortgageScheduleWindow::print);
+    resize(900, 480);
+}
+
+void MortgageScheduleWindow::setPrintHook(std::function<void(int)> hook) {
+    printHook_ = std::move(hook);
+    print_->setEnabled(static_cast<bool>(printHook_));
+}
+
+void MortgageScheduleWindow::print() {
+    if (!printHook_)
+        return;
+    const int pages = buildMortgageSchedulePages(shell_.workdir(), shell_.prompt());
+    if (pages > 0)
+        printHook_(pages);
+}
+
+} // namespace ovalune::app

@@ -1,0 +1,86 @@
+#pragma once
+// "Mortgage Schedule": the year-by-year amortisation table of one mortgage, opened from the mortgage
+// editor and the mortgage calculators. Building it also writes psched.tmp, from which it is printed.
+
+#include "core/output/mortgage_schedule.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QTableView>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QPushButton;
+
+namespace ovalune {
+struct ScenarioEvent;
+}
+
+namespace ovalune::app {
+
+class Shell;
+
+// The rows of the table as the window shows them.
+class MortgageScheduleModel : public QAbstractTableModel, public MortgageScheduleList {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void addRow(int row, const std::array<std::string, kScheduleColumns>& cells) override;
+    void clear();
+
+private:
+    std::vector<std::array<QString, kScheduleColumns>> rows_;
+};
+
+// The table's list: ten columns in their parts of the list's width.
+class MortgageScheduleView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class MortgageScheduleWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The mortgage the editor keeps in the slot after the last event.
+    MortgageScheduleWindow(Shell& shell, QWidget* parent = nullptr);
+    // A mortgage outside the scenario's table (the calculators' own).
+    MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage, float scenarioStartAge,
+                           QWidget* parent = nullptr);
+
+    // Rows built; -1 when psched.tmp could not be created (the list then stays empty).
+    int built() const { return built_; }
+    MortgageScheduleModel* model() const { return model_; }
+    QTableView* view() const { return view_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* printButton() const { return print_; }
+
+    // Prints the pages made from psched.tmp (their count is passed). Until it is set, Print is disabled.
+    void setPrintHook(std::function<void(int pages)> hook);
+    // "Print": the printer pages from psched.tmp, then the hook.
+    void print();
+
+private:
+    void build();
+
+    Shell& shell_;
+    MortgageScheduleModel* model_;
+    MortgageScheduleView* view_;
+    QPushButton* ok_;
+    QPushButton* print_;
+    std::function<void(int)> printHook_;
+    int built_ = 0;
+};
+
+} // namespace ovalune::app

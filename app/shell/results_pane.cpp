@@ -1,0 +1,438 @@
+#include "app/shell/results_pane.h"
+
+#include "app/shell/commands.h"
+#include "app/shell/main_window.h"
+#include "app/shell/schedule_delegate.h"
+#include "core/validation/field_checks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
+
+namespace ovalune::app {
+
+// ---------------------------------------------------------------- the list
+
+ScheduleView::ScheduleView(QWidget* parent) : QListView(parent) {
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that comes and goes would move the columns under the user's eyes.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setResizeMode(QListView::Adjust);
+
+    titles_ = new QStandardItemModel(0, kScheduleListColumns, this);
+    for (int c = 0; c < kScheduleListColumns; ++c) {
+        titles_->setHorizontalHeaderItem(c, new QStandardItem(kScheduleListTitles[static_cast<std::size_t>(c)]));
+        const Qt::Alignment align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        titles_->setHeaderData(c, Qt::Horizontal, QVariant::fromValue(align), Qt::TextAlignmentRole);
+    }
+    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_->setModel(titles_);
+    header_->setSectionsClickable(false);
+    header_->setStretchLastSection(true);
+    header_->setSectionResizeMode(QHeaderView::Interactive);
+    connect(header_, &QHeaderView::sectionResized, viewport(), [this] { viewport()->update(); });
+    setViewportMargins(0, header_->sizeHint().height(), 0, 0);
+}
+
+void ScheduleView::updateGeometries() {
+    QListView::updateGeometries();
+    const QRect vg = viewport()->geometry();
+    const int h = header_->sizeHint().height();
+    header_->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
+}
+
+void ScheduleView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    sizeColumns();
+}
+
+void ScheduleView::sizeColumns() {
+    const auto widths = scheduleColumnWidths(viewport()->width());
+    for (int c = 0; c + 1 < kScheduleListColumns; ++c)
+        header_->resizeSection(c, widths[static_cast<std::size_t>(c)]);
+    // Rows are as wide as the columns; the cached row size must follow them.
+    scheduleDelayedItemsLayout();
+}
+
+bool ScheduleView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A long line is cut at the right edge; its whole text shows as a tip.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex i = indexAt(help->pos());
+        const auto* d = qobject_cast<ScheduleDelegate*>(itemDelegate());
+        const QString text = i.data(Qt::DisplayRole).toString();
+        if (i.isValid() && d && !isYearLine(text.toStdString()) && d->clipped(text, visualRect(i), font()))
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(i));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+int ScheduleView::topRow() const {
+    const QModelIndex i = indexAt(QPoint(1, 1));
+    return i.isValid() ? i.row() : -1;
+}
+
+bool ScheduleView::rowVisible(int row) const {
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return false;
+    const QRect r = visualRect(model()->index(row, 0));
+    return r.isValid() && viewport()->rect().contains(r.topLeft()) && viewport()->rect().contains(r.bottomLeft());
+}
+
+// ---------------------------------------------------------------- the pane
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::span<const ScenarioEvent> eventsOf(const Scenario& s) {
+    const int n = std::clamp(s.event_count, 0, kMaxEvents);
+    return {s.events.data(), static_cast<std::size_t>(n)};
+}
+
+} // namespace
+
+ResultsPane::ResultsPane(MainWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
+    view_ = new ScheduleView(this);
+    view_->setModel(&window_.schedule());
+    delegate_ = new ScheduleDelegate(window_, view_->header(), view_);
+    view_->setItemDelegate(delegate_);
+
+    top_ = new QPushButton("Top", this);
+    bottom_ = new QPushButton("Bottom", this);
+    goTo_ = new QPushButton("Go To", this);
+    goToEdit_ = new QLineEdit(this);
+    goToEdit_->setMaxLength(kGoToChars);
+    goToEdit_->setFixedWidth(goToEdit_->fontMetrics().horizontalAdvance("0000") + 16);
+    goToEdit_->setAlignment(Qt::AlignRight);
+    goToEdit_->installEventFilter(this);
+    ageUp_ = new QToolButton(this);
+    ageUp_->setArrowType(Qt::UpArrow);
+    ageUp_->setToolTip("Next age");
+    ageDown_ = new QToolButton(this);
+    ageDown_->setArrowType(Qt::DownArrow);
+    ageDown_->setToolTip("Previous age");
+    details_ = new QCheckBox("Show detailed results", this);
+    accounts_ = new QCheckBox("Show accounts", this);
+    runAgain_ = new QPushButton("Run Again", this);
+    save_ = new QPushButton("Save", this);
+    print_ = new QPushButton("Print", this);
+    randomAccounts_ = new QPushButton("Run with random account rates", this);
+    randomGroups_ = new QPushButton("Run with random group rates", this);
+    help_ = new QPushButton("Help", this);
+    editInitial_ = new QPushButton("Edit inital values and run again", this);
+    for (QPushButton* b : {top_, bottom_, goTo_, runAgain_, save_, print_, randomAccounts_, randomGroups_, help_,
+                           editInitial_})
+        b->setAutoDefault(false);
+
+    auto* navigation = new QHBoxLayout;
+    navigation->addWidget(top_);
+    navigation->addWidget(bottom_);
+    navigation->addSpacing(8);
+    navigation->addWidget(goTo_);
+    navigation->addWidget(goToEdit_);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    const int arrowHeight = goToEdit_->sizeHint().height() / 2;
+    for (QToolButton* b : {ageUp_, ageDown_}) {
+        b->setFixedSize(arrowHeight + 6, arrowHeight);
+        arrows->addWidget(b);
+    }
+    navigation->addLayout(arrows);
+    navigation->addStretch(1);
+    navigation->addWidget(runAgain_);
+    navigation->addWidget(save_);
+    navigation->addWidget(print_);
+    navigation->addWidget(help_);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(details_);
+    options->addWidget(accounts_);
+    options->addStretch(1);
+    options->addWidget(editInitial_);
+
+    auto* random = new QHBoxLayout;
+    random->addWidget(randomAccounts_);
+    random->addWidget(randomGroups_);
+    random->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_, 1);
+    layout->addLayout(navigation);
+    layout->addLayout(options);
+    layout->addLayout(random);
+
+    details_->setChecked(window_.showDetails());
+    accounts_->setChecked(window_.showAccounts());
+    help_->setEnabled(false);
+
+    connect(top_, &QPushButton::clicked, this, &ResultsPane::showTop);
+    connect(bottom_, &QPushButton::clicked, this, &ResultsPane::showBottom);
+    connect(goTo_, &QPushButton::clicked, this, &ResultsPane::goTo);
+    connect(goToEdit_, &QLineEdit::returnPressed, this, &ResultsPane::goTo);
+    connect(ageUp_, &QToolButton::clicked, this, [this] { stepAge(1); });
+    connect(ageDown_, &QToolButton::clicked, this, [this] { stepAge(-1); });
+    connect(details_, &QCheckBox::clicked, this, &ResultsPane::setShowDetails);
+    connect(accounts_, &QCheckBox::clicked, this, &ResultsPane::setShowAccounts);
+    connect(runAgain_, &QPushButton::clicked, this, &ResultsPane::runAgain);
+    connect(save_, &QPushButton::clicked, this, &ResultsPane::save);
+    connect(print_, &QPushButton::clicked, this, &ResultsPane::print);
+    connect(randomAccounts_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerAccount); });
+    connect(randomGroups_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerGroup); });
+    connect(help_, &QPushButton::clicked, this, &ResultsPane::help);
+    connect(editInitial_, &QPushButton::clicked, this, &ResultsPane::editInitialValues);
+    connect(view_, &QListView::doubleClicked, this, [this](const QModelIndex& i) { activateRow(i.row()); });
+    connect(&window_.schedule(), &QAbstractItemModel::modelReset, this, &ResultsPane::scheduleReset);
+    followCommands();
+}
+
+void ResultsPane::followCommands() {
+    // Print and the initial values editor are the main window's commands: the buttons can be pressed
+    // exactly when the commands can be chosen.
+    const std::pair<QPushButton*, int> buttons[] = {{print_, cmd::PrintResults}, {editInitial_, cmd::InitialValues}};
+    for (const auto& [button, command] : buttons) {
+        QAction* a = window_.action(command);
+        button->setEnabled(a && a->isEnabled());
+        if (a)
+            connect(a, &QAction::changed, button, [b = button, a] { b->setEnabled(a->isEnabled()); });
+    }
+}
+
+void ResultsPane::setHelpHook(std::function<void(int)> hook) {
+    helpHook_ = std::move(hook);
+    help_->setEnabled(static_cast<bool>(helpHook_));
+}
+
+void ResultsPane::setEventEditor(std::function<void(int)> editor) { eventEditor_ = std::move(editor); }
+
+AgeSpan ResultsPane::span() const {
+    const ScenarioHeader& h = window_.scenario().header;
+    return ageSpanOf(h.start_age, h.end_age);
+}
+
+void ResultsPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    position();
+}
+
+bool ResultsPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == goToEdit_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepAge(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResultsPane::scheduleReset() {
+    // The tags of the new lines name events by their place in the table as this run sorted it.
+    const auto events = eventsOf(window_.scenario());
+    eventsAtRun_.assign(events.begin(), events.end());
+    eventsKnown_ = true;
+    position();
+}
+
+void ResultsPane::position() {
+    const ScheduleModel& m = window_.schedule();
+    const SchedulePosition p =
+        positionSchedule(scrollMode_, goToAge_, span(), window_.results().line_of_age, m.rowCount());
+    for (int row : {p.first, p.second})
+        if (row >= 0)
+            view_->scrollTo(m.index(row), QAbstractItemView::EnsureVisible);
+}
+
+void ResultsPane::showTop() {
+    scrollMode_ = ScrollMode::Top;
+    position();
+}
+
+void ResultsPane::showBottom() {
+    scrollMode_ = ScrollMode::End;
+    position();
+}
+
+void ResultsPane::goTo() {
+    const GoToEntry e = readGoToAge(goToEdit_->text().toStdString());
+    if (!e.ok) {
+        showRefusal(e.message, window_.prompt());
+        return;
+    }
+    goToAge_ = e.age;
+    scrollMode_ = ScrollMode::Age;
+    position();
+}
+
+void ResultsPane::scrollToAge(int age) {
+    if (age < 0 || age > 120)
+        return;
+    goToAge_ = age;
+    goToEdit_->setText(qs(goToText(age)));
+    scrollMode_ = ScrollMode::Age;
+    position();
+}
+
+void ResultsPane::stepAge(int delta) {
+    const AgeSpan s = span();
+    if (s.end < s.start)
+        return;
+    const int from = s.contains(goToAge_) ? goToAge_ + delta : (delta > 0 ? s.start : s.end);
+    scrollToAge(std::clamp(from, s.start, s.end));
+}
+
+void ResultsPane::listRun() {
+    window_.runWith(kOutputList, [this](RunOptions& o) { o.random_mode = randomMode_; });
+}
+
+void ResultsPane::silentPrintRun() {
+    window_.runWith(kOutputPrintWorkFile, [this](RunOptions& o) {
+        o.silent_run = true;
+        o.random_mode = randomMode_;
+    });
+}
+
+void ResultsPane::setShowDetails(bool on) {
+    // A run re-sorts the event table, which an open tool window may be holding an event of.
+    if (window_.guard()) {
+        details_->setChecked(window_.showDetails());
+        return;
+    }
+    window_.setShowDetails(on);
+    details_->setChecked(on);
+    listRun();
+    position();
+}
+
+void ResultsPane::setShowAccounts(bool on) {
+    if (window_.guard()) {
+        accounts_->setChecked(window_.showAccounts());
+        return;
+    }
+    window_.setShowAccounts(on);
+    accounts_->setChecked(on);
+    listRun();
+    position();
+}
+
+void ResultsPane::runAgain() {
+    if (window_.guard())
+        return;
+    silentPrintRun();
+    listRun();
+    position();
+}
+
+void ResultsPane::save() {
+    if (window_.guard())
+        return;
+    QString path = window_.fileChooser().saveFile(this, "Save Results To A File", {"Result Files (*.SCH *.sch)"});
+    if (!path.isEmpty()) {
+        if (QFileInfo(path).suffix().isEmpty())
+            path += ".sch";
+        window_.runWith(kOutputResultsFile, [&path](RunOptions& o) {
+            o.results_path = std::filesystem::path(path.toStdString());
+            o.saving_results = true;
+        });
+    }
+    silentPrintRun();
+}
+
+void ResultsPane::print() { window_.dispatch(cmd::PrintResults); }
+
+void ResultsPane::runRandom(RandomMode mode) {
+    if (window_.guard())
+        return;
+    // The mode holds for these two runs only; every later run uses the fixed rates again.
+    randomMode_ = mode;
+    silentPrintRun();
+    listRun();
+    randomMode_ = RandomMode::None;
+    position();
+}
+
+void ResultsPane::help() {
+    if (helpHook_)
+        helpHook_(kResultsHelpContext);
+}
+
+void ResultsPane::editInitialValues() {
+    QPointer<ResultsPane> self(this);
+    window_.dispatch(cmd::InitialValues);
+    if (!self)
+        return;
+    position();
+    // The editor's OK leaves the results stale; so does anything else that changed the scenario meanwhile.
+    if (window_.scenario().resultsStale)
+        runAgain();
+}
+
+bool ResultsPane::tagsCurrent(int row, const QString& text) {
+    const Scenario& s = window_.scenario();
+    if (!s.resultsStale && eventsKnown_ && sameEventOrder(eventsAtRun_, eventsOf(s)))
+        return true;
+    // The table was re-sorted (the event list orders it by start age) or changed since the list was
+    // written: run again, so the tags name the events of the table as it stands. The lines stay where
+    // they were unless the scenario itself changed.
+    const int scrolled = view_->verticalScrollBar()->value();
+    listRun();
+    view_->verticalScrollBar()->setValue(scrolled);
+    const ScheduleModel& m = window_.schedule();
+    return row < m.rowCount() && m.data(m.index(row), Qt::DisplayRole).toString() == text;
+}
+
+void ResultsPane::activateRow(int row) {
+    if (window_.guard())
+        return;
+    const ScheduleModel& m = window_.schedule();
+    if (row < 0 || row >= m.rowCount())
+        return;
+    const QString text = m.data(m.index(row), Qt::DisplayRole).toString();
+    auto decide = [&] {
+        return doubleClickAction(text.toStdString(), row, m.data(m.index(row), ScheduleModel::TagRole).toInt(),
+                                 span(), window_.scenario().event_count);
+    };
+    RowAction action = decide();
+    if (action.kind == RowAction::GoToAge) {
+        scrollToAge(action.value);
+        window_.update();
+        return;
+    }
+    if (action.kind != RowAction::OpenEvent || !eventEditor_)
+        return;
+    if (!tagsCurrent(row, text))
+        return;
+    action = decide();
+    if (action.kind != RowAction::OpenEvent)
+        return;
+    QPointer<ResultsPane> self(this);
+    eventEditor_(action.value);
+    if (self && window_.scenario().resultsStale)
+        runAgain();
+}
+
+} // namespace ovalune::app

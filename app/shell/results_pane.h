@@ -1,0 +1,152 @@
+#pragma once
+// The Results tab: the schedule of the last run line by line, and the buttons that run it again (with
+// details, accounts or random rates), save and print it, and move to an age or to the event behind a line.
+
+#include "core/engine/projection_state.h"
+#include "core/model/records.h"
+#include "core/output/schedule_rules.h"
+
+#include <QListView>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QHeaderView;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QToolButton;
+
+namespace ovalune::app {
+
+class MainWindow;
+class ScheduleDelegate;
+
+// Help topic of the Results tab.
+inline constexpr int kResultsHelpContext = 515;
+
+// The schedule list: one row per line of the run, drawn across the columns of its own header.
+class ScheduleView : public QListView {
+    Q_OBJECT
+public:
+    explicit ScheduleView(QWidget* parent = nullptr);
+    QHeaderView* header() const { return header_; }
+    // First row visible at the top of the list, -1 when empty.
+    int topRow() const;
+    bool rowVisible(int row) const;
+
+protected:
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void sizeColumns();
+    QHeaderView* header_;
+    QStandardItemModel* titles_;
+};
+
+class ResultsPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResultsPane(MainWindow& window, QWidget* parent = nullptr);
+
+    // "Top", "Bottom" and "Go To".
+    void showTop();
+    void showBottom();
+    void goTo();
+    // A step of the arrows beside the Go To edit (the Up and Down keys in it do the same).
+    void stepAge(int delta);
+    // Makes `age` the go-to age and shows its block.
+    void scrollToAge(int age);
+    // "Show detailed results" and "Show accounts".
+    void setShowDetails(bool on);
+    void setShowAccounts(bool on);
+    void runAgain();
+    void save();
+    void print();
+    // "Run with random account rates" (PerAccount) and "Run with random group rates" (PerGroup).
+    void runRandom(RandomMode mode);
+    void help();
+    void editInitialValues();
+    // A double-click on row `row`.
+    void activateRow(int row);
+    // Brings the rows of the current scroll mode into view.
+    void position();
+
+    // Opens the help page of a context number. Until it is set the Help button is disabled.
+    void setHelpHook(std::function<void(int context)> hook);
+    // Opens an event (its index in the table as the run left it) in its editor, in the form used from the
+    // schedule. Until it is set, double-clicking an event's line does nothing.
+    void setEventEditor(std::function<void(int eventIndex)> editor);
+
+    ScrollMode scrollMode() const { return scrollMode_; }
+    int goToAge() const { return goToAge_; }
+    // The random-rate mode of the run in progress; None between runs.
+    RandomMode randomMode() const { return randomMode_; }
+
+    ScheduleView* view() const { return view_; }
+    ScheduleDelegate* delegate() const { return delegate_; }
+    QLineEdit* goToEdit() const { return goToEdit_; }
+    QCheckBox* detailsBox() const { return details_; }
+    QCheckBox* accountsBox() const { return accounts_; }
+    QPushButton* topButton() const { return top_; }
+    QPushButton* bottomButton() const { return bottom_; }
+    QPushButton* goToButton() const { return goTo_; }
+    QToolButton* ageUpButton() const { return ageUp_; }
+    QToolButton* ageDownButton() const { return ageDown_; }
+    QPushButton* runAgainButton() const { return runAgain_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* randomAccountsButton() const { return randomAccounts_; }
+    QPushButton* randomGroupsButton() const { return randomGroups_; }
+    QPushButton* helpButton() const { return help_; }
+    QPushButton* editInitialButton() const { return editInitial_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleReset();
+    void followCommands();
+    AgeSpan span() const;
+    // Runs into the list, and the silent print-file run before it, with the pane's random mode.
+    void listRun();
+    void silentPrintRun();
+    // Brings the table into the order the list's tags were written in; false when the line at `row` is
+    // no longer `text`.
+    bool tagsCurrent(int row, const QString& text);
+
+    MainWindow& window_;
+    ScheduleView* view_;
+    ScheduleDelegate* delegate_;
+    QPushButton* top_;
+    QPushButton* bottom_;
+    QPushButton* goTo_;
+    QLineEdit* goToEdit_;
+    QToolButton* ageUp_;
+    QToolButton* ageDown_;
+    QCheckBox* details_;
+    QCheckBox* accounts_;
+    QPushButton* runAgain_;
+    QPushButton* save_;
+    QPushButton* print_;
+    QPushButton* randomAccounts_;
+    QPushButton* randomGroups_;
+    QPushButton* help_;
+    QPushButton* editInitial_;
+
+    ScrollMode scrollMode_ = ScrollMode::End;
+    int goToAge_ = 0;
+    RandomMode randomMode_ = RandomMode::None;
+    std::function<void(int)> helpHook_;
+    std::function<void(int)> eventEditor_;
+    // The event table as the run that wrote the list's tags left it; empty until a run is seen.
+    std::vector<ScenarioEvent> eventsAtRun_;
+    bool eventsKnown_ = false;
+};
+
+} // namespace ovalune::app
