@@ -11,23 +11,31 @@ constexpr const char* kObjectName = "AddEventChooser";
 
 const char* buttonText(EditorKind kind) {
     switch (kind) {
-    case EditorKind::Withdrawal: return "Withdrawal";
-    case EditorKind::Deposit: return "Deposit";
-    case EditorKind::Loan: return "Loan";
-    case EditorKind::CreditCard: return "Credit Card Debt";
-    case EditorKind::Mortgage: return "Mortgage";
-    case EditorKind::Transfer: return "Transfer";
-    case EditorKind::Fundamentals: return "Fundamentals";
-    default: return "";
+    case EditorKind::Withdrawal:
+        return "Withdrawal";
+    case EditorKind::Deposit:
+        return "Deposit";
+    case EditorKind::Loan:
+        return "Loan";
+    case EditorKind::CreditCard:
+        return "Credit Card Debt";
+    case EditorKind::Mortgage:
+        return "Mortgage";
+    case EditorKind::Transfer:
+        return "Transfer";
+    case EditorKind::Fundamentals:
+        return "Fundamentals";
+    default:
+        return "";
     }
 }
 
 } // namespace
 
 const std::vector<EditorKind>& AddEventChooser::kinds() {
-    static const std::vector<EditorKind> k = {EditorKind::Withdrawal, EditorKind::Deposit,  EditorKind::Loan,
-                                              EditorKind::CreditCard, EditorKind::Mortgage, EditorKind::Transfer,
-                                              EditorKind::Fundamentals};
+    static const std::vector<EditorKind> k = {
+        EditorKind::Withdrawal, EditorKind::Deposit,  EditorKind::Loan,        EditorKind::CreditCard,
+        EditorKind::Mortgage,   EditorKind::Transfer, EditorKind::Fundamentals};
     return k;
 }
 

@@ -37,7 +37,9 @@ int EventListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
 }
 
-int EventListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int EventListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant EventListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
@@ -56,9 +58,12 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
         if (shell_.banding() && index.row() % 2 == 1)
             return shell_.bandColour();
         return {};
-    case TagRole: return tags_[row];
-    case LineRole: return latin1(line);
-    default: return {};
+    case TagRole:
+        return tags_[row];
+    case LineRole:
+        return latin1(line);
+    default:
+        return {};
     }
 }
 
@@ -119,7 +124,8 @@ EventListPane::EventListPane(Shell& shell, EventEditorLauncher* launcher, QWidge
         pal.setColor(group, QPalette::HighlightedText, Qt::white);
     }
     view_->setPalette(pal);
-    connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { openEvent(i.row(), kOpenEdit); });
+    connect(view_, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { openEvent(i.row(), kOpenEdit); });
 
     add_ = new QPushButton("Add", this);
     edit_ = new QPushButton("Edit", this);
@@ -146,7 +152,8 @@ EventListPane::EventListPane(Shell& shell, EventEditorLauncher* launcher, QWidge
 
     sort_events(shell_.scenario());
     refill();
-    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &EventListPane::updateButtons);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EventListPane::updateButtons);
 }
 
 void EventListPane::refill() {

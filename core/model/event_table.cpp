@@ -10,11 +10,17 @@ namespace ovalune {
 
 namespace {
 
-int eventsInUse(const Scenario& s) { return std::clamp(s.event_count, 0, kMaxEvents); }
+int eventsInUse(const Scenario& s) {
+    return std::clamp(s.event_count, 0, kMaxEvents);
+}
 
-bool isBudgetNo(int n) { return n >= 1 && n <= kMaxBudgets; }
+bool isBudgetNo(int n) {
+    return n >= 1 && n <= kMaxBudgets;
+}
 
-bool isBudgetWithdrawal(const ScenarioEvent& e) { return e.kind == EventKind::Withdrawal && e.subtype == 1; }
+bool isBudgetWithdrawal(const ScenarioEvent& e) {
+    return e.kind == EventKind::Withdrawal && e.subtype == 1;
+}
 
 // Clears the editing flag however the editor leaves, so a later "Add" never shows an old event.
 class EditingScope {
@@ -54,12 +60,24 @@ EditorTarget editorForEvent(const ScenarioEvent& e) {
             t.budgetNo = e.one_time;
         }
         break;
-    case EventKind::Mrd: t.kind = EditorKind::MrdOptions; break;
-    case EventKind::Fundamentals: t.kind = EditorKind::Fundamentals; break;
-    case EventKind::Deposit: t.kind = EditorKind::Deposit; break;
-    case EventKind::Loan: t.kind = e.isCreditCard() ? EditorKind::CreditCard : EditorKind::Loan; break;
-    case EventKind::Mortgage: t.kind = EditorKind::Mortgage; break;
-    case EventKind::Transfer: t.kind = EditorKind::Transfer; break;
+    case EventKind::Mrd:
+        t.kind = EditorKind::MrdOptions;
+        break;
+    case EventKind::Fundamentals:
+        t.kind = EditorKind::Fundamentals;
+        break;
+    case EventKind::Deposit:
+        t.kind = EditorKind::Deposit;
+        break;
+    case EventKind::Loan:
+        t.kind = e.isCreditCard() ? EditorKind::CreditCard : EditorKind::Loan;
+        break;
+    case EventKind::Mortgage:
+        t.kind = EditorKind::Mortgage;
+        break;
+    case EventKind::Transfer:
+        t.kind = EditorKind::Transfer;
+        break;
     case EventKind::Withdrawal:
         if (!isBudgetWithdrawal(e)) {
             t.kind = EditorKind::Withdrawal;
@@ -69,8 +87,11 @@ EditorTarget editorForEvent(const ScenarioEvent& e) {
             t.projectAfter = true;
         }
         break;
-    case EventKind::AssetAllocation: t.kind = EditorKind::AssetAllocation; break;
-    default: break;
+    case EventKind::AssetAllocation:
+        t.kind = EditorKind::AssetAllocation;
+        break;
+    default:
+        break;
     }
     return t;
 }
@@ -142,6 +163,27 @@ DeleteResult delete_event(Scenario& s, int index) {
     return r;
 }
 
+namespace {
+
+// The slot editors get the current event slot and the editing flag; their increment of the event
+// count is undone afterwards, since the event was already counted.
+bool openEditorOn(Scenario& s, const EditorTarget& target, EventEditorLauncher& launcher) {
+    const int savedCount = s.event_count;
+    if (target.event >= 0)
+        s.current_event_slot = target.event;
+    bool accepted = false;
+    {
+        EditingScope editing(launcher);
+        accepted = launcher.openEditor(target.kind, target.budgetNo);
+    }
+    // Other editors (a budget that adds or removes its withdrawal) change the count for real.
+    if (writesEventSlot(target.kind))
+        s.event_count = savedCount;
+    return accepted;
+}
+
+} // namespace
+
 OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorLauncher& launcher) {
     OpenResult r;
     if (row < 0) {
@@ -161,22 +203,25 @@ OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorL
             return r;
     }
 
-    const int savedCount = s.event_count;
-    if (target.event >= 0)
-        s.current_event_slot = target.event;
     r.opened = true;
-    {
-        EditingScope editing(launcher);
-        r.accepted = launcher.openEditor(target.kind, target.budgetNo);
-    }
-    // A slot editor counts in what it stored; the event was already counted. Other editors (a budget
-    // that adds or removes its withdrawal) change the count for real, so theirs stands.
-    if (writesEventSlot(target.kind))
-        s.event_count = savedCount;
-
+    r.accepted = openEditorOn(s, target, launcher);
     if (copy >= 0 && !r.accepted)
         delete_event(s, target.event);
     r.row = row;
+    r.projectAfter = target.projectAfter;
+    return r;
+}
+
+OpenResult edit_event(Scenario& s, int index, EventEditorLauncher& launcher) {
+    OpenResult r;
+    if (index < 0 || index >= eventsInUse(s))
+        return r;
+    EditorTarget target = editorForEvent(s.events[index]);
+    if (target.kind == EditorKind::None || !launcher.canOpen(target.kind))
+        return r;
+    target.event = index;
+    r.opened = true;
+    r.accepted = openEditorOn(s, target, launcher);
     r.projectAfter = target.projectAfter;
     return r;
 }

@@ -101,6 +101,9 @@ struct OpenResult {
 // copy in its place. The slot editors get the current event slot and the editing flag; their
 // increment of the event count is undone afterwards.
 OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorLauncher& launcher);
+// Event `index` in its editor, as a double-click on a schedule line names it: the same protocol as
+// Edit on its row. `row` stays 0: a schedule line has no list row.
+OpenResult edit_event(Scenario& s, int index, EventEditorLauncher& launcher);
 // "Delete" on list row `row`; row 0 and rows that map to no event do nothing.
 DeleteResult delete_event_row(Scenario& s, int row, int rowCount);
 

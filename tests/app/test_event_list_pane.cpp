@@ -109,7 +109,8 @@ private slots:
         const int mrd = rowWith(pane, "Single Life -- MRD");
         QCOMPARE(mrd, 1);
         QCOMPARE(cell(pane, mrd + 1, 0), QString());
-        QVERIFY(cell(pane, mrd + 1, 1).startsWith("  The funds will be transferred from the selected accounts"));
+        QVERIFY(
+            cell(pane, mrd + 1, 1).startsWith("  The funds will be transferred from the selected accounts"));
         // Nothing changed by listing it.
         QCOMPARE(shell.edited, 0);
         QVERIFY(!shell.scenario().scenarioModified);
@@ -118,7 +119,8 @@ private slots:
     void openingSortsByAgeKindAndDescription() {
         TestShell shell;
         Scenario& s = shell.scenario();
-        for (auto [age, text] : {std::pair{65.0f, "Car"}, std::pair{65.0f, "Boat"}, std::pair{64.0f, "Zebra"}}) {
+        for (auto [age, text] :
+             {std::pair{65.0f, "Car"}, std::pair{65.0f, "Boat"}, std::pair{64.0f, "Zebra"}}) {
             ScenarioEvent& e = s.events[s.event_count++];
             e.kind = EventKind::Withdrawal;
             e.start_age = age;
@@ -140,7 +142,8 @@ private slots:
         QVERIFY(!pane.model()->index(2, 0).data(Qt::BackgroundRole).isValid());
         shell.bandingOn = false;
         QVERIFY(!pane.model()->index(1, 1).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(pane.view()->palette().color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::white));
+        QCOMPARE(pane.view()->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+                 QColor(Qt::white));
     }
 
     void deleteRemovesTheEventAndMarksTheScenarioModifiedAndStale() {
@@ -168,7 +171,8 @@ private slots:
         loadExample(shell);
         EventListPane pane(shell);
         const Scenario before = shell.scenario();
-        for (int row : {0, rowWith(pane, "Single Life -- MRD"), rowWith(pane, "Single Life -- MRD") + 2, -1}) {
+        for (int row :
+             {0, rowWith(pane, "Single Life -- MRD"), rowWith(pane, "Single Life -- MRD") + 2, -1}) {
             pane.selectRow(row);
             QVERIFY(!pane.deleteButton()->isEnabled());
             pane.deleteEvent(row);
@@ -228,8 +232,8 @@ private slots:
             texts << b->text();
             QVERIFY(!b->isEnabled());
         }
-        QCOMPARE(texts, (QStringList{"Withdrawal", "Deposit", "Loan", "Credit Card Debt", "Mortgage", "Transfer",
-                                     "Fundamentals"}));
+        QCOMPARE(texts, (QStringList{"Withdrawal", "Deposit", "Loan", "Credit Card Debt", "Mortgage",
+                                     "Transfer", "Fundamentals"}));
         QVERIFY(chooser->okButton()->isEnabled());
         QCOMPARE(pane.showAddEvent(), chooser); // only one
         QTest::mouseClick(chooser->okButton(), Qt::LeftButton);

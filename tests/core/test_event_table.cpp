@@ -90,10 +90,12 @@ Scenario mixedScenario() {
     Scenario s;
     addEvent(s, EventKind::Deposit, 60, "Apple").amount = 100;
     addEvent(s, EventKind::Withdrawal, 70, "Car").amount = 200;
-    ScenarioEvent& mrd = addEvent(s, EventKind::Mrd, 70, "IRA -- MRD withdrawal option in effect using Table 1.");
+    ScenarioEvent& mrd =
+        addEvent(s, EventKind::Mrd, 70, "IRA -- MRD withdrawal option in effect using Table 1.");
     mrd.option = 1;
     mrd.end_age = 120;
-    addEvent(s, EventKind::AssetAllocation, 65, "Asset allocation withdrawal option in effect.").end_age = 120;
+    addEvent(s, EventKind::AssetAllocation, 65, "Asset allocation withdrawal option in effect.").end_age =
+        120;
     s.accounts.aa_method = 1;
     ScenarioEvent& b = addEvent(s, EventKind::Withdrawal, 62, "Budget 2");
     b.subtype = 1;
@@ -136,7 +138,9 @@ TEST_P(EventOrder, ByStartAgeKindThenDescription) {
 
 const SortCase kSortCases[] = {
     {"same age and kind by description, an earlier age first",
-     {{EventKind::Withdrawal, 65, "Car"}, {EventKind::Withdrawal, 65, "Boat"}, {EventKind::Withdrawal, 64, "Zebra"}},
+     {{EventKind::Withdrawal, 65, "Car"},
+      {EventKind::Withdrawal, 65, "Boat"},
+      {EventKind::Withdrawal, 64, "Zebra"}},
      {"Zebra", "Boat", "Car"}},
     {"a deposit before a withdrawal of the same age whatever the descriptions",
      {{EventKind::Withdrawal, 65, "Apple"}, {EventKind::Deposit, 65, "Zebra"}},
@@ -148,7 +152,8 @@ const SortCase kSortCases[] = {
       {EventKind::Deposit, 69, "Early"}},
      {"Early", "IRA -- MRD", "A rate", "Car"}},
     {"budget lines come before distributions",
-     {{EventKind::Mrd, 70, "A"}, {EventKind::BudgetLine, 70, "B"}}, {"B", "A"}},
+     {{EventKind::Mrd, 70, "A"}, {EventKind::BudgetLine, 70, "B"}},
+     {"B", "A"}},
     {"descriptions compare by byte, capitals first",
      {{EventKind::Deposit, 50, "apple"}, {EventKind::Deposit, 50, "Zoo"}, {EventKind::Deposit, 50, "Apple"}},
      {"Apple", "Zoo", "apple"}},
@@ -156,7 +161,8 @@ const SortCase kSortCases[] = {
 
 std::string caseName(const ::testing::TestParamInfo<SortCase>& p) {
     std::string n = p.param.name;
-    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return n;
 }
 
@@ -330,7 +336,8 @@ TEST(DeleteEvent, TheOnlyAssetAllocationEventTurnsTheMethodOff) {
 TEST(DeleteEvent, ADistributionOrAMissingEventStays) {
     Scenario s = mixedScenario();
     const Scenario before = s;
-    for (int index : {indexOf(s, "IRA -- MRD withdrawal option in effect using Table 1."), -1, s.event_count}) {
+    for (int index :
+         {indexOf(s, "IRA -- MRD withdrawal option in effect using Table 1."), -1, s.event_count}) {
         SCOPED_TRACE(index);
         EXPECT_FALSE(delete_event(s, index).deleted);
         EXPECT_EQ(s.event_count, before.event_count);
@@ -451,8 +458,7 @@ TEST(OpenEvent, CopyDoesNothingOnRowsThatMayNotBeCopied) {
     const Scenario before = s;
     ScriptedLauncher editor(s);
     for (int row : {0, rowOf(s, "IRA -- MRD withdrawal option in effect using Table 1."),
-                    rowOf(s, "Asset allocation withdrawal option in effect."),
-                    rowOf(s, "Budget 2")}) {
+                    rowOf(s, "Asset allocation withdrawal option in effect."), rowOf(s, "Budget 2")}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(open_event(s, row, rows, kOpenCopy, editor).row, 0);
     }
@@ -472,6 +478,26 @@ TEST(OpenEvent, CopyAtCapacityDoesNothing) {
     EXPECT_TRUE(editor.opened.empty());
     EXPECT_EQ(s.event_count, kMaxEvents);
     EXPECT_EQ(s.events, before.events);
+}
+
+TEST(EditEvent, AScheduleLineOpensItsEventWithTheSameProtocol) {
+    Scenario s = mixedScenario();
+    const int car = indexOf(s, "Car");
+    const int n = s.event_count;
+    ScriptedLauncher editor(s);
+    const OpenResult r = edit_event(s, car, editor);
+    EXPECT_TRUE(r.opened);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(editor.slots, std::vector<int>{car});
+    EXPECT_EQ(editor.editingSeen, std::vector<bool>{true});
+    EXPECT_EQ(s.event_count, n);
+    EXPECT_EQ(s.events[car].description.str(), "Edited");
+
+    for (int index : {-1, n, kMaxEvents}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(edit_event(s, index, editor).opened);
+    }
+    EXPECT_EQ(editor.opened.size(), 1u);
 }
 
 TEST(AddEvent, TheEditorFillsTheSlotAfterTheLastEvent) {

@@ -44,7 +44,8 @@ std::ostream& operator<<(std::ostream& o, const Summary& x) {
 std::vector<Summary> summary(const Scenario& s) {
     std::vector<Summary> out;
     for (int i = 0; i < s.event_count; ++i)
-        out.push_back({s.events[i].kind, s.events[i].description.str(), s.events[i].start_age, s.events[i].option});
+        out.push_back(
+            {s.events[i].kind, s.events[i].description.str(), s.events[i].start_age, s.events[i].option});
     return out;
 }
 
@@ -90,10 +91,11 @@ TEST(SyncSystemEvents, DistributionEventsOfTablesNoLongerUsedGo) {
     addEvent(s, 0, 41, "Never used");
     addEvent(s, EventKind::Mrd, 71, "Old name -- MRD withdrawal option in effect using Table 2.").option = 2;
     EXPECT_TRUE(syncSystemEvents(s));
-    EXPECT_EQ(summary(s), (std::vector<Summary>{
-                              {EventKind::Deposit, "Pay", 40, 0},
-                              {EventKind::Mrd, "Joint -- MRD withdrawal option in effect using Table 2.", 71, 2},
-                          }));
+    EXPECT_EQ(summary(s),
+              (std::vector<Summary>{
+                  {EventKind::Deposit, "Pay", 40, 0},
+                  {EventKind::Mrd, "Joint -- MRD withdrawal option in effect using Table 2.", 71, 2},
+              }));
     for (int i = s.event_count; i < kMaxEvents; ++i)
         ASSERT_EQ(s.events[i].kind, EventKind::Empty) << i;
 }
