@@ -3,14 +3,18 @@
 #include "app/editors/account_dialog.h"
 #include "app/editors/account_import_hook.h"
 #include "app/editors/accounts_pane.h"
+#include "app/editors/event_list_pane.h"
 #include "app/editors/groups_dialog.h"
 #include "app/qt/qt_prompt.h"
 #include "app/shell/commands.h"
+#include "app/shell/help_topics.h"
+#include "app/shell/help_window.h"
 #include "app/shell/icons.h"
 #include "app/shell/panes.h"
 #include "app/shell/shell_rules.h"
 #include "core/model/account_rules.h"
 #include "core/model/accounts_file.h"
+#include "core/model/system_events.h"
 #include "core/output/narrative.h"
 #include "core/output/results_export.h"
 
@@ -284,10 +288,8 @@ void MainWindow::buildMenus() {
                   cmd::PrintResults, cmd::PageSetup, cmd::PrinterSetup, cmd::NetWorthReport, cmd::IncomingReport,
                   cmd::OutgoingReport, cmd::AccountReport, cmd::GroupReport, cmd::IncomingEventsReport,
                   cmd::OutgoingEventsReport, cmd::AccountsInOutReport,
-                  cmd::HelpContents, cmd::HelpOnHelp, cmd::ManualPdf})
+                  })
         setCommandAvailable(c, false);
-    for (int i = 0; i < 11; ++i)
-        setCommandAvailable(cmd::QuickTipFirst + i, false);
     for (int b = 0; b < kMaxBudgets; ++b)
         setCommandAvailable(cmd::Budget1 + b, false);
 }
@@ -452,6 +454,14 @@ QWidget* MainWindow::createPane(int t) {
     case TabAccounts: {
         auto* pane = new AccountsPane(*this, paneHost_);
         connect(pane, &AccountsPane::importRequested, this, [this] { dispatch(cmd::ImportAccountData); });
+        connect(pane, &AccountsPane::helpRequested, this,
+                [this] { showHelpTopic(help_context::AccountsTab, this); });
+        return pane;
+    }
+    case TabScenario: {
+        auto* pane = new EventListPane(*this, nullptr, paneHost_);
+        connect(pane, &EventListPane::helpRequested, this, [this] { showHelpTopic(help_context::ScenarioTab, this); });
+        connect(pane, &EventListPane::budgetsChanged, this, [this] { refreshBudgetMenu(); });
         return pane;
     }
     case TabWelcome:
@@ -471,6 +481,9 @@ void MainWindow::selectTab(int t) {
         return;
     }
     closePane();
+    // The distribution and asset-allocation events follow their settings before they are listed.
+    if ((t == TabAccounts || t == TabScenario) && syncSystemEvents(scenario_))
+        scenario_.resultsStale = true;
     if (t >= TabNetWorth || t == TabWelcome) {
         scenario_.recompute_summary();
         if (scenario_.resultsStale || !scheduleBuilt_)
@@ -573,6 +586,8 @@ void MainWindow::scenarioEdited() {
     rebuildTabs();
     if (auto* accounts = qobject_cast<AccountsPane*>(pane_.data()))
         accounts->refill();
+    if (auto* events = qobject_cast<EventListPane*>(pane_.data()))
+        events->refill();
     if (pane_ && paneRefresher)
         paneRefresher(pane_, currentTab_);
 }
@@ -705,12 +720,18 @@ void MainWindow::dispatch(int command) {
                 return;
         prompt_->message("The Window's Calculator could not be found in the path.", "Execution Error", Icon::Error);
         return;
-    case cmd::MailSupport: {
-        const QString address = qEnvironmentVariable("OVALUNE_SUPPORT_MAIL", "support@ovalune.example");
-        if (!QDesktopServices::openUrl(QUrl("mailto:" + address)))
-            prompt_->message("There is a problem opening up you Email program.", "Email Error", Icon::Error);
+    case cmd::MailSupport:
+        openSupportMail(*prompt_);
         return;
-    }
+    case cmd::HelpContents:
+        showHelpContents(this);
+        return;
+    case cmd::HelpOnHelp:
+        showHelpOnHelp(this);
+        return;
+    case cmd::ManualPdf:
+        offerManualPdf(this, *prompt_, *files_);
+        return;
     case cmd::About:
         QMessageBox::about(this, "About Ovalune",
                            "<h3>Ovalune</h3><p>A planner for personal retirement and long-term finances.</p>"
@@ -718,6 +739,10 @@ void MainWindow::dispatch(int command) {
                            "them year by year with interest, inflation, taxes and penalties.</p>");
         return;
     default:
+        if (command >= cmd::QuickTipFirst && command < cmd::QuickTipFirst + 11) {
+            static const int topics[] = {1542, 1543, 1544, 1553, 1554, 1557, 1576, 1574, 1575, 1577, 1584};
+            showHelpTopic(topics[command - cmd::QuickTipFirst], this);
+        }
         return;
     }
 }

@@ -26,7 +26,7 @@ struct Fixture {
             return choice;
         };
     }
-    int choice = 2; // "Create New Accounts By Hand"
+    int choice = 0; // "Create New Accounts From a Tab-delimited File", with the file dialog cancelled
     QStringList chooserTitles;
     RecordingPrompt prompt;
     ScriptedFileChooser files;
