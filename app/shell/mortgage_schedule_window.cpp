@@ -16,7 +16,9 @@ int MortgageScheduleModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int MortgageScheduleModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kScheduleColumns; }
+int MortgageScheduleModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kScheduleColumns;
+}
 
 QVariant MortgageScheduleModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()))
@@ -77,6 +79,7 @@ void setUpView(QTableView* view, const Shell& shell) {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setShowGrid(true);
     view->setWordWrap(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     // Banded like every report list: white and the band colour by row parity, white on the selection.
     QPalette p = view->palette();
@@ -93,16 +96,18 @@ void setUpView(QTableView* view, const Shell& shell) {
 } // namespace
 
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)), view_(new MortgageScheduleView(this)),
-      ok_(new QPushButton("OK", this)), print_(new QPushButton("Print", this)) {
+    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
+      view_(new MortgageScheduleView(this)), ok_(new QPushButton("OK", this)),
+      print_(new QPushButton("Print", this)) {
     build();
     built_ = writeMortgageSchedule(shell_.scenario(), model_, shell_.workdir(), shell_.prompt());
 }
 
-MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage, float scenarioStartAge,
-                                               QWidget* parent)
-    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)), view_(new MortgageScheduleView(this)),
-      ok_(new QPushButton("OK", this)), print_(new QPushButton("Print", this)) {
+MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
+                                               float scenarioStartAge, QWidget* parent)
+    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
+      view_(new MortgageScheduleView(this)), ok_(new QPushButton("OK", this)),
+      print_(new QPushButton("Print", this)) {
     build();
     built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
 }
@@ -128,7 +133,8 @@ void MortgageScheduleWindow::build() {
 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(print_, &QPushButton::clicked, this, &MortgageScheduleWindow::print);
-    resize(900, 480);
+    setMinimumWidth(640);
+    resize(1000, 500);
 }
 
 void MortgageScheduleWindow::setPrintHook(std::function<void(int)> hook) {

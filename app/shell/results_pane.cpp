@@ -41,7 +41,8 @@ ScheduleView::ScheduleView(QWidget* parent) : QListView(parent) {
 
     titles_ = new QStandardItemModel(0, kScheduleListColumns, this);
     for (int c = 0; c < kScheduleListColumns; ++c) {
-        titles_->setHorizontalHeaderItem(c, new QStandardItem(kScheduleListTitles[static_cast<std::size_t>(c)]));
+        titles_->setHorizontalHeaderItem(c,
+                                         new QStandardItem(kScheduleListTitles[static_cast<std::size_t>(c)]));
         const Qt::Alignment align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         titles_->setHeaderData(c, Qt::Horizontal, QVariant::fromValue(align), Qt::TextAlignmentRole);
     }
@@ -99,14 +100,17 @@ bool ScheduleView::rowVisible(int row) const {
     if (!model() || row < 0 || row >= model()->rowCount())
         return false;
     const QRect r = visualRect(model()->index(row, 0));
-    return r.isValid() && viewport()->rect().contains(r.topLeft()) && viewport()->rect().contains(r.bottomLeft());
+    return r.isValid() && viewport()->rect().contains(r.topLeft()) &&
+           viewport()->rect().contains(r.bottomLeft());
 }
 
 // ---------------------------------------------------------------- the pane
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 std::span<const ScenarioEvent> eventsOf(const Scenario& s) {
     const int n = std::clamp(s.event_count, 0, kMaxEvents);
@@ -144,8 +148,8 @@ ResultsPane::ResultsPane(MainWindow& window, QWidget* parent) : QWidget(parent),
     randomGroups_ = new QPushButton("Run with random group rates", this);
     help_ = new QPushButton("Help", this);
     editInitial_ = new QPushButton("Edit inital values and run again", this);
-    for (QPushButton* b : {top_, bottom_, goTo_, runAgain_, save_, print_, randomAccounts_, randomGroups_, help_,
-                           editInitial_})
+    for (QPushButton* b : {top_, bottom_, goTo_, runAgain_, save_, print_, randomAccounts_, randomGroups_,
+                           help_, editInitial_})
         b->setAutoDefault(false);
 
     auto* navigation = new QHBoxLayout;
@@ -213,7 +217,8 @@ ResultsPane::ResultsPane(MainWindow& window, QWidget* parent) : QWidget(parent),
 void ResultsPane::followCommands() {
     // Print and the initial values editor are the main window's commands: the buttons can be pressed
     // exactly when the commands can be chosen.
-    const std::pair<QPushButton*, int> buttons[] = {{print_, cmd::PrintResults}, {editInitial_, cmd::InitialValues}};
+    const std::pair<QPushButton*, int> buttons[] = {{print_, cmd::PrintResults},
+                                                    {editInitial_, cmd::InitialValues}};
     for (const auto& [button, command] : buttons) {
         QAction* a = window_.action(command);
         button->setEnabled(a && a->isEnabled());
@@ -227,7 +232,9 @@ void ResultsPane::setHelpHook(std::function<void(int)> hook) {
     help_->setEnabled(static_cast<bool>(helpHook_));
 }
 
-void ResultsPane::setEventEditor(std::function<void(int)> editor) { eventEditor_ = std::move(editor); }
+void ResultsPane::setEventEditor(std::function<void(int)> editor) {
+    eventEditor_ = std::move(editor);
+}
 
 AgeSpan ResultsPane::span() const {
     const ScenarioHeader& h = window_.scenario().header;
@@ -350,7 +357,8 @@ void ResultsPane::runAgain() {
 void ResultsPane::save() {
     if (window_.guard())
         return;
-    QString path = window_.fileChooser().saveFile(this, "Save Results To A File", {"Result Files (*.SCH *.sch)"});
+    QString path =
+        window_.fileChooser().saveFile(this, "Save Results To A File", {"Result Files (*.SCH *.sch)"});
     if (!path.isEmpty()) {
         if (QFileInfo(path).suffix().isEmpty())
             path += ".sch";
@@ -362,7 +370,9 @@ void ResultsPane::save() {
     silentPrintRun();
 }
 
-void ResultsPane::print() { window_.dispatch(cmd::PrintResults); }
+void ResultsPane::print() {
+    window_.dispatch(cmd::PrintResults);
+}
 
 void ResultsPane::runRandom(RandomMode mode) {
     if (window_.guard())
@@ -413,8 +423,9 @@ void ResultsPane::activateRow(int row) {
         return;
     const QString text = m.data(m.index(row), Qt::DisplayRole).toString();
     auto decide = [&] {
-        return doubleClickAction(text.toStdString(), row, m.data(m.index(row), ScheduleModel::TagRole).toInt(),
-                                 span(), window_.scenario().event_count);
+        return doubleClickAction(text.toStdString(), row,
+                                 m.data(m.index(row), ScheduleModel::TagRole).toInt(), span(),
+                                 window_.scenario().event_count);
     };
     RowAction action = decide();
     if (action.kind == RowAction::GoToAge) {

@@ -49,12 +49,13 @@ int ScheduleDelegate::textStart() const {
 
 bool ScheduleDelegate::clipped(const QString& text, const QRect& row, const QFont& font) const {
     const QFontMetrics fm(font);
-    const QRect needed =
-        fm.boundingRect(QRect(0, 0, 1000000, row.height()), Qt::TextExpandTabs, text, 8 * fm.averageCharWidth());
+    const QRect needed = fm.boundingRect(QRect(0, 0, 1000000, row.height()), Qt::TextExpandTabs, text,
+                                         8 * fm.averageCharWidth());
     return row.left() + textStart() + needed.width() > row.right();
 }
 
-void ScheduleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ScheduleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
     const bool selected = option.state & QStyle::State_Selected;
     const QRect r = option.rect;
@@ -69,9 +70,11 @@ void ScheduleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const auto tokens = yearLineTokens(line);
         for (int c = 0; c < kScheduleListColumns && c < header_->count(); ++c) {
             const int left = r.left() + header_->sectionViewportPosition(c);
-            const QRect cell(left + kCellInset, r.top(), header_->sectionSize(c) - 2 * kCellInset, r.height());
+            const QRect cell(left + kCellInset, r.top(), header_->sectionSize(c) - 2 * kCellInset,
+                             r.height());
             const Qt::Alignment align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-            painter->drawText(cell, static_cast<int>(align), QString::fromStdString(tokens[static_cast<std::size_t>(c)]));
+            painter->drawText(cell, static_cast<int>(align),
+                              QString::fromStdString(tokens[static_cast<std::size_t>(c)]));
         }
         // Age lines are boxed so each age's block stands out from its events.
         painter->setPen(selected ? QColor(Qt::white) : option.palette.color(QPalette::Dark));

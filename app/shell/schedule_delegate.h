@@ -18,7 +18,8 @@ public:
     // `header` gives the columns; the shell the band colour.
     ScheduleDelegate(Shell& shell, QHeaderView* header, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The colour a row's text is drawn in, and its background; exposed for tests.

@@ -14,23 +14,21 @@ const std::array<const char*, kScheduleListColumns> kScheduleListTitles = {
 namespace {
 
 constexpr std::string_view kWarningTexts[] = {
-    "Red flags",
-    "you must select a",
-    "withdrawal was not made",
-    "penalty was imposed",
-    "Penalties Paid =",
-    "A penalty was paid",
-    "Minimum age for withdrawal",
-    "were depleted",
-    "not transferred",
-    "insufficient funds",
-    "Your net worth went negative",
+    "Red flags",        "you must select a",  "withdrawal was not made",      "penalty was imposed",
+    "Penalties Paid =", "A penalty was paid", "Minimum age for withdrawal",   "were depleted",
+    "not transferred",  "insufficient funds", "Your net worth went negative",
 };
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isDigit1To9(char c) { return c >= '1' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isDigit1To9(char c) {
+    return c >= '1' && c <= '9';
+}
 
 int wholeAge(double age) {
     if (!std::isfinite(age))
@@ -38,8 +36,7 @@ int wholeAge(double age) {
     return static_cast<int>(std::trunc(std::clamp(age, -1.0e6, 1.0e6)));
 }
 
-template <std::size_t N>
-std::array<int, N> partsOf(const std::array<int, N>& parts, int whole, int width) {
+template <std::size_t N> std::array<int, N> partsOf(const std::array<int, N>& parts, int whole, int width) {
     std::array<int, N> w{};
     const long long total = std::max(0, width);
     for (std::size_t i = 0; i < N; ++i)
@@ -53,7 +50,9 @@ std::array<int, kScheduleListColumns> scheduleColumnWidths(int width) {
     return partsOf(kScheduleColumnParts, kScheduleWidthParts, width);
 }
 
-std::array<int, 10> mortgageColumnWidths(int width) { return partsOf(kMortgageColumnParts, kMortgageWidthParts, width); }
+std::array<int, 10> mortgageColumnWidths(int width) {
+    return partsOf(kMortgageColumnParts, kMortgageWidthParts, width);
+}
 
 bool isWarningLine(std::string_view text) {
     for (std::string_view w : kWarningTexts)
@@ -66,7 +65,9 @@ bool isWarningLine(std::string_view text) {
     return !indented && contains(text, "$-");
 }
 
-bool isYearLine(std::string_view text) { return !text.empty() && isDigit1To9(text.front()); }
+bool isYearLine(std::string_view text) {
+    return !text.empty() && isDigit1To9(text.front());
+}
 
 std::array<std::string, kScheduleListColumns> yearLineTokens(std::string_view text) {
     std::array<std::string, kScheduleListColumns> tokens;
@@ -86,8 +87,8 @@ AgeSpan ageSpanOf(float startAge, float endAge) {
     return {wholeAge(static_cast<double>(startAge)), wholeAge(static_cast<double>(endAge))};
 }
 
-SchedulePosition positionSchedule(ScrollMode mode, int goToAge, AgeSpan span, std::span<const int32_t> lineOfAge,
-                                  int rowCount) {
+SchedulePosition positionSchedule(ScrollMode mode, int goToAge, AgeSpan span,
+                                  std::span<const int32_t> lineOfAge, int rowCount) {
     if (rowCount <= 0)
         return {};
     const int last = rowCount - 1;
@@ -124,7 +125,9 @@ GoToEntry readGoToAge(std::string_view text) {
     return e;
 }
 
-std::string goToText(int age) { return strFormat("%3d", age); }
+std::string goToText(int age) {
+    return strFormat("%3d", age);
+}
 
 RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan span, int eventCount) {
     const bool ageLine = (!text.empty() && isDigit(text[0])) || (text.size() > 1 && isDigit1To9(text[1]));

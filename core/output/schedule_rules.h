@@ -22,13 +22,15 @@ extern const std::array<const char*, kScheduleListColumns> kScheduleListTitles;
 
 // Relative widths of the columns: each takes its parts of kScheduleWidthParts of the list's width. The
 // parts add up to a little less than the whole, which leaves room for the vertical scroll bar.
-inline constexpr std::array<int, kScheduleListColumns> kScheduleColumnParts = {30, 72, 72, 72, 70, 70, 72, 72};
+inline constexpr std::array<int, kScheduleListColumns> kScheduleColumnParts = {30, 72, 72, 72,
+                                                                               70, 70, 72, 72};
 inline constexpr int kScheduleWidthParts = 534;
 std::array<int, kScheduleListColumns> scheduleColumnWidths(int width);
 
-// The mortgage schedule window's ten columns, in parts of kMortgageWidthParts of its list's width.
+// The mortgage schedule window's ten columns in these proportions. They share the list's width between
+// them: taken as parts of a narrower whole they would push the last columns out of sight.
 inline constexpr std::array<int, 10> kMortgageColumnParts = {33, 77, 77, 85, 85, 85, 85, 85, 85, 90};
-inline constexpr int kMortgageWidthParts = 625;
+inline constexpr int kMortgageWidthParts = 787; // the sum of the parts
 std::array<int, 10> mortgageColumnWidths(int width);
 
 // A warning line, drawn in red: one of the warning texts of the run, or a negative money text on a line
@@ -68,8 +70,8 @@ AgeSpan ageSpanOf(float startAge, float endAge);
 // Where the list goes. An age above the span shows the last row, an age below it the last row and
 // then the top; an age outside 0..120 moves nothing. A line index that does not belong to the list as it
 // stands (an age the last run never reached) is not followed.
-SchedulePosition positionSchedule(ScrollMode mode, int goToAge, AgeSpan span, std::span<const int32_t> lineOfAge,
-                                  int rowCount);
+SchedulePosition positionSchedule(ScrollMode mode, int goToAge, AgeSpan span,
+                                  std::span<const int32_t> lineOfAge, int rowCount);
 
 // The Go To edit: at most four characters read as a decimal number (no number reads as 0), accepted from
 // 1 to 120; the go-to age is its whole part. A refusal carries the age message.

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -29,7 +30,9 @@ using namespace ovalune::app;
 
 namespace {
 
-std::filesystem::path path(const QTemporaryDir& d) { return std::filesystem::path(d.path().toStdString()); }
+std::filesystem::path path(const QTemporaryDir& d) {
+    return std::filesystem::path(d.path().toStdString());
+}
 
 // The main window after a first start: the examples seeded, the last one (start 58, end 95) projected.
 struct Fixture {
@@ -57,7 +60,9 @@ struct Fixture {
     int lineOfAge(int age) const { return window.results().line_of_age[static_cast<std::size_t>(age)]; }
 };
 
-bool hasLine(const QStringList& lines, const QString& text) { return lines.contains(text); }
+bool hasLine(const QStringList& lines, const QString& text) {
+    return lines.contains(text);
+}
 
 int rowOf(const QStringList& lines, const QString& startsWith) {
     for (int i = 0; i < lines.size(); ++i)
@@ -85,11 +90,12 @@ private slots:
         QCOMPARE(pane->view()->model()->rowCount(), f.rows());
         QHeaderView* h = pane->view()->header();
         QCOMPARE(h->count(), 8);
-        const QStringList titles = {"Age",    "Investment", "Tax-Free",    "Retirement",
-                                    "Asset",  "Equity",     "Liabilities", "Net Worth"};
+        const QStringList titles = {"Age",   "Investment", "Tax-Free",    "Retirement",
+                                    "Asset", "Equity",     "Liabilities", "Net Worth"};
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(h->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
-            const auto align = h->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+            const auto align =
+                h->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
             QCOMPARE(bool(align & Qt::AlignRight), c != 0);
         }
         // 30 and 72 parts of the same whole; the last column takes what is left.
@@ -328,7 +334,8 @@ private slots:
         Fixture f;
         auto pane = f.pane();
         const auto& tags = f.window.schedule().tags();
-        const auto it = std::find_if(tags.begin(), tags.end(), [](int t) { return t >= 0 && t < kMaxEvents; });
+        const auto it =
+            std::find_if(tags.begin(), tags.end(), [](int t) { return t >= 0 && t < kMaxEvents; });
         QVERIFY(it != tags.end());
         const int row = int(it - tags.begin());
         pane->setEventEditor([&](int) { f.window.scenarioEdited(); });
@@ -353,6 +360,25 @@ private slots:
         QCOMPARE(opened, std::vector<int>{3});
     }
 
+    void aLongScheduleAppearsAtOnce() {
+        Fixture f;
+        auto pane = f.pane();
+        ScheduleModel& m = f.window.schedule();
+        QElapsedTimer clock;
+        clock.start();
+        m.beginRun();
+        for (int i = 0; i < 20000; ++i)
+            m.addLine(i,
+                      i % 40 == 0 ? "61.0 \t$1.00\t$2.00\t$3.00\t$4.00\t$5.00\t$6.00\t$7.00"
+                                  : "  Rent - Withdraw $1.00",
+                      -1);
+        m.endRun();
+        pane->view()->viewport()->repaint();
+        // Rows of one height are laid out without measuring each: no pause the user could notice.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(pane->view()->rowVisible(19999));
+    }
+
     void saveWritesTheResultsFileAndEmptiesThePrintFile() {
         Fixture f;
         auto pane = f.pane();
@@ -363,7 +389,8 @@ private slots:
         pane->saveButton()->click();
         QCOMPARE(f.files.titles, QStringList{"Save Results To A File"});
         const std::string saved = readFile(out.string() + ".sch");
-        QVERIFY(saved.find("Red flags") != std::string::npos || saved.find("Financial Events:") != std::string::npos);
+        QVERIFY(saved.find("Red flags") != std::string::npos ||
+                saved.find("Financial Events:") != std::string::npos);
         QVERIFY(saved.find("??") == std::string::npos);
         QVERIFY(saved.find("------") != std::string::npos);
         QCOMPARE(readFile(path(f.dir) / "ptmpsch.dat"), std::string());
@@ -485,7 +512,8 @@ private slots:
         MortgageScheduleWindow w(shell);
         QCOMPARE(w.built(), -1);
         QCOMPARE(w.model()->rowCount(), 0);
-        QCOMPARE(shell.shownTexts(), std::vector<std::string>{"Cannot open temporary print file - psched.tmp"});
+        QCOMPARE(shell.shownTexts(),
+                 std::vector<std::string>{"Cannot open temporary print file - psched.tmp"});
         QCOMPARE(shell.prompt_.calls[0].caption, std::string("FILE OPEN ERROR"));
     }
 

@@ -38,7 +38,8 @@ TEST(ScheduleRules, WarningLinesAreRed) {
          true},
         {" 80.0   Liquid accounts were depleted.", true},
         {"  Car - 2 transfers not transferred", true},
-        {" 61.0   There were 2 transfer(s) not completed due to insufficient funds starting at this age.", true},
+        {" 61.0   There were 2 transfer(s) not completed due to insufficient funds starting at this age.",
+         true},
         {" 85.0   Your net worth went negative.", true},
         {"  The withdrawal account Savings was depleted", true},
         // Both halves are needed.
@@ -72,8 +73,14 @@ TEST(ScheduleRules, OnlyLinesStartingWithADigitOneToNineAreYearLines) {
         const char* text;
         bool year;
     } cases[] = {
-        {"45.0 \t...", true},     {"9.0", true},     {"120.0", true},         {"0.5", false},
-        {" 45.0  A penalty", false}, {"Initial Rates:", false}, {"", false}, {"\t45.0", false},
+        {"45.0 \t...", true},
+        {"9.0", true},
+        {"120.0", true},
+        {"0.5", false},
+        {" 45.0  A penalty", false},
+        {"Initial Rates:", false},
+        {"", false},
+        {"\t45.0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,7 +90,7 @@ TEST(ScheduleRules, OnlyLinesStartingWithADigitOneToNineAreYearLines) {
 
 TEST(ScheduleRules, AYearLineSplitsIntoEightTokens) {
     const auto t = yearLineTokens(ageLine(45.5f, {1234567.5f, 0, 250, 0, 0, 100000, -1234.5f}));
-    const std::array<std::string, 8> expected = {"45.5",  "$1,234,567.50", "$0.00",        "$250.00",
+    const std::array<std::string, 8> expected = {"45.5",  "$1,234,567.50", "$0.00",       "$250.00",
                                                  "$0.00", "$0.00",         "$100,000.00", "$-1,234.50"};
     EXPECT_EQ(t, expected);
 }
@@ -109,11 +116,15 @@ TEST(ScheduleRules, ColumnWidthsAreTheirPartsOf534) {
     EXPECT_EQ(scheduleColumnWidths(-5)[0], 0);
 }
 
-TEST(ScheduleRules, MortgageColumnWidthsAreTheirPartsOf625) {
-    EXPECT_EQ(mortgageColumnWidths(625), kMortgageColumnParts);
-    const auto w = mortgageColumnWidths(1250);
+TEST(ScheduleRules, MortgageColumnsShareTheWholeWidth) {
+    EXPECT_EQ(mortgageColumnWidths(787), kMortgageColumnParts);
+    const auto w = mortgageColumnWidths(1574);
     EXPECT_EQ(w[0], 66);
     EXPECT_EQ(w[9], 180);
+    int sum = 0;
+    for (int part : kMortgageColumnParts)
+        sum += part;
+    EXPECT_EQ(sum, kMortgageWidthParts);
 }
 
 class Positioning : public ::testing::Test {
@@ -167,9 +178,18 @@ TEST(ScheduleRules, GoToReadsAtMostFourCharactersFromOneTo120) {
         bool ok;
         int age;
     } cases[] = {
-        {"45", true, 45},   {"45.7", true, 45}, {"120", true, 120}, {"1.0", true, 1},  {" 65", true, 65},
-        {"150", false, 0},  {"121", false, 0},  {"0", false, 0},    {"abc", false, 0}, {"", false, 0},
-        {"0.99", false, 0}, {"-5", false, 0},
+        {"45", true, 45},
+        {"45.7", true, 45},
+        {"120", true, 120},
+        {"1.0", true, 1},
+        {" 65", true, 65},
+        {"150", false, 0},
+        {"121", false, 0},
+        {"0", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"0.99", false, 0},
+        {"-5", false, 0},
         // Only "1.00" of "1.005e9" is read.
         {"1.005e9", true, 1},
     };
@@ -208,10 +228,16 @@ TEST(ScheduleRules, DoubleClickDecisions) {
         {"an age line goes to its age", ageLine(45.5f, {}), 40, -1, {RowAction::GoToAge, 45}},
         {"the start age", ageLine(30, {}), 5, -1, {RowAction::GoToAge, 30}},
         {"an age line outside the span does nothing", ageLine(85, {}), 900, -1, {}},
-        {"a red-flag line with an age goes to it", " 61.0   Liquid accounts were depleted.", 990, -1,
+        {"a red-flag line with an age goes to it",
+         " 61.0   Liquid accounts were depleted.",
+         990,
+         -1,
          {RowAction::GoToAge, 61}},
         {"the Initial Rates heading opens event 0", "Initial Rates:", 0, 0, {RowAction::OpenEvent, 0}},
-        {"an event line opens its event", "  Rent - Withdraw $1,000.00 from Savings", 120, 17,
+        {"an event line opens its event",
+         "  Rent - Withdraw $1,000.00 from Savings",
+         120,
+         17,
          {RowAction::OpenEvent, 17}},
         {"event 149", "  Last - Deposit $1.00 to Savings", 5999, 149, {RowAction::OpenEvent, 149}},
         {"the red-flag heading (tag -1) does nothing", "Red flags at age(s):", 995, -1, {}},
