@@ -1,6 +1,7 @@
 #include "app/shell/results_pane.h"
 
 #include "app/shell/commands.h"
+#include "app/shell/help_topics.h"
 #include "app/shell/main_window.h"
 #include "app/shell/schedule_delegate.h"
 #include "core/validation/field_checks.h"
@@ -387,7 +388,7 @@ void ResultsPane::runRandom(RandomMode mode) {
 
 void ResultsPane::help() {
     if (helpHook_)
-        helpHook_(kResultsHelpContext);
+        helpHook_(help_context::ResultsPane);
 }
 
 void ResultsPane::editInitialValues() {

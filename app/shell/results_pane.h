@@ -24,9 +24,6 @@ namespace ovalune::app {
 class MainWindow;
 class ScheduleDelegate;
 
-// Help topic of the Results tab.
-inline constexpr int kResultsHelpContext = 515;
-
 // The schedule list: one row per line of the run, drawn across the columns of its own header.
 class ScheduleView : public QListView {
     Q_OBJECT
@@ -76,7 +73,8 @@ public:
     // Brings the rows of the current scroll mode into view.
     void position();
 
-    // Opens the help page of a context number. Until it is set the Help button is disabled.
+    // Opens the help page of a context number (help_context::ResultsPane here). Until it is set the Help
+    // button is disabled.
     void setHelpHook(std::function<void(int context)> hook);
     // Opens an event (its index in the table as the run left it) in its editor, in the form used from the
     // schedule. Until it is set, double-clicking an event's line does nothing.

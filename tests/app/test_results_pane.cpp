@@ -122,6 +122,9 @@ private slots:
         QCOMPARE(d->textColour("Red flags at age(s):", false), ScheduleDelegate::warningColour());
         QCOMPARE(d->textColour("Red flags at age(s):", true), QColor(Qt::white));
         QCOMPARE(d->textColour("Summary:", false), QColor(Qt::black));
+        // A line wider than the list shows its whole text as a tip.
+        QVERIFY(d->clipped(QString(300, 'x'), row1, v->font()));
+        QVERIFY(!d->clipped("Summary:", row1, v->font()));
     }
 
     void theCheckBoxesFollowTheFlagsAndRunAgain() {
