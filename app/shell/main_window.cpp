@@ -11,6 +11,7 @@
 #include "app/shell/help_window.h"
 #include "app/shell/icons.h"
 #include "app/shell/panes.h"
+#include "app/shell/results_pane.h"
 #include "app/shell/shell_rules.h"
 #include "core/model/account_rules.h"
 #include "core/model/accounts_file.h"
@@ -462,6 +463,11 @@ QWidget* MainWindow::createPane(int t) {
         auto* pane = new EventListPane(*this, nullptr, paneHost_);
         connect(pane, &EventListPane::helpRequested, this, [this] { showHelpTopic(help_context::ScenarioTab, this); });
         connect(pane, &EventListPane::budgetsChanged, this, [this] { refreshBudgetMenu(); });
+        return pane;
+    }
+    case TabResults: {
+        auto* pane = new ResultsPane(*this, paneHost_);
+        pane->setHelpHook([this](int topic) { showHelpTopic(topic, this); });
         return pane;
     }
     case TabWelcome:
