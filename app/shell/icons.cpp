@@ -29,7 +29,7 @@ const IconSpec kSpecs[24] = {
     {nullptr, QStyle::SP_CustomBase, "G", QColor(130, 60, 150)},
     {nullptr, QStyle::SP_CustomBase, "P", QColor(130, 60, 150)},
     {nullptr, QStyle::SP_CustomBase, "\u2197", QColor(130, 60, 150)},
-    {"help-contents", QStyle::SP_DialogHelpButton, "?", QColor(60, 110, 200)},
+    {nullptr, QStyle::SP_CustomBase, "?", QColor(60, 110, 200)},
     {nullptr, QStyle::SP_CustomBase, "M", QColor(180, 80, 40)},
     {nullptr, QStyle::SP_CustomBase, "R", QColor(180, 80, 40)},
     {nullptr, QStyle::SP_CustomBase, "A", QColor(180, 80, 40)},
