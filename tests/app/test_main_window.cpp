@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -221,6 +222,98 @@ private slots:
             if (!a->isEnabled())
                 QVERIFY2(!a->text().isEmpty(), "a disabled command keeps its text");
         }
+    }
+
+    void theTypicalUseAsFarAsTheseWindowsReach() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        Scenario& s = f.window.scenario();
+        const int events = s.event_count;
+        f.window.selectTab(TabScenario);
+        QCOMPARE(f.window.currentTab(), int(TabScenario));
+        // The event editors come later; the deposit is added the way an editor's OK adds it.
+        const int slot = s.append_event();
+        s.events[slot].kind = EventKind::Deposit;
+        s.events[slot].start_age = 60;
+        s.events[slot].end_age = 60;
+        s.events[slot].one_time = 1;
+        s.events[slot].amount = 25000;
+        s.events[slot].account_id = s.accounts.records[0].account_id;
+        s.events[slot].description.set("Inheritance");
+        f.window.scenarioEdited();
+        QVERIFY(s.scenarioModified && s.resultsStale);
+        f.window.selectTab(TabResults);
+        QVERIFY(!s.resultsStale);
+        bool listed = false;
+        for (const std::string& line : f.window.schedule().lines())
+            listed = listed || line.find("Inheritance - Deposit $25,000.00") != std::string::npos;
+        QVERIFY(listed);
+        f.window.dispatch(cmd::Save);
+        QVERIFY(!s.scenarioModified);
+        Scenario saved;
+        RecordingPrompt quiet;
+        QVERIFY(read_scenario(saved, dir.filePath("EXAMPLE6.RET").toStdString(), quiet));
+        QCOMPARE(saved.event_count, events + 1);
+        // Exit asks only when something changed since the save.
+        s.scenarioModified = true;
+        f.prompt.setNextAnswer(Answer::No);
+        const auto asked = f.prompt.calls.size();
+        f.window.dispatch(cmd::Exit);
+        QCOMPARE(f.prompt.calls.size(), asked + 1);
+        QCOMPARE(f.prompt.calls.back().text, "Do you wish to save the file " + s.scenarioPath + "?");
+        QVERIFY(QFile::exists(dir.filePath("prefinf.dat")));
+        std::vector<std::string> lines;
+        QVERIFY(readTextLines(path(dir) / "finance.dat", lines, 10, 300));
+        QCOMPARE(QString::fromStdString(lines[0]), dir.filePath("EXAMPLE6.RET"));
+    }
+
+    void lighterBandingRaisesEachByteByAThirdOfTheHeadroom() {
+        // Headroom of (200, 220, 240) is 256-240 = 16, so each byte rises by (16-1)/3 = 5.
+        QCOMPARE(bandColourFrom(QColor(200, 220, 240), true), QColor(205, 225, 245));
+        QCOMPARE(bandColourFrom(QColor(200, 220, 240), false), QColor(200, 220, 240));
+        // A zero byte has a headroom of 256, which is 0 modulo 256: the colour stays.
+        QCOMPARE(bandColourFrom(QColor(10, 0, 30), true), QColor(10, 0, 30));
+        QCOMPARE(StartupSwitches::fromArguments({"ovalune", "xIDONx", "DARKER"}).idOn, true);
+        QCOMPARE(StartupSwitches::fromArguments({"ovalune", "lighter"}).lighter, false);
+    }
+
+    void aFullSizeScenarioReprojectsOnATabSwitchQuickly() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        Scenario& s = f.window.scenario();
+        s.header.start_age = 21;
+        s.header.end_age = 120;
+        while (s.accountCount() < kMaxAccounts) {
+            Account& a = s.accounts.records[s.accountCount()];
+            a.name.set("Account " + std::to_string(s.accountCount()));
+            a.kind = static_cast<int16_t>(AccountKind::InvestmentSavings);
+            a.initial_amount = 10000;
+            a.initial_rate = 5;
+            s.add_account_id();
+        }
+        while (s.event_count < kMaxEvents) {
+            const int slot = s.append_event();
+            ScenarioEvent& e = s.events[slot];
+            e.kind = slot % 2 ? EventKind::Deposit : EventKind::Withdrawal;
+            e.start_age = static_cast<float>(21 + slot % 60);
+            e.end_age = e.start_age + 30;
+            e.amount = 500;
+            e.account_id = s.accounts.records[slot % kMaxAccounts].account_id;
+            e.description.set("Event " + std::to_string(slot));
+        }
+        f.window.scenarioEdited();
+        f.window.selectTab(TabAccounts);
+        QElapsedTimer timer;
+        timer.start();
+        f.window.selectTab(TabResults);
+        const qint64 ms = timer.elapsed();
+        qInfo("tab switch with a full-size re-projection: %lld ms, %d schedule lines", ms,
+              f.window.schedule().rowCount());
+        QVERIFY(f.window.schedule().rowCount() > 4000);
+        // The target is 100 ms; the bound leaves room for a loaded test machine.
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 
     void screenshots() {
