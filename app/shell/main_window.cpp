@@ -36,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -953,6 +954,9 @@ int runProgram(QApplication& app) {
     MainWindow w(chooseWorkingDirectory(app.arguments()), StartupSwitches::fromArguments(app.arguments()));
     w.startUp();
     w.show();
+    // For timing the start: leave as soon as the first frame has been painted.
+    if (qEnvironmentVariableIsSet("OVALUNE_QUIT_AFTER_START"))
+        QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
 
