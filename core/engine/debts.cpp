@@ -126,7 +126,10 @@ void ProjectionRun::processDebt(int i) {
                 float paid = 0;
                 const int n = static_cast<int>(std::trunc(12.0f * yf));
                 for (int k = 1; k <= n; ++k) {
+                    // A purchase is owed like the rest of the balance; the clearing payment and the
+                    // payoff take the whole balance out of the debt again.
                     e.work_amount += e.extra;
+                    st_.debt_total += e.extra;
                     const float interest = e.work_amount * e.rate * (1.0f / 365.0f) * 30.0f * 0.01f;
                     if (e.work_amount - payment < payment) {
                         // The last payment clears the card.

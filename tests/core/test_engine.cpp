@@ -447,6 +447,29 @@ TEST(Engine, CreditCardInterest) {
     }
 }
 
+TEST(Engine, CreditCardPurchasesAreOwed) {
+    // 3000 at 18 %, payment 150, purchases 50 a month. Month 1: 3050 x 18 x 30/365 x 0.01 = 45.12 of
+    // interest, 104.88 of principal; over the year the card takes 600 of purchases and 485.16 of
+    // interest against 1800 paid: 3000 + 600 + 485.16 - 1800 = 2285.16 owed at 51. The next year
+    // (347.40 of interest) leaves 2285.16 + 600 + 347.40 - 1800 = 1432.57. The debt is what the card owes.
+    Scenario s = makeScenario(50, 53, 0);
+    addAccount(s, "Cash", AccountKind::InvestmentSavings, 100000, 0, "1");
+    ScenarioEvent& e = addEvent(s, EventKind::Loan, 50, 60, 3000, "Card");
+    e.inflate = kCreditCardMarker;
+    e.rate = 18;
+    e.monthly_payment = 150;
+    e.extra = 50;
+    ProjectionRun run;
+    RecordingPrompt prompt;
+    ASSERT_EQ(runQuiet(run, s, prompt), 1);
+    const ProjectionResults& r = run.results();
+    EXPECT_NEAR(r.debt_by_age[51], 2285.16f, 0.01f);
+    EXPECT_NEAR(r.debt_by_age[52], 1432.57f, 0.01f);
+    EXPECT_NEAR(s.events[0].work_amount, r.debt_by_age[53], 0.01f);
+    EXPECT_NEAR(r.year_results[0][col_interest_paid], 485.16f, 0.01f);
+    EXPECT_FLOAT_EQ(r.year_results[0][col_withdrawals], 1800.0f);
+}
+
 TEST(Engine, InterestTaxOfTwoAccounts) {
     // Interest of 100 and 200 at a 15 % tax rate: 45 of tax, settled once.
     Scenario s = makeScenario(30, 31);
