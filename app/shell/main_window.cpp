@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTime>
@@ -152,6 +153,11 @@ MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, 
     paneLayout_->setContentsMargins(0, 5, 0, 0);
     layout->addWidget(paneHost_, 1);
     setCentralWidget(central);
+    // Logging out or shutting down asks the same question as closing, and Cancel stops it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (manager.allowsInteraction() && !askSave())
+            manager.cancel();
+    });
     connect(tabs_, &QTabBar::currentChanged, this, [this](int t) {
         if (!rebuildingTabs_ && t != currentTab_)
             selectTab(t);
@@ -337,6 +343,10 @@ void MainWindow::startUp() {
     scenario_.reset_scenario();
     scenario_.event_count = 0;
     startFile_.recent = {};
+    // The report and printer font starts as "Lucida" until a scenario brings its own fonts.
+    scenario_.fonts = {};
+    const char face[] = "Lucida";
+    std::copy(std::begin(face), std::end(face), scenario_.fonts[0].bytes.begin() + kFontFaceOffset);
 
     // Placement: prefinf.dat when present, edges kept on screen.
     int left = 100, top = 100, width = kMinWidth, height = 500;

@@ -227,6 +227,8 @@ struct DistributionSettings {
 };
 
 // A report font, kept byte for byte as stored; the program reads the face name and height from it.
+// The face name is a 32-byte text at this offset, after the height, width, angles, weight and flags.
+inline constexpr int kFontFaceOffset = 28;
 struct FontRecord {
     Reserved<kFontBytes> bytes{};
     bool operator==(const FontRecord&) const = default;
