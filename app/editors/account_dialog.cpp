@@ -3,6 +3,8 @@
 #include "core/model/account_rules.h"
 #include "core/validation/number_text.h"
 
+#include "app/qt/text.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,13 +22,6 @@
 namespace ovalune::app {
 
 namespace {
-
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string bytes(const QLineEdit* e) {
-    return e->text().toLatin1().toStdString();
-}
 
 // A number as the dialog shows it: left-aligned printf text, without the padding blanks.
 QString numberText(double v, int precision, int width) {

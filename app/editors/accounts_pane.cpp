@@ -5,6 +5,8 @@
 #include "core/model/account_rules.h"
 #include "core/output/format.h"
 
+#include "app/qt/text.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -22,10 +24,6 @@
 namespace ovalune::app {
 
 namespace {
-
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 Qt::Alignment columnAlignment(AccountColumn c) {
     switch (c) {

@@ -2,6 +2,8 @@
 
 #include "core/model/account_rules.h"
 
+#include "app/qt/text.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,17 +11,6 @@
 #include <QVBoxLayout>
 
 namespace ovalune::app {
-
-namespace {
-
-QString latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string bytes(const QLineEdit* e) {
-    return e->text().toLatin1().toStdString();
-}
-
-} // namespace
 
 GroupsDialog::GroupsDialog(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
     setWindowTitle("Groups");
