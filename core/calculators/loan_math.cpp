@@ -11,14 +11,26 @@ float monthlyPayment(float principal, float monthlyRate, int months) {
     return principal * monthlyRate / (1.0f - 1.0f / power);
 }
 
-AmortisedWindow amortiseYear(float principal, float monthlyRate, int months, int firstMonth, int lastMonth,
-                             float extraPrincipal, int extraFromMonth) {
+AmortisedWindow amortiseYear(AmortisationCursor& c, float principal, float monthlyRate, int months, int firstMonth,
+                             int lastMonth, float extraPrincipal, int extraFromMonth) {
+    const bool sameSchedule = c.months == months && c.principal == principal && c.monthlyRate == monthlyRate &&
+                              c.extraPrincipal == extraPrincipal && c.extraFromMonth == extraFromMonth;
+    if (!sameSchedule || firstMonth < c.nextMonth) {
+        c.principal = principal;
+        c.monthlyRate = monthlyRate;
+        c.months = months;
+        c.extraPrincipal = extraPrincipal;
+        c.extraFromMonth = extraFromMonth;
+        c.nextMonth = 0;
+        c.balance = principal;
+        c.payment = monthlyPayment(principal, monthlyRate, months);
+    }
     AmortisedWindow w;
-    const float payment = monthlyPayment(principal, monthlyRate, months);
-    float balance = principal;
-    for (int m = 0; m <= lastMonth && balance > 0.0f; ++m) {
+    float balance = c.balance;
+    int m = c.nextMonth;
+    for (; m <= lastMonth && balance > 0.0f; ++m) {
         const float interest = balance * monthlyRate;
-        float paid = payment - interest;
+        float paid = c.payment - interest;
         if (m >= extraFromMonth)
             paid += extraPrincipal;
         const bool inWindow = m >= firstMonth;
@@ -31,15 +43,24 @@ AmortisedWindow amortiseYear(float principal, float monthlyRate, int months, int
             if (inWindow)
                 w.principal += balance;
             balance = 0.0f;
+            ++m;
             break;
         }
         if (inWindow)
             w.principal += paid;
         balance -= paid;
     }
+    c.nextMonth = m;
+    c.balance = balance;
     if (w.principal < 0.0f)
         w.principal = 0.0f;
     return w;
+}
+
+AmortisedWindow amortiseYear(float principal, float monthlyRate, int months, int firstMonth, int lastMonth,
+                             float extraPrincipal, int extraFromMonth) {
+    AmortisationCursor fresh;
+    return amortiseYear(fresh, principal, monthlyRate, months, firstMonth, lastMonth, extraPrincipal, extraFromMonth);
 }
 
 float principalInMonth(float principal, float monthlyRate, int months, int k) {

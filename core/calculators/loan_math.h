@@ -19,6 +19,25 @@ struct AmortisedWindow {
 AmortisedWindow amortiseYear(float principal, float monthlyRate, int months, int firstMonth, int lastMonth,
                              float extraPrincipal, int extraFromMonth);
 
+// Where a replay of one schedule stands, so that successive windows of the same schedule continue
+// from the month the last one ended instead of replaying from month 0. The results are bit for bit
+// those of a replay from month 0: the same operations run in the same order.
+struct AmortisationCursor {
+    float principal = 0;
+    float monthlyRate = 0;
+    int months = -1;
+    float extraPrincipal = 0;
+    int extraFromMonth = 0;
+    int nextMonth = 0; // the first month not yet replayed
+    float balance = 0; // the balance before nextMonth
+    float payment = 0;
+};
+
+// amortiseYear continuing from `cursor`; any change of the schedule's inputs, or a window that
+// starts before the cursor, replays from month 0.
+AmortisedWindow amortiseYear(AmortisationCursor& cursor, float principal, float monthlyRate, int months,
+                             int firstMonth, int lastMonth, float extraPrincipal, int extraFromMonth);
+
 // The principal part of payment k (from 0): the remaining balance when that is smaller, 0 once paid off.
 float principalInMonth(float principal, float monthlyRate, int months, int k);
 

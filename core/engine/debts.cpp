@@ -162,7 +162,8 @@ void ProjectionRun::processDebt(int i) {
                 extraFrom = extraFromMonth;
             }
             const AmortisedWindow w =
-                amortiseYear(principalTotal, monthlyRate, months, e.all_funds, e.all_funds + 11, extra, extraFrom);
+                amortiseYear(amortisation_[static_cast<std::size_t>(i)], principalTotal, monthlyRate, months, e.all_funds,
+                             e.all_funds + 11, extra, extraFrom);
             e.all_funds = static_cast<int16_t>(e.all_funds + 12);
             e.work3 += w.principal;
             if (static_cast<float>(e.years) + e.start_age != age)

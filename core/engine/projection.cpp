@@ -203,6 +203,8 @@ int ProjectionRun::setUpProjection() {
     st_.inflation_rate = s.header.inflation_rate;
     inLoop_ = false;
 
+    amortisation_.fill(AmortisationCursor{});
+
     // 2.
     const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
     for (int i = 0; i < nEvents; ++i) {

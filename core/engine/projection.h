@@ -5,6 +5,7 @@
 // results, the open output files and the random generator. Runs on separate Scenario copies with
 // separate ProjectionRun objects may go on at the same time on different threads.
 
+#include "core/calculators/loan_math.h"
 #include "core/engine/projection_state.h"
 #include "core/engine/results.h"
 #include "core/interaction/prompt.h"
@@ -152,6 +153,8 @@ private:
     RecordingPrompt fallbackPrompt_; // used when the caller gives no prompt
     float scratchPool_ = 0;          // the "pool" of an account whose kind is none of the five
     std::unique_ptr<RunFiles> files_;
+    // Each loan's schedule replay, carried from one year's window to the next.
+    std::array<AmortisationCursor, kMaxEvents> amortisation_{};
     bool inLoop_ = false;
     bool logOn_ = true;
     // Sums for the low-rate test of the growth step.
