@@ -206,19 +206,8 @@ int ProjectionRun::setUpProjection() {
     amortisation_.fill(AmortisationCursor{});
 
     // 2.
+    s.reset_event_run_state();
     const int nEvents = std::clamp(s.event_count, 0, kMaxEvents);
-    for (int i = 0; i < nEvents; ++i) {
-        ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-        e.work_amount = 0;
-        e.work2 = 0;
-        e.work_flag = 0;
-        if (e.kind != EventKind::Transfer)
-            e.all_funds = 0;
-        if (e.kind != EventKind::Fundamentals) {
-            e.work3 = 0;
-            e.work4 = 0;
-        }
-    }
 
     // 3. The schedule file of output modes 1 and 2, headed by the narrative.
     files_->closeSchedule();
@@ -836,11 +825,8 @@ void ProjectionRun::itemOut(const std::string& name, float amount) {
         files_->outItem(st_.age, name, amount);
 }
 
-void ProjectionRun::closeAge() {
-    const ProjectionState& t = st_;
-    const YearResult f = flowsNow();
-    if (!recording())
-        return;
+// The flow columns of the current row and the tail of its plot-file line.
+void ProjectionRun::recordFlows(const YearResult& f) {
     if (!opt_.graph_range_in_force && st_.row >= 0 && st_.row < kResultRows) {
         YearResult& r = results_.year_results[static_cast<std::size_t>(st_.row)];
         for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
@@ -848,13 +834,20 @@ void ProjectionRun::closeAge() {
     }
     if (files_->plotOpen()) {
         std::string tail;
-        for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
-        {
+        for (int c = col_incoming; c <= col_depreciation_and_closing; ++c) {
             appendFixed(tail, d(f[c]), 2);
             tail.push_back(c == col_depreciation_and_closing ? '\n' : ' ');
         }
         files_->plotWrite(tail);
     }
+}
+
+void ProjectionRun::closeAge() {
+    const ProjectionState& t = st_;
+    const YearResult f = flowsNow();
+    if (!recording())
+        return;
+    recordFlows(f);
     // The yearly category lines of the events reports.
     const float age = st_.age;
     files_->bigItem(age, "Interest Earned", EventKind::Deposit, t.year_taxable_income + t.year_non_taxable_income);
@@ -941,22 +934,8 @@ void ProjectionRun::finishRun() {
     st_.row += 1;
     openRow();
     writeAgeBlock(true);
-    if (st_.row >= 0 && st_.row < kResultRows) {
-        if (!opt_.graph_range_in_force) {
-            YearResult& r = results_.year_results[static_cast<std::size_t>(st_.row)];
-            for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
-                r[c] = lastFlows[c];
-        }
-        if (files_->plotOpen()) {
-            std::string tail;
-            for (int c = col_incoming; c <= col_depreciation_and_closing; ++c)
-            {
-                appendFixed(tail, d(lastFlows[c]), 2);
-                tail.push_back(c == col_depreciation_and_closing ? '\n' : ' ');
-            }
-            files_->plotWrite(tail);
-        }
-    }
+    if (st_.row >= 0 && st_.row < kResultRows)
+        recordFlows(lastFlows);
     st_.clearYearTotals();
     writeRateStatistics();
     writeRedFlags();

@@ -140,6 +140,7 @@ private:
     bool logging() const { return logOn_ && !(inLoop_ && st_.age < st_.record_start_age); }
     int wholeAge() const;
     YearResult flowsNow() const;
+    void recordFlows(const YearResult& f);
     // Item-file lines; none are written for ages before the start age, which change no result.
     void itemBig(const std::string& name, int code, float amount);
     void itemIn(const std::string& name, float amount);

@@ -199,6 +199,17 @@ void Scenario::reset_scenario() {
 }
 
 void Scenario::reset_run_state() {
+    reset_event_run_state();
+    const int m = accountCount();
+    for (int i = 0; i < m; ++i) {
+        Account& a = accounts.records[i];
+        a.balance = a.initial_amount;
+        a.cur_rate = a.initial_rate;
+        distribution.first_penalty_age[slotOf(i)] = 0;
+    }
+}
+
+void Scenario::reset_event_run_state() {
     const int n = std::clamp(event_count, 0, kMaxEvents);
     for (int i = 0; i < n; ++i) {
         ScenarioEvent& e = events[i];
@@ -211,13 +222,6 @@ void Scenario::reset_run_state() {
             e.work3 = 0;
             e.work4 = 0;
         }
-    }
-    const int m = accountCount();
-    for (int i = 0; i < m; ++i) {
-        Account& a = accounts.records[i];
-        a.balance = a.initial_amount;
-        a.cur_rate = a.initial_rate;
-        distribution.first_penalty_age[slotOf(i)] = 0;
     }
 }
 

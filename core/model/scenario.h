@@ -44,6 +44,8 @@ struct Scenario {
     void reset_event(int slot);
     void reset_scenario();
     void reset_run_state();
+    // The events' part of it: the working values a run starts from.
+    void reset_event_run_state();
     // Hands out a fresh ID for the record at index account_count and counts it in.
     int16_t add_account_id();
 
