@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -314,6 +315,55 @@ private slots:
         QVERIFY(f.window.schedule().rowCount() > 4000);
         // The target is 100 ms; the bound leaves room for a loaded test machine.
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    }
+
+    void accountFilesImportsAndExportsGoThroughTheirDialogs() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        Scenario& s = f.window.scenario();
+        const std::string first = s.accounts.records[0].name.str();
+
+        f.files.names = {dir.filePath("mine.acc")};
+        f.window.dispatch(cmd::SaveAccounts);
+        QCOMPARE(QFileInfo(dir.filePath("mine.acc")).size(), qint64(6062));
+        QCOMPARE(f.files.titles.back(), QString("Write Accounts"));
+
+        // An update file naming the first account changes its amount; the question is answered Yes.
+        QFile update(dir.filePath("update.kvi"));
+        QVERIFY(update.open(QIODevice::WriteOnly));
+        update.write(QByteArray::fromStdString(first + "\t4321.00\n"));
+        update.close();
+        f.choice = 0; // tab-delimited
+        f.files.names = {dir.filePath("update.kvi")};
+        f.prompt.setNextAnswer(Answer::Yes);
+        f.window.dispatch(cmd::ImportAccountData);
+        QCOMPARE(f.chooserTitles.back(), QString("Update Accounts From a File"));
+        QCOMPARE(f.files.titles.back(), QString("Update Accounts From a Tab File"));
+        bool updated = false;
+        for (int i = 0; i < s.accountCount(); ++i)
+            updated = updated || (s.accounts.records[i].name.str() == first &&
+                                  s.accounts.records[i].initial_amount == 4321.0f);
+        QVERIFY(updated);
+        // Started from the welcome tab, the import projects again and shows the results.
+        QVERIFY(s.scenarioModified);
+        QCOMPARE(f.window.currentTab(), int(TabResults));
+
+        // Reading the saved accounts back restores the old amounts.
+        f.files.names = {dir.filePath("mine.acc")};
+        f.window.dispatch(cmd::ReadAccounts);
+        QCOMPARE(f.window.currentTab(), int(TabAccounts));
+        QVERIFY(s.accounts.records[0].initial_amount != 4321.0f);
+
+        // The export writes a heading and one row per recorded age.
+        f.choice = 1; // comma-delimited
+        f.files.names = {dir.filePath("balances.csv")};
+        f.window.dispatch(cmd::ExportAccountResults);
+        std::vector<std::string> lines;
+        QVERIFY(readTextLines(path(dir) / "balances.csv", lines, 1000, 2000));
+        QVERIFY(lines.size() > 2);
+        QVERIFY(QString::fromStdString(lines[0]).startsWith("Age,"));
+        QVERIFY(f.window.schedule().rowCount() > 0);
     }
 
     void screenshots() {
