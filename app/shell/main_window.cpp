@@ -620,6 +620,12 @@ void MainWindow::dispatch(int command) {
     command &= 0xFFFF;
     if (unavailable_.count(command))
         return;
+    // While a tool window is open or a print job runs these only bring the tool to the front.
+    static const std::set<int> guarded = {cmd::Save,        cmd::SaveAs,         cmd::SaveAccounts,
+                                          cmd::ReadAccounts, cmd::UpdateFromTabFile, cmd::UpdateFromCsvFile,
+                                          cmd::Run,         cmd::AddAccount,     cmd::GroupNames};
+    if (guarded.count(command) && guard())
+        return;
     switch (command) {
     case cmd::New:
         if (!askSave())
@@ -656,24 +662,20 @@ void MainWindow::dispatch(int command) {
         return;
     }
     case cmd::Save:
-        if (!guard())
-            saveScenario();
+        saveScenario();
         return;
     case cmd::SaveAs:
-        if (!guard())
-            saveScenarioAs();
+        saveScenarioAs();
         return;
     case cmd::Exit:
         write_start_file(startFile_, scenario_.scenarioPath, 0, workdir_);
         close();
         return;
     case cmd::SaveAccounts:
-        if (!guard())
-            saveAccounts();
+        saveAccounts();
         return;
     case cmd::ReadAccounts:
-        if (!guard())
-            readAccounts();
+        readAccounts();
         return;
     case cmd::ImportAccountData: {
         const int how = choose("Update Accounts From a File", {"Update Accounts From a Tab-delimited File (*.KVI)",
@@ -684,8 +686,7 @@ void MainWindow::dispatch(int command) {
     }
     case cmd::UpdateFromTabFile:
     case cmd::UpdateFromCsvFile:
-        if (!guard())
-            importAccountData(command == cmd::UpdateFromCsvFile);
+        importAccountData(command == cmd::UpdateFromCsvFile);
         return;
     case cmd::ExportAccountResults: {
         const int how = choose("Export Accounts to a File", {"Export Results To a Tab-delimited File (*.KVE)",
@@ -702,18 +703,15 @@ void MainWindow::dispatch(int command) {
         reindexAccounts();
         return;
     case cmd::AddAccount:
-        if (!guard() && addAccount(*this, this))
+        if (addAccount(*this, this))
             selectTab(TabAccounts);
         return;
     case cmd::GroupNames:
-        if (!guard()) {
-            editGroups(*this, this);
-            selectTab(TabAccounts);
-        }
+        editGroups(*this, this);
+        selectTab(TabAccounts);
         return;
     case cmd::Run:
-        if (!guard())
-            runAndSave();
+        runAndSave();
         return;
     case cmd::SelectWelcome:
         selectTab(TabWelcome);
