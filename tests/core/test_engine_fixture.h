@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cmath>
 // Small scenarios built in code for the projection tests.
 
 #include "core/engine/projection.h"
@@ -65,5 +67,28 @@ inline int runQuiet(ProjectionRun& run, Scenario& s, Prompt& prompt, bool detail
     o.show_details = details;
     return run.runProjection(s, o);
 }
+
+// Binds a run to `s` at a recorded age, as the driver leaves things before the event step.
+inline void atAge(ProjectionRun& run, Scenario& s, RecordingPrompt& prompt, float age, float yearFraction = 1.0f,
+                  bool details = true) {
+    RunOptions o;
+    o.prompt = &prompt;
+    o.work_files = false;
+    o.show_details = details;
+    run.attach(s, o);
+    ProjectionState& st = run.state();
+    st = ProjectionState{};
+    st.tax_rate = s.header.tax_rate;
+    st.inflation_rate = s.header.inflation_rate;
+    st.age = age;
+    st.record_start_age = std::trunc(s.header.start_age);
+    st.end_age = s.header.end_age;
+    st.year_fraction = yearFraction;
+    st.investment_pool = s.header.investment_total;
+    st.tax_free_pool = s.header.tax_free_total;
+    st.retirement_pool = s.header.retirement_total;
+}
+
+inline float balanceOf(const Scenario& s, int id) { return s.accountById(id)->balance; }
 
 } // namespace ovalune::test

@@ -12,28 +12,6 @@ using namespace ovalune::test;
 
 namespace {
 
-// Binds a run to `s` at a recorded age, as the driver leaves things before the event step.
-void atAge(ProjectionRun& run, Scenario& s, RecordingPrompt& prompt, float age, bool details = true) {
-    RunOptions o;
-    o.prompt = &prompt;
-    o.work_files = false;
-    o.show_details = details;
-    run.attach(s, o);
-    ProjectionState& st = run.state();
-    st = ProjectionState{};
-    st.tax_rate = s.header.tax_rate;
-    st.inflation_rate = s.header.inflation_rate;
-    st.age = age;
-    st.record_start_age = std::trunc(s.header.start_age);
-    st.end_age = s.header.end_age;
-    st.year_fraction = 1.0f;
-    st.investment_pool = s.header.investment_total;
-    st.tax_free_pool = s.header.tax_free_total;
-    st.retirement_pool = s.header.retirement_total;
-}
-
-float balanceOf(const Scenario& s, int id) { return s.accountById(id)->balance; }
-
 // 200000 with 40000 down at 6 % over 30 years: 160000 at 0.5 % a month, payment 959.28.
 ScenarioEvent& addHouse(Scenario& s, float start) {
     ScenarioEvent& e = addEvent(s, EventKind::Mortgage, start, 70, 200000, "House");
