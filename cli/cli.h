@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace ovalune {
+struct Scenario;
+}
+
 namespace ovalune::cli {
 
 inline constexpr int kExitOk = 0;
@@ -42,6 +46,10 @@ public:
 private:
     std::vector<std::string> args_;
 };
+
+// Reads a scenario file as the program does after a load (summary recomputed). A file that cannot be
+// opened is reported as "FILE ERROR: Cannot open PATH"; an invalid one by the reader's own message.
+bool loadScenario(Context& ctx, const std::string& path, Scenario& s);
 
 // Lower-case extension of a path including the dot (".ret").
 std::string lowerExtension(const std::filesystem::path& p);

@@ -62,13 +62,9 @@ int accountsUpdate(Context& ctx, const std::vector<std::string>& args) {
     const std::filesystem::path scenario = a.rest()[0];
     const std::filesystem::path file = a.rest()[1];
     Scenario s;
+    if (!loadScenario(ctx, scenario.string(), s))
+        return kExitFailure;
     std::error_code ec;
-    if (!std::filesystem::exists(scenario, ec)) {
-        ctx.prompt.message("Cannot open " + scenario.string(), "FILE ERROR", Icon::Error);
-        return kExitFailure;
-    }
-    if (!read_scenario(s, scenario, ctx.prompt))
-        return kExitFailure;
     ConfirmEveryAccount confirm;
     if (!update_accounts_from(s, file, comma, ctx.workdir, ctx.prompt, confirm, {})) {
         if (!std::filesystem::exists(file, ec))

@@ -10,7 +10,6 @@
 namespace ovalune::cli {
 
 void engineRunClock(RunOptions& o);
-bool engineLoadScenario(Context& ctx, const std::string& path, Scenario& s);
 bool engineSeedOption(Args& a, uint32_t& seed);
 
 namespace {
@@ -27,7 +26,7 @@ int runExport(Context& ctx, const std::vector<std::string>& args) {
         return kExitUsage;
     }
     Scenario s;
-    if (!engineLoadScenario(ctx, a.rest()[0], s))
+    if (!loadScenario(ctx, a.rest()[0], s))
         return kExitFailure;
     RunOptions o;
     o.workdir = ctx.workdir;

@@ -38,10 +38,8 @@ int runSchedule(Context& ctx, const std::vector<std::string>& args) {
         n = 0;
     }
     Scenario s;
-    if (!read_scenario(s, a.rest()[0], ctx.prompt)) {
-        std::cerr << "ovalune-cli: cannot read scenario " << a.rest()[0] << '\n';
+    if (!loadScenario(ctx, a.rest()[0], s))
         return kExitFailure;
-    }
     if (n < 1 || n > s.event_count) {
         std::cerr << "ovalune-cli: the scenario has " << s.event_count << " event(s); N must be 1 .. "
                   << s.event_count << '\n';

@@ -16,10 +16,8 @@ int runNarrative(Context& ctx, const std::vector<std::string>& args) {
         return kExitUsage;
     }
     Scenario s;
-    if (!read_scenario(s, args[0], ctx.prompt)) {
-        std::cerr << "ovalune-cli: cannot read scenario " << args[0] << '\n';
+    if (!loadScenario(ctx, args[0], s))
         return kExitFailure;
-    }
     NarrativeRows rows;
     WriteScenarioNarrative(s, rows);
     for (const std::string& r : rows.rows)

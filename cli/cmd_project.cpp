@@ -22,16 +22,6 @@ void engineRunClock(RunOptions& o) {
     o.now = TimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-bool engineLoadScenario(Context& ctx, const std::string& path, Scenario& s) {
-    if (!read_scenario(s, path, ctx.prompt)) {
-        std::cerr << "ovalune-cli: cannot read scenario " << path << '\n';
-        return false;
-    }
-    // As the program does after every load.
-    s.recompute_summary();
-    return true;
-}
-
 // Reads --seed N; the default seed keeps runs with random rates repeatable.
 bool engineSeedOption(Args& a, uint32_t& seed) {
     std::string v;
@@ -78,7 +68,7 @@ int runProject(Context& ctx, const std::vector<std::string>& args) {
         return kExitUsage;
     }
     Scenario s;
-    if (!engineLoadScenario(ctx, a.rest()[0], s))
+    if (!loadScenario(ctx, a.rest()[0], s))
         return kExitFailure;
     o.outputMode = kOutputResultsFile;
     o.saving_results = true;

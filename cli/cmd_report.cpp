@@ -45,11 +45,8 @@ int runReport(Context& ctx, const std::vector<std::string>& args) {
         return kExitUsage;
     }
     Scenario s;
-    if (!read_scenario(s, a.rest()[0], ctx.prompt)) {
-        std::cerr << "ovalune-cli: cannot read scenario " << a.rest()[0] << '\n';
+    if (!loadScenario(ctx, a.rest()[0], s))
         return kExitFailure;
-    }
-    s.recompute_summary();
 
     // A report reads the result tables and item files of the run just made, as the program projects
     // again before every report.

@@ -1,7 +1,9 @@
 #include "cli/cli.h"
+#include "core/model/scenario_file.h"
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -39,6 +41,17 @@ std::string lowerExtension(const std::filesystem::path& p) {
     std::string e = p.extension().string();
     std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
     return e;
+}
+
+bool loadScenario(Context& ctx, const std::string& path, Scenario& s) {
+    if (!std::ifstream(path, std::ios::binary)) {
+        ctx.prompt.message("Cannot open " + path, "FILE ERROR", Icon::Error);
+        return false;
+    }
+    if (!read_scenario(s, path, ctx.prompt))
+        return false;
+    s.recompute_summary();
+    return true;
 }
 
 static void usage(std::ostream& os) {

@@ -668,7 +668,7 @@ void MainWindow::dispatch(int command) {
         saveScenarioAs();
         return;
     case cmd::Exit:
-        write_start_file(startFile_, scenario_.scenarioPath, 0, workdir_);
+        // Closing asks to save, then stores the start file and the window placement.
         close();
         return;
     case cmd::SaveAccounts:
@@ -772,8 +772,6 @@ void MainWindow::openScenario(const QString& path) {
         scenario_.scenarioModified = false;
         addRecent(startFile_.recent, ss(path));
         rebuildRecentMenu();
-    } else if (scenario_.scenarioPath != "tmp01.ret") {
-        // Could not be opened at all: the scenario in memory stays, and so does its name.
     }
     scenario_.recompute_summary();
     refreshBudgetMenu();

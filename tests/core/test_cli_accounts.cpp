@@ -72,5 +72,18 @@ TEST_F(CliAccountsTest, UpdateAnswersFromTheFlag) {
     EXPECT_EQ(s.accounts.records[2].name.str(), "College Fund");
 }
 
+TEST_F(CliAccountsTest, EveryCommandReportsAScenarioThatCannotBeOpened) {
+    write("bank.kvi", "Checking\t100.00\n");
+    for (const char* command : {"narrative missing.ret", "project missing.ret", "report missing.ret networth",
+                                "mortgage-schedule missing.ret 1", "export missing.ret --tab out.kve",
+                                "accounts-update missing.ret bank.kvi --tab"}) {
+        SCOPED_TRACE(command);
+        const auto r = runCli(command, dir);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "FILE ERROR: Cannot open missing.ret\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.kve"));
+}
+
 } // namespace
 } // namespace ovalune
