@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -765,6 +766,12 @@ void MainWindow::dispatch(int command) {
 // ---------------------------------------------------------------- file commands
 
 void MainWindow::openScenario(const QString& path) {
+    // The reader says nothing about a file it cannot open; a user who chose one must hear why nothing
+    // happened (a recent file may have been moved or deleted).
+    if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly)) {
+        prompt_->message("Cannot open " + ss(path), "FILE ERROR", Icon::Error);
+        return;
+    }
     clearTools();
     closePane();
     const bool ok = read_scenario(scenario_, ss(path), *prompt_);

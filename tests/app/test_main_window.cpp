@@ -170,6 +170,20 @@ private slots:
         QCOMPARE(first->text(), "(1) " + dir.filePath("example3.ret"));
     }
 
+    void openingAMissingFileSaysSoAndKeepsTheScenario() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        const int events = f.window.scenario().event_count;
+        const QString title = f.window.windowTitle();
+        f.files.names = {dir.filePath("gone.ret")};
+        f.window.dispatch(cmd::Open);
+        QCOMPARE(f.prompt.calls.back().text, "Cannot open " + dir.filePath("gone.ret").toStdString());
+        QCOMPARE(f.prompt.calls.back().caption, std::string("FILE ERROR"));
+        QCOMPARE(f.window.scenario().event_count, events);
+        QCOMPARE(f.window.windowTitle(), title);
+    }
+
     void cancelAtTheSaveQuestionKeepsEverything() {
         QTemporaryDir dir;
         Fixture f(path(dir));
