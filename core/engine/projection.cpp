@@ -181,6 +181,7 @@ int ProjectionRun::setUpProjection() {
 
     // Start from a clean run state with the scenario's tax and inflation rates.
     st_ = ProjectionState{};
+    closed_flows_ = YearResult{};
     st_.random_mode = opt_.random_mode;
     st_.tax_rate = s.header.tax_rate;
     st_.inflation_rate = s.header.inflation_rate;
@@ -382,10 +383,10 @@ bool ProjectionRun::amountsOutOfReach() const {
                     t.poolsTotal() - t.debt_total})
         if (outOfReach(v))
             return true;
-    const YearResult flows = flowsNow();
-    for (float v : flows.v)
-        if (outOfReach(v))
-            return true;
+    for (const YearResult& flows : {flowsNow(), closed_flows_})
+        for (float v : flows.v)
+            if (outOfReach(v))
+                return true;
     const int nAcc = s_->accountCount();
     for (int i = 0; i < nAcc; ++i)
         if (outOfReach(s_->accounts.records[static_cast<std::size_t>(i)].balance))
@@ -857,6 +858,7 @@ void ProjectionRun::recordFlows(const YearResult& f) {
 void ProjectionRun::closeAge() {
     const ProjectionState& t = st_;
     const YearResult f = flowsNow();
+    closed_flows_ = f;
     if (!recording())
         return;
     recordFlows(f);

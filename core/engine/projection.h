@@ -142,6 +142,9 @@ private:
     bool logging() const { return log_on_ && !(in_loop_ && st_.age < st_.record_start_age); }
     int wholeAge() const;
     YearResult flowsNow() const;
+    // The flows of the age that closed last: the year's totals are cleared as it closes, before the
+    // run checks its amounts.
+    YearResult closed_flows_;
     void recordFlows(const YearResult& f);
     // Item-file lines; none are written for ages before the start age, which change no result.
     void itemBig(const std::string& name, int code, float amount);

@@ -132,6 +132,11 @@ void walkEvent(const Scenario& s, int i, Walk& w, std::array<bool, 3>& mrdTables
         if (e.kind == EventKind::Withdrawal && e.subtype == 1)
             w.whole(o, "budget_no", e.budget_no, 1, kMaxBudgets, "BUDGET ERROR");
         break;
+    case EventKind::Fundamentals:
+        // The new tax and inflation rates: what the editor takes, and the inflation the initial values take.
+        w.real(o, "amount", e.amount, 0, 1000, "TAX RATE ERROR");
+        w.real(o, "amount2", e.amount2, -20, 1000, "INFLATION RATE ERROR");
+        break;
     case EventKind::Mrd:
         w.whole(o, "option", e.option, 1, 3, "EVENT ERROR");
         if (e.option >= 1 && e.option <= 3)

@@ -547,6 +547,29 @@ TEST(Engine, RateChangeWritesItsHeadingEvenWithoutChanges) {
     EXPECT_TRUE(hasLine(run.results(), "     Tax Rate = 20.00%"));
 }
 
+TEST(Engine, ARunStopsBeforeItsYearlyFlowsPassWhatAFloatCanHold) {
+    // Property taxes of 10,000 that a 1000 % inflation multiplies by 11 at every age reach 1e15 on the
+    // way to infinity while no balance moves (no account pays them): the taxes and the outgoing column
+    // must stop the run as balances do, before a row holds "inf".
+    Scenario s = makeScenario(20, 119, 0, 0);
+    ScenarioEvent& rates = addEvent(s, EventKind::Fundamentals, 20, 20, 0, "Rates");
+    rates.amount2 = 1000;
+    ScenarioEvent& e = addEvent(s, EventKind::Mortgage, 20, 50, 200000, "House");
+    e.amount2 = 40000;
+    e.rate = 6;
+    e.years = 30;
+    e.extra = 10000;
+    e.inflate = 1;
+    ProjectionRun run;
+    RecordingPrompt prompt;
+    EXPECT_EQ(runQuiet(run, s, prompt), 0);
+    ASSERT_FALSE(prompt.calls.empty());
+    EXPECT_EQ(prompt.calls.back().caption, "AMOUNT ERROR");
+    for (const YearResult& row : run.results().year_results)
+        for (float v : row.v)
+            ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(Engine, AccountsSortTextWise) {
     Scenario s = makeScenario(30, 31);
     addAccount(s, "Two", AccountKind::InvestmentSavings, 0, 0, "2");
