@@ -313,6 +313,7 @@ void MainWindow::startUp() {
     }
     move(left, top);
     resize(width, height);
+    keepOnScreen();
     toolbarVisible_ = true;
     welcomeDone_ = prefs_.hide_welcome != 0;
 
@@ -503,8 +504,35 @@ void MainWindow::selectTab(int t) {
     paneLayout_->addWidget(pane_);
     pane_->show();
     // No label is ever cut: the window is never smaller than its pane's buttons and fields need.
-    const QSize need = QMainWindow::minimumSizeHint();
-    setMinimumSize(std::max(kMinWidth, need.width()), std::max(kMinHeight, need.height()));
+    // On a screen too small for that, the screen wins and the lists scroll.
+    QSize need = QMainWindow::minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight));
+    if (const QScreen* screen = this->screen())
+        need = need.boundedTo(screen->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
+    setMinimumSize(need);
+    keepOnScreen();
+}
+
+void MainWindow::keepOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // However it was placed before or scaled, the window stays wholly on its screen: a figure or button
+    // past the screen's edge can be neither read nor reached. The frame is known once the window shows.
+    const QRect avail = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize fits = (avail.size() - frame).boundedTo(size());
+    if (fits != size())
+        resize(fits);
+    const QSize outer = size() + frame;
+    const int left = std::clamp(x(), avail.left(), avail.left() + avail.width() - outer.width());
+    const int top = std::clamp(y(), avail.top(), avail.top() + avail.height() - outer.height());
+    if (left != x() || top != y())
+        move(left, top);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    keepOnScreen();
 }
 
 bool MainWindow::guardFor(const QWidget* asking) {

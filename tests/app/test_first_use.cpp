@@ -241,6 +241,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.selectTab(TabResults);
         QApplication::processEvents();
+        const QRect avail = w.screen()->availableGeometry();
+        QVERIFY2(avail.contains(w.frameGeometry()), qPrintable(QString("%1,%2 %3x%4 on %5x%6").arg(w.x()).arg(w.y())
+                     .arg(w.width()).arg(w.height()).arg(avail.width()).arg(avail.height()) + QString(" at %1,%2").arg(avail.x()).arg(avail.y())));
+        QVERIFY(w.minimumWidth() <= avail.width() && w.minimumHeight() <= avail.height());
         // At the first-start size the columns fit without scrolling sideways.
         QCOMPARE(paneOf<ResultsPane>(w)->view()->horizontalScrollBar()->maximum(), 0);
         for (const QSize size : {w.size(), w.minimumSize()}) {
