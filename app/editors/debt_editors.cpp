@@ -1,6 +1,7 @@
 #include "app/editors/debt_editors.h"
 
 #include "core/calculators/loan_math.h"
+#include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
 
 #include "app/calculators/mortgage_calculators.h"
@@ -58,8 +59,7 @@ bool DebtDialog::shown(const MaybeRefusal& r) {
 
 void DebtDialog::writeBack() {
     Scenario& s = shell_.scenario();
-    s.events[static_cast<std::size_t>(slot_)] = event_;
-    ++s.event_count;
+    commitEvent(s, slot_, event_);
     shell_.scenarioEdited();
 }
 

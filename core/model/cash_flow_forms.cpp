@@ -222,7 +222,10 @@ void commitEvent(Scenario& s, int slot, const ScenarioEvent& e) {
     s.events[static_cast<std::size_t>(slot)] = e;
     if (e.kind == EventKind::Withdrawal && e.subtype == 1 && e.budget_no >= 1 && e.budget_no <= kMaxBudgets)
         s.budgets[static_cast<std::size_t>(e.budget_no - 1)].account_id = e.account_id;
-    s.event_count = std::min(s.eventCount() + 1, kMaxEvents);
+    // Only a new event counts in. An edited one is already counted, and whatever runs on the scenario
+    // before its editor returns (the event list sorts it) must not see an empty slot counted as well.
+    if (slot >= s.eventCount())
+        s.event_count = std::min(slot + 1, kMaxEvents);
 }
 
 } // namespace ovalune

@@ -117,8 +117,8 @@ ScenarioEvent newFundamentalsEvent(const Scenario& s, int slot);
 inline constexpr TextLimits kAccountWorkingRateLimits{true, -200, 200, "RATE ERROR"};
 FieldCheck checkAccountRate(const std::string& text);
 
-// A completed OK: the event goes into `slot` and is counted (the event list undoes the count for an
-// event that was already in the table). A budget's withdrawal hands its account to the budget.
+// A completed OK: the event goes into `slot`, and is counted when it is new (a slot at or past the
+// count). A budget's withdrawal hands its account to the budget.
 void commitEvent(Scenario& s, int slot, const ScenarioEvent& e);
 
 } // namespace ovalune

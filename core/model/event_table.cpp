@@ -148,8 +148,9 @@ DeleteResult delete_event(Scenario& s, int index) {
 
 namespace {
 
-// The slot editors get the current event slot and the editing flag; their increment of the event
-// count is undone afterwards, since the event was already counted.
+// The slot editors get the current event slot and the editing flag. They count in only a new event;
+// the count is put back afterwards all the same, so an editor that counted an edited event again
+// cannot leave an empty slot counted.
 bool openEditorOn(Scenario& s, const EditorTarget& target, EventEditorLauncher& launcher) {
     const int savedCount = s.event_count;
     if (target.event >= 0)

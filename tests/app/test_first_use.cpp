@@ -12,6 +12,7 @@
 #include "core/model/file_util.h"
 #include "core/model/preferences.h"
 #include "core/output/schedule_rules.h"
+#include "test_shell.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -332,6 +333,33 @@ private slots:
         QVERIFY(QFile::exists(work.filePath("results.sch")));
         QVERIFY(QFile::exists(work.filePath("ptmpsch.dat")));
         QVERIFY2(launch.entries().isEmpty(), qPrintable(launch.entries().join(' ')));
+    }
+
+    void editingAnEventInTheWindowKeepsEveryOtherEvent() {
+        QTemporaryDir work;
+        Session s(path(work));
+        MainWindow& w = s.window;
+        w.selectTab(TabScenario);
+        auto* events = paneOf<EventListPane>(w);
+        QVERIFY(events);
+        auto descriptions = [&w] {
+            QStringList out;
+            for (int i = 0; i < w.scenario().event_count; ++i)
+                out << qs(w.scenario().events[i].description.str());
+            return out;
+        };
+        const QStringList before = descriptions();
+        QCOMPARE(before.size(), 6);
+        int row = -1;
+        for (int r = 0; r < events->model()->rowCount() && row < 0; ++r)
+            if (events->model()->index(r, 0).data(EventListModel::LineRole).toString().contains("Cabin upkeep"))
+                row = r;
+        QVERIFY(row > 0);
+        {
+            OnModal ok([](QWidget* d) { qobject_cast<QDialog*>(d)->accept(); });
+            QCOMPARE(events->openEvent(row, kOpenEdit), row);
+        }
+        QCOMPARE(descriptions(), before);
     }
 
     void theAddEventChooserHoldsTheTabs() {

@@ -368,3 +368,18 @@ TEST(CashFlowForms, CommitCountsTheEventAndHandsABudgetItsAccount) {
     EXPECT_EQ(x.s.budgets[1].account_id, x.brokerage);
     EXPECT_EQ(x.s.events[0].account_id, x.brokerage);
 }
+
+TEST(CashFlowForms, CommitOverAnEventAlreadyCountedKeepsTheCount) {
+    // The event list sorts the table while the editor is still open; an empty slot counted then would
+    // be sorted in and the last real event dropped when the count is put back.
+    Fixture x;
+    ScenarioEvent e;
+    e.kind = EventKind::Withdrawal;
+    commitEvent(x.s, 0, e);
+    commitEvent(x.s, 1, e);
+    ASSERT_EQ(x.s.event_count, 2);
+    e.amount = 7500;
+    commitEvent(x.s, 0, e);
+    EXPECT_EQ(x.s.event_count, 2);
+    EXPECT_EQ(x.s.events[0].amount, 7500.0f);
+}
