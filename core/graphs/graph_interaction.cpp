@@ -13,6 +13,9 @@ constexpr double kFullTurn = 6.28318; // the angle unit the pie is drawn with
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A whole age for the zoom marks; a file's figure far outside any age must not overflow the cast.
+int wholeAge(float age) { return static_cast<int>(std::trunc(std::clamp(age, -1.0e6f, 1.0e6f))); }
+
 bool inside(const Rect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 } // namespace
@@ -227,7 +230,7 @@ PaneAction GraphPane::zoomMark(int chart, int x, int y) {
         a.repaint = true;
         return a;
     }
-    const int age = static_cast<int>(std::trunc(rowAge(rowAt(chart, x))));
+    const int age = wholeAge(rowAge(rowAt(chart, x)));
     view_.zoomTop = valueAt(chart, y);
     if (view_.zoomStartAge == 0) {
         view_.zoomStartAge = age;
@@ -263,15 +266,15 @@ PaneAction GraphPane::applyZoom() {
     int end = view_.zoomEndAge;
     if (end == 0) {
         end = start;
-        start = static_cast<int>(std::trunc(rowAge(0)));
+        start = wholeAge(rowAge(0));
     }
     // A refused zoom keeps the flag, so the value axis is topped at zoomTop over the rows shown.
-    if (end - start < 2 || end > static_cast<int>(std::trunc(data_.end_age))) {
+    if (end - start < 2 || end > wholeAge(data_.end_age)) {
         clearMarks();
         return a;
     }
     const int rows = static_cast<int>(data_.rows.size());
-    const int first = std::clamp(start - static_cast<int>(std::trunc(rowAge(0))), 0, std::max(0, rows - 1));
+    const int first = std::clamp(start - wholeAge(rowAge(0)), 0, std::max(0, rows - 1));
     view_.firstRow = first;
     view_.rowCount = static_cast<float>(std::min(end - start + 1, rows - first));
     clearMarks();
