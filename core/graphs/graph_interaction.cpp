@@ -11,12 +11,18 @@ namespace {
 
 constexpr double kFullTurn = 6.28318; // the angle unit the pie is drawn with
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A whole age for the zoom marks; a file's figure far outside any age must not overflow the cast.
-int wholeAge(float age) { return static_cast<int>(std::trunc(std::clamp(age, -1.0e6f, 1.0e6f))); }
+int wholeAge(float age) {
+    return static_cast<int>(std::trunc(std::clamp(age, -1.0e6f, 1.0e6f)));
+}
 
-bool inside(const Rect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool inside(const Rect& r, int x, int y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 } // namespace
 
@@ -135,7 +141,8 @@ float GraphPane::valueAt(int chart, int y) const {
     const ChartGeometry& g = geometry(chart);
     if (g.plot.plotHeight <= 0)
         return g.scale.axisMin;
-    return static_cast<float>(g.plot.plotBottom - y) / static_cast<float>(g.plot.plotHeight) * g.scale.axisRange +
+    return static_cast<float>(g.plot.plotBottom - y) / static_cast<float>(g.plot.plotHeight) *
+               g.scale.axisRange +
            g.scale.axisMin;
 }
 

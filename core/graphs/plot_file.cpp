@@ -91,12 +91,15 @@ std::optional<std::vector<float>> numbersOf(std::string_view s, std::size_t most
     return out;
 }
 
-bool isDone(std::string_view line) { return line.starts_with("Done"); }
+bool isDone(std::string_view line) {
+    return line.starts_with("Done");
+}
 
 // Walks the lines and refuses with the line number on the first thing out of place.
 class Lines {
 public:
-    Lines(std::vector<std::string_view> lines, std::string name) : lines_(std::move(lines)), name_(std::move(name)) {}
+    Lines(std::vector<std::string_view> lines, std::string name)
+        : lines_(std::move(lines)), name_(std::move(name)) {}
 
     bool atEnd() const { return pos_ >= lines_.size(); }
     std::size_t pos() const { return pos_; }
@@ -108,16 +111,17 @@ public:
 
     Refusal refuse(const std::string& what) const {
         if (atEnd())
-            return makeRefusal(name_ + " cannot be read as a graph file: it ends before " + what + ".", "FILE ERROR");
-        return makeRefusal(strFormat("%s cannot be read as a graph file: line %zu should hold %s.", name_.c_str(),
-                                     pos_ + 1, what.c_str()),
+            return makeRefusal(name_ + " cannot be read as a graph file: it ends before " + what + ".",
+                               "FILE ERROR");
+        return makeRefusal(strFormat("%s cannot be read as a graph file: line %zu should hold %s.",
+                                     name_.c_str(), pos_ + 1, what.c_str()),
                            "FILE ERROR");
     }
 
     // A refusal of the line just taken.
     Refusal refuseLast(const std::string& what) const {
-        return makeRefusal(strFormat("%s cannot be read as a graph file: line %zu should hold %s.", name_.c_str(),
-                                     pos_, what.c_str()),
+        return makeRefusal(strFormat("%s cannot be read as a graph file: line %zu should hold %s.",
+                                     name_.c_str(), pos_, what.c_str()),
                            "FILE ERROR");
     }
 
@@ -175,7 +179,8 @@ MaybeRefusal readPlot(Lines& in, GraphFileRead& out) {
         return in.refuseLast(countWhat);
     const int rows = static_cast<int>(std::trunc(count));
     int m = 0;
-    if (auto r = in.whole(m, 0, kMaxPlotAccounts, strFormat("the number of accounts, 0 to %d", kMaxPlotAccounts)))
+    if (auto r =
+            in.whole(m, 0, kMaxPlotAccounts, strFormat("the number of accounts, 0 to %d", kMaxPlotAccounts)))
         return r;
     g.account_names.resize(static_cast<std::size_t>(m));
     for (std::string& name : g.account_names)
@@ -207,7 +212,8 @@ MaybeRefusal readPlot(Lines& in, GraphFileRead& out) {
             return in.refuse("the age line of " + rowWhat);
         const auto numbers = numbersOf(in.peek(), kPlotRowNumbers);
         if (!numbers || numbers->size() != static_cast<std::size_t>(kPlotRowNumbers))
-            return in.refuse(strFormat("the %d numbers of the age line of %s", kPlotRowNumbers, rowWhat.c_str()));
+            return in.refuse(
+                strFormat("the %d numbers of the age line of %s", kPlotRowNumbers, rowWhat.c_str()));
         in.take();
         GraphRow r{};
         std::copy(numbers->begin(), numbers->end(), r.begin());
@@ -277,8 +283,8 @@ MaybeRefusal readCurves(Lines& in, GraphFileRead& out) {
     g.account_groups.assign(cc, 0);
     g.header = {};
     g.end_age = g.rows.empty() ? 0.0f : g.rows.back()[0];
-    const bool refinance = c == 2 && g.account_names[0] == "Existing Mortgage" &&
-                           g.account_names[1] == "Refinanced Mortgage";
+    const bool refinance =
+        c == 2 && g.account_names[0] == "Existing Mortgage" && g.account_names[1] == "Refinanced Mortgage";
     g.curves_title = refinance ? kRefinanceCurvesTitle : kTradeOffCurvesTitle;
     return std::nullopt;
 }
@@ -297,9 +303,9 @@ GraphFileRead readGraphBytes(std::string_view bytes, const std::string& name) {
     std::vector<std::string_view> lines = splitLines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].size() > kMaxGraphLineChars)
-            return refused(makeRefusal(strFormat("%s cannot be read as a graph file: line %zu is too long.",
-                                                 name.c_str(), i + 1),
-                                       "FILE ERROR"));
+            return refused(makeRefusal(
+                strFormat("%s cannot be read as a graph file: line %zu is too long.", name.c_str(), i + 1),
+                "FILE ERROR"));
     auto parse = [&](bool curves) {
         GraphFileRead out;
         Lines in(lines, name);
@@ -437,12 +443,12 @@ bool saveGraphs(const fs::path& plotFile, const fs::path& target, Prompt& prompt
         // The path as chosen, and its file name: an absolute path to the plot file is just as much the
         // program's own file.
         if (beginsWithPlotinf(shown) || beginsWithPlotinf(target.filename().string())) {
-            prompt.message("Cannot overwrite the system file plotinf. \nChoose another file name.", "FILE WARNING",
-                           Icon::Error);
+            prompt.message("Cannot overwrite the system file plotinf. \nChoose another file name.",
+                           "FILE WARNING", Icon::Error);
             return false;
         }
-        if (prompt.question(shown + " exists - Overwrite anyway?", "FILE WARNING", Buttons::YesNo, Icon::Error) !=
-            Answer::Yes)
+        if (prompt.question(shown + " exists - Overwrite anyway?", "FILE WARNING", Buttons::YesNo,
+                            Icon::Error) != Answer::Yes)
             return false;
         if (!canOpenForWriting(target)) {
             prompt.message("Cannot open " + shown + "!", "FILE ERROR", Icon::Error);
@@ -452,7 +458,8 @@ bool saveGraphs(const fs::path& plotFile, const fs::path& target, Prompt& prompt
     AtomicFile out;
     if (!out.open(target)) {
         if (exists)
-            prompt.message(strFormat("Cannot open %s for writing!", shown.c_str()), "FILE ERROR", Icon::Error);
+            prompt.message(strFormat("Cannot open %s for writing!", shown.c_str()), "FILE ERROR",
+                           Icon::Error);
         else
             prompt.message("Cannot open file!", "FILE ERROR", Icon::Error);
         return false;

@@ -38,7 +38,9 @@ ChartGeometry lineChart(GraphKind kind = GraphKind::NetWorth, Rect frame = {0, 0
     return g;
 }
 
-int xOfAge(int age) { return 100 + (age - 40) * 10 + 5; }
+int xOfAge(int age) {
+    return 100 + (age - 40) * 10 + 5;
+}
 
 struct Pane {
     GraphData data = agesFortyToSixtyNine();
@@ -59,8 +61,8 @@ struct Pane {
 
 TEST(GraphInteraction, AmountTexts) {
     const std::pair<std::string, std::string> amounts[] = {
-        {"1234.56", "$1,234.56"}, {"-1234", "$-1,234"},   {"1234567", "$1,234,567"},
-        {"12 34.5x9", "$1,234.5"}, {"0.00", "$0.00"},     {"999.99", "$999.99"},
+        {"1234.56", "$1,234.56"},  {"-1234", "$-1,234"}, {"1234567", "$1,234,567"},
+        {"12 34.5x9", "$1,234.5"}, {"0.00", "$0.00"},    {"999.99", "$999.99"},
     };
     for (const auto& [in, out] : amounts)
         EXPECT_EQ(formatAmountText(in), out) << in;
@@ -79,11 +81,11 @@ TEST(GraphInteraction, PointerPlaceRowAndValue) {
         float value;
     };
     const Case cases[] = {
-        {100, 500, PointerPlace::Plot, 0, 0},       {105, 300, PointerPlace::Plot, 0, 500},
-        {110, 100, PointerPlace::Plot, 1, 1000},    {255, 400, PointerPlace::Plot, 15, 250},
-        {400, 450, PointerPlace::Plot, 29, 125},    // the right edge belongs to the last row
-        {99, 300, PointerPlace::Elsewhere, 0, 0},   {401, 300, PointerPlace::Elsewhere, 0, 0},
-        {200, 99, PointerPlace::Elsewhere, 0, 0},   {200, 501, PointerPlace::Elsewhere, 0, 0},
+        {100, 500, PointerPlace::Plot, 0, 0},     {105, 300, PointerPlace::Plot, 0, 500},
+        {110, 100, PointerPlace::Plot, 1, 1000},  {255, 400, PointerPlace::Plot, 15, 250},
+        {400, 450, PointerPlace::Plot, 29, 125}, // the right edge belongs to the last row
+        {99, 300, PointerPlace::Elsewhere, 0, 0}, {401, 300, PointerPlace::Elsewhere, 0, 0},
+        {200, 99, PointerPlace::Elsewhere, 0, 0}, {200, 501, PointerPlace::Elsewhere, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

@@ -37,9 +37,13 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void spit(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
-int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Ages 40..69 (30 recorded ages with the closing row) and three accounts in two groups.
 Scenario thirtyAges() {
@@ -114,7 +118,9 @@ TEST(PlotFile, ThirtyAgesOfThreeAccountsWrite143LinesAndReadBackAsTheRun) {
     EXPECT_EQ(g.end_age, 69.0f);
     // The file holds two decimals, so a figure comes back within half a cent of the run's (plus the
     // float's own step at these sizes).
-    auto near = [](float file, float ran) { return std::fabs(file - ran) <= 0.005f + std::fabs(ran) * 1e-6f; };
+    auto near = [](float file, float ran) {
+        return std::fabs(file - ran) <= 0.005f + std::fabs(ran) * 1e-6f;
+    };
     for (std::size_t row = 0; row < g.rows.size(); ++row) {
         SCOPED_TRACE(row);
         for (int c = 0; c < kGraphColumns; ++c)
@@ -157,8 +163,10 @@ TEST(PlotFile, RefusesWhatIsNotAPlotFile) {
         {"ends in a row", good.substr(0, good.find("105.00")), "it ends before age 2 of 2"},
         {"ends in the groups", good.substr(0, good.find("Other")), "it ends before the ten group names"},
         {"no Done", good.substr(0, good.find("Done")), "it ends before \"Done\""},
-        {"nan balance", replaced(good, "105.00\n", "nan\n"), "line 12 should hold an account balance of age 2"},
-        {"inf in an age line", replaced(good, "300.00 10.00", "inf 10.00"), "line 11 should hold the 20 numbers"},
+        {"nan balance", replaced(good, "105.00\n", "nan\n"),
+         "line 12 should hold an account balance of age 2"},
+        {"inf in an age line", replaced(good, "300.00 10.00", "inf 10.00"),
+         "line 11 should hold the 20 numbers"},
         {"beyond a float", replaced(good, "105.00\n", "1e39\n"), "line 12"},
         {"short age line", replaced(good, " 0.00 0.00\n105", "\n105"), "line 11 should hold the 20 numbers"},
         {"group number 10", replaced(good, "\n9\nDone", "\n10\nDone"), "group number, 0 to 9"},
@@ -250,7 +258,8 @@ TEST(PlotFile, CurveFilesOfTheCalculators) {
 
     // No curve, or more than ten, is no chart.
     const std::string head = "1\nDummy\nDummy\nDummy\n3.000000\n";
-    EXPECT_NE(readGraphBytes(head + "0\n0.000000 \nDone\nDone\n").refusal->message.find("number of curves, 1 to 10"),
+    EXPECT_NE(readGraphBytes(head + "0\n0.000000 \nDone\nDone\n")
+                  .refusal->message.find("number of curves, 1 to 10"),
               std::string::npos);
     EXPECT_FALSE(readGraphBytes(head + "11\n").ok());
 }
@@ -267,7 +276,8 @@ struct SaveFixture {
     bool save(const fs::path& target) { return saveGraphs(plot, target, prompt); }
     // Nothing but the files the test made: no temporary file of a save left behind.
     std::size_t files() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()));
     }
 };
 
@@ -311,7 +321,8 @@ TEST(SaveGraphs, RefusesToOverwriteThePlotFileUnderAnyCase) {
         f.prompt.calls.clear();
         EXPECT_FALSE(f.save(target));
         ASSERT_EQ(f.prompt.calls.size(), 1u);
-        EXPECT_EQ(f.prompt.calls[0].text, "Cannot overwrite the system file plotinf. \nChoose another file name.");
+        EXPECT_EQ(f.prompt.calls[0].text,
+                  "Cannot overwrite the system file plotinf. \nChoose another file name.");
         EXPECT_EQ(f.prompt.calls[0].caption, "FILE WARNING");
         EXPECT_EQ(f.prompt.calls[0].icon, Icon::Error);
         EXPECT_EQ(slurp(target), before);
