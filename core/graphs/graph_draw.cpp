@@ -278,7 +278,7 @@ Rect legendBox(const ChartModel& model, const PlotFrame& f) {
 void drawLegend(const DrawContext& c, const ChartModel& model, const Rect& box) {
     const int lh = c.m.lineHeight, cw = c.m.charWidth;
     const int n = static_cast<int>(model.series.size());
-    drawFramedBox(c.ops.scene(), box.left - 4, box.top - 2, box.width() + 4, n * lh + 4, true);
+    c.ops.fillRect({box.left - 3, box.top - 2, box.right, box.top + n * lh + 3}, kButtonFace);
     for (int i = 0; i < n; ++i) {
         const ChartSeries& s = model.series[static_cast<std::size_t>(i)];
         const int y = c.m.lineHeight * (i + 1) + box.top - lh;
@@ -288,6 +288,7 @@ void drawLegend(const DrawContext& c, const ChartModel& model, const Rect& box) 
                    true, colourEntry(0), true, colourEntry(s.colour));
         c.ops.text(box.left + 2 * cw, y, s.label, colourEntry(0));
     }
+    drawFramedBox(c.ops.scene(), box.left - 4, box.top - 3, box.width() + 4, n * lh + 6, true);
 }
 
 void drawLines(const DrawContext& c, const ChartModel& model, const PlotFrame& f, const AxisScale& s) {
@@ -403,8 +404,7 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
         const int left = frame.left + cw;
         const int top = frame.top + lh;
         g.pieLegend = {left, top, left + legendWidth, top + rows * lh};
-        drawFramedBox(c.ops.scene(), left - 4, top - 2, legendWidth + 4, rows * lh + 4, true);
-        c.ops.fillRect({left - 3, top - 1, left + legendWidth, top + rows * lh + 2}, kButtonFace);
+        c.ops.fillRect({left - 3, top - 2, left + legendWidth, top + rows * lh + 3}, kButtonFace);
         for (int j = 0; j < n; ++j) {
             const int y = top + j * lh;
             const auto ju = static_cast<std::size_t>(j);
@@ -421,6 +421,7 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
         }
         if (percentages)
             c.ops.text(left + cw / 2, top + n * lh, totalLine, colourEntry(0));
+        drawFramedBox(c.ops.scene(), left - 4, top - 3, legendWidth + 4, rows * lh + 6, true);
     }
 
     const int cx = (frame.left + frame.right) / 2 + legendWidth / 2;
@@ -486,12 +487,19 @@ ChartGeometry drawChart(const DrawContext& c, GraphKind kind, const Rect& frame)
         return drawPie(c, model, frame);
 
     PlotFrame f = layoutPlot(frame, c.m, st.rowCount, c.compact, st.printing);
+    const bool threeD = st.style == ChartStyle::Bars3D;
+    if (threeD) {
+        // The back plane stands 1.3 columns to the right of the front: the columns make room for it so
+        // the deepest bars stay inside the frame.
+        const float room = static_cast<float>(frame.right - (f.plotLeft + 2 * c.m.charWidth));
+        f.columnWidth = std::max(truncInt(room / (st.rowCount + 1.3f)), 0);
+        f.plotWidth = truncInt(static_cast<float>(f.columnWidth) * st.rowCount);
+    }
     ValueRange vr = valueRange(model, st.firstRow, st.rowCount);
     if (st.zoomed)
         vr.max = st.zoomTop;
     AxisScale s = computeAxisScale(vr.min, vr.max);
     f.zeroY = valueToY(f, s, 0.0f);
-    const bool threeD = st.style == ChartStyle::Bars3D;
     drawAxes(c, f, st.rowCount, threeD);
     drawAxisLabels(c, f, s);
 

@@ -63,7 +63,9 @@ graphs::TextMetrics metricsFor(QPaintDevice& device, int pixelHeight) {
     const QFontMetrics fm(graphFont(pixelHeight), &device);
     graphs::TextMetrics m;
     m.textHeight = fm.height();
-    m.lineHeight = fm.height() + std::max(fm.leading(), 0);
+    // Fonts that report no external leading would set lines flush against each other and against the
+    // framed boxes' bevels; a few pixels keep them apart as the screen font's own leading does.
+    m.lineHeight = fm.height() + std::max(fm.leading(), 3);
     m.charWidth = std::max(fm.horizontalAdvance(QLatin1Char('0')), 1);
     return m;
 }
