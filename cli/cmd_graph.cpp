@@ -35,10 +35,11 @@ struct KindName {
     const char* name;
     GraphKind kind;
 };
-constexpr KindName kKinds[] = {{"networth", GraphKind::NetWorth},   {"incoming-outgoing", GraphKind::IncomingOutgoing},
-                               {"incoming", GraphKind::Incoming},   {"outgoing", GraphKind::Outgoing},
-                               {"groups", GraphKind::Groups},       {"accounts", GraphKind::Accounts},
-                               {"pie", GraphKind::Pie},             {"summary", GraphKind::NetWorth}};
+constexpr KindName kKinds[] = {
+    {"networth", GraphKind::NetWorth}, {"incoming-outgoing", GraphKind::IncomingOutgoing},
+    {"incoming", GraphKind::Incoming}, {"outgoing", GraphKind::Outgoing},
+    {"groups", GraphKind::Groups},     {"accounts", GraphKind::Accounts},
+    {"pie", GraphKind::Pie},           {"summary", GraphKind::NetWorth}};
 
 int usageError(const std::string& message) {
     std::cerr << "ovalune-cli: " << message << "\nusage: ovalune-cli " << kUsage << '\n';
@@ -147,8 +148,8 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
     if (accounts) {
         const int count = static_cast<int>(data.account_names.size());
         if (firstAccount > count) {
-            ctx.prompt.message("The scenario has " + std::to_string(count) + " account(s); there is no account " +
-                                   std::to_string(firstAccount) + ".",
+            ctx.prompt.message("The scenario has " + std::to_string(count) +
+                                   " account(s); there is no account " + std::to_string(firstAccount) + ".",
                                "GRAPH ERROR", Icon::Error);
             return kExitFailure;
         }
@@ -163,7 +164,8 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
                 break;
             }
         if (row < 0) {
-            ctx.prompt.message("The projection has no age " + std::to_string(age) + ".", "GRAPH ERROR", Icon::Error);
+            ctx.prompt.message("The projection has no age " + std::to_string(age) + ".", "GRAPH ERROR",
+                               Icon::Error);
             return kExitFailure;
         }
         state.pieRow = row;

@@ -25,7 +25,9 @@ constexpr std::array<Rgb, 12> kColours{{{0, 0, 0},
                                         {52, 255, 255},
                                         {100, 100, 100}}};
 
-int textWidth(const TextMetrics& m, const std::string& t) { return static_cast<int>(t.size()) * m.charWidth; }
+int textWidth(const TextMetrics& m, const std::string& t) {
+    return static_cast<int>(t.size()) * m.charWidth;
+}
 
 // Appends drawing operations; every helper leaves a self-contained op, so nothing carries over between
 // operations the way a selected pen or brush would.
@@ -156,7 +158,8 @@ void addAccounts(ChartModel& m, const GraphData& data, int first, int count) {
         cs.label = data.account_names[static_cast<std::size_t>(a)];
         cs.colour = a - first + 1;
         for (const auto& row : data.balances)
-            cs.values.push_back(static_cast<std::size_t>(a) < row.size() ? row[static_cast<std::size_t>(a)] : 0.0f);
+            cs.values.push_back(static_cast<std::size_t>(a) < row.size() ? row[static_cast<std::size_t>(a)]
+                                                                         : 0.0f);
         m.series.push_back(std::move(cs));
     }
     m.maxOver = m.minOver = range(0, static_cast<int>(m.series.size()));
@@ -167,7 +170,9 @@ float rowValue(const std::vector<float>& v, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < v.size() ? v[static_cast<std::size_t>(row)] : 0.0f;
 }
 
-int truncInt(double v) { return static_cast<int>(std::trunc(v)); }
+int truncInt(double v) {
+    return static_cast<int>(std::trunc(v));
+}
 
 // The shown rows: all of them unless zoomed.
 void settleRows(const GraphData& data, GraphViewState& st) {
@@ -312,7 +317,8 @@ void drawLines(const DrawContext& c, const ChartModel& model, const PlotFrame& f
     }
 }
 
-void drawBars(const DrawContext& c, const ChartModel& model, const PlotFrame& f, const AxisScale& s, bool threeD) {
+void drawBars(const DrawContext& c, const ChartModel& model, const PlotFrame& f, const AxisScale& s,
+              bool threeD) {
     const int n = static_cast<int>(model.series.size());
     const int last = c.st.firstRow + truncInt(c.st.rowCount);
     const bool cutTop = threeD && c.st.zoomed && model.kind == GraphKind::Accounts;
@@ -320,7 +326,8 @@ void drawBars(const DrawContext& c, const ChartModel& model, const PlotFrame& f,
     std::vector<float> values(static_cast<std::size_t>(n));
     for (int r = c.st.firstRow; r < last; ++r) {
         for (int i = 0; i < n; ++i)
-            values[static_cast<std::size_t>(i)] = rowValue(model.series[static_cast<std::size_t>(i)].values, r);
+            values[static_cast<std::size_t>(i)] =
+                rowValue(model.series[static_cast<std::size_t>(i)].values, r);
         const std::vector<int> order = barOrder(values);
         const int x = rowToX(f, c.st.firstRow, r);
         for (int rank = 0; rank < n; ++rank) {
@@ -353,7 +360,6 @@ void drawHeaderLines(const DrawContext& c, const Rect& frame, bool underPie) {
 
 // The frame of the whole graph and its captions, after the chart.
 void drawCaptions(const DrawContext& c, const Rect& frame, bool pie) {
-    const int cw = c.m.charWidth;
     if (c.st.printing) {
         if (c.st.printLayout == 0) {
             const std::string& t = c.st.graphTitle;
@@ -365,11 +371,10 @@ void drawCaptions(const DrawContext& c, const Rect& frame, bool pie) {
         }
         return;
     }
-    (void)cw;
     if (c.compact) {
         const std::string t = quadrantCaption(c.st.quadrant);
-        c.ops.text((frame.left + frame.right) / 2 - textWidth(c.m, t) / 2, frame.bottom - c.m.lineHeight - 8, t,
-                   colourEntry(0));
+        c.ops.text((frame.left + frame.right) / 2 - textWidth(c.m, t) / 2, frame.bottom - c.m.lineHeight - 8,
+                   t, colourEntry(0));
     } else {
         drawHeaderLines(c, frame, pie);
     }
@@ -426,10 +431,8 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
 
     const int cx = (frame.left + frame.right) / 2 + legendWidth / 2;
     const int cy = (frame.top + frame.bottom) / 2 - (c.compact ? lh : 0);
-    int r0 = c.compact ? std::min(frame.height(), frame.width()) / 2 + lh
-                       : std::min(frame.height(), frame.width() - (3 * legendWidth) / 4) / 2;
-    if (c.compact)
-        r0 = std::min(r0, std::min(frame.height(), frame.width()) / 2 + lh);
+    const int r0 = c.compact ? std::min(frame.height(), frame.width()) / 2 + lh
+                             : std::min(frame.height(), frame.width() - (3 * legendWidth) / 4) / 2;
     const int radius = std::max(r0 - 3 * lh, 1);
     const int shadow = c.compact ? 2 : 4;
     g.pieCentreX = cx;
@@ -444,7 +447,8 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
                 if (slices.cumulative[ju] != slices.cumulative[ju + 1]) {
                     // Two half pies: one sector of a full turn has no edge to start from.
                     c.ops.pie({cx, cy}, radius, 0.0, std::numbers::pi, colourEntry(slices.colours[ju]));
-                    c.ops.pie({cx, cy}, radius, std::numbers::pi, std::numbers::pi, colourEntry(slices.colours[ju]));
+                    c.ops.pie({cx, cy}, radius, std::numbers::pi, std::numbers::pi,
+                              colourEntry(slices.colours[ju]));
                 }
             }
         } else {
@@ -464,7 +468,8 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
             }
         }
     }
-    c.ops.text(cx - 3 * cw, cy + radius + shadow, pieAgeCaption(c.data.rows.empty() ? 0.0f : c.data.rows[static_cast<std::size_t>(row)][0]),
+    c.ops.text(cx - 3 * cw, cy + radius + shadow,
+               pieAgeCaption(c.data.rows.empty() ? 0.0f : c.data.rows[static_cast<std::size_t>(row)][0]),
                colourEntry(0));
     return g;
 }
@@ -476,7 +481,8 @@ ChartGeometry drawChart(const DrawContext& c, GraphKind kind, const Rect& frame)
     g.kind = kind;
     settleRows(c.data, st);
     const bool pie = kind == GraphKind::Pie;
-    const GraphKind modelKind = pie ? (c.compact && !st.printing ? quadrantKind(st.quadrant) : st.previousKind) : kind;
+    const GraphKind modelKind =
+        pie ? (c.compact && !st.printing ? quadrantKind(st.quadrant) : st.previousKind) : kind;
     const ChartModel model = chartModel(c.data, modelKind == GraphKind::Pie ? GraphKind::NetWorth : modelKind,
                                         st.firstAccount, st.accountCount);
     if (c.data.rows.empty() || st.rowCount < 1.0f) {
@@ -526,7 +532,8 @@ ChartGeometry drawChart(const DrawContext& c, GraphKind kind, const Rect& frame)
     return g;
 }
 
-void drawPanel(const GraphData& data, const GraphViewState& st, const Rect& area, const TextMetrics& m, Ops& ops) {
+void drawPanel(const GraphData& data, const GraphViewState& st, const Rect& area, const TextMetrics& m,
+               Ops& ops) {
     const int lh = m.lineHeight, cw = m.charWidth;
     const int width = std::min(area.width() - 16, 34 * cw);
     const int height = 12 * lh + lh / 2;
@@ -555,17 +562,26 @@ void drawPanel(const GraphData& data, const GraphViewState& st, const Rect& area
 
 } // namespace
 
-Rgb colourEntry(int entry) { return kColours[static_cast<std::size_t>(std::clamp(entry, 0, 11))]; }
+Rgb colourEntry(int entry) {
+    return kColours[static_cast<std::size_t>(std::clamp(entry, 0, 11))];
+}
 
 std::string graphTitle(GraphKind kind) {
     switch (kind) {
-    case GraphKind::NetWorth: return "NET WORTH";
-    case GraphKind::IncomingOutgoing: return "INCOMING / OUTGOING";
-    case GraphKind::Incoming: return "INCOMING";
-    case GraphKind::Outgoing: return "OUTGOING";
-    case GraphKind::Accounts: return "ACCOUNTS";
-    case GraphKind::Groups: return "GROUPS";
-    case GraphKind::Pie: return "";
+    case GraphKind::NetWorth:
+        return "NET WORTH";
+    case GraphKind::IncomingOutgoing:
+        return "INCOMING / OUTGOING";
+    case GraphKind::Incoming:
+        return "INCOMING";
+    case GraphKind::Outgoing:
+        return "OUTGOING";
+    case GraphKind::Accounts:
+        return "ACCOUNTS";
+    case GraphKind::Groups:
+        return "GROUPS";
+    case GraphKind::Pie:
+        return "";
     }
     return "";
 }
@@ -727,7 +743,8 @@ PieSlices pieSlices(const ChartModel& m, int row) {
     return p;
 }
 
-ChartGeometry drawGraph(const GraphData& data, GraphViewState& state, Rect frame, const TextMetrics& m, Scene& out) {
+ChartGeometry drawGraph(const GraphData& data, GraphViewState& state, Rect frame, const TextMetrics& m,
+                        Scene& out) {
     Ops ops(out);
     const bool compact = state.quadrant >= 1 || (state.printing && state.printLayout != 0);
     DrawContext c{data, state, m, ops, compact};
@@ -751,10 +768,14 @@ Rect summaryQuadrant(const Rect& pane, int quadrant) {
     const int w2 = w - w / 2, h2 = h - h / 2;
     const int l = pane.left, t = pane.top;
     switch (quadrant) {
-    case 1: return {l, t, l + w2 - 6, t + h2 - 18};
-    case 2: return {l + w / 2, t, l + w - 6, t + h2 - 18};
-    case 3: return {l + w / 2, t + h / 2 - 6, l + w - 6, t + h - 6};
-    default: return {l, t + h / 2 - 6, l + w2 - 6, t + h - 6};
+    case 1:
+        return {l, t, l + w2 - 6, t + h2 - 18};
+    case 2:
+        return {l + w / 2, t, l + w - 6, t + h2 - 18};
+    case 3:
+        return {l + w / 2, t + h / 2 - 6, l + w - 6, t + h - 6};
+    default:
+        return {l, t + h / 2 - 6, l + w2 - 6, t + h - 6};
     }
 }
 
@@ -834,7 +855,9 @@ std::vector<PanelLine> summaryPanelLines(const GraphData& data, int row, int poi
 
     const int endAge = truncInt(data.end_age);
     const Position e = positionAt(endAge, data.rows.back());
-    const char* fmt = endAge < 10 ? "Age %1d Net Worth" : endAge < 100 ? "Age %2d Net Worth" : "Age %3d Net Worth";
+    const char* fmt = endAge < 10    ? "Age %1d Net Worth"
+                      : endAge < 100 ? "Age %2d Net Worth"
+                                     : "Age %3d Net Worth";
     add(strFormat(fmt, endAge), e.netWorth(), 0, 12);
     return lines;
 }
@@ -852,24 +875,32 @@ Rect printQuarter(const Rect& pageFrame, const TextMetrics& m, int layout) {
     p.bottom -= 5 * m.lineHeight;
     const int w = p.width(), h = p.height();
     switch (layout) {
-    case 1: return {p.left, p.top, p.left + w / 2 - 6, p.top + h / 2 - 18};
-    case 2: return {p.left + w / 2 + 6, p.top, p.right - 6, p.top + h / 2 - 18};
-    case 3: return {p.left + w / 2 + 6, p.top + h / 2 + 6, p.right - 6, p.bottom - 6};
-    default: return {p.left, p.top + h / 2 + 6, p.left + w / 2 - 6, p.bottom - 6};
+    case 1:
+        return {p.left, p.top, p.left + w / 2 - 6, p.top + h / 2 - 18};
+    case 2:
+        return {p.left + w / 2 + 6, p.top, p.right - 6, p.top + h / 2 - 18};
+    case 3:
+        return {p.left + w / 2 + 6, p.top + h / 2 + 6, p.right - 6, p.bottom - 6};
+    default:
+        return {p.left, p.top + h / 2 + 6, p.left + w / 2 - 6, p.bottom - 6};
     }
 }
 
 GraphKind printQuarterKind(int layout) {
     switch (layout) {
-    case 1: return GraphKind::NetWorth;
-    case 2: return GraphKind::IncomingOutgoing;
-    case 3: return GraphKind::Outgoing;
-    default: return GraphKind::Incoming;
+    case 1:
+        return GraphKind::NetWorth;
+    case 2:
+        return GraphKind::IncomingOutgoing;
+    case 3:
+        return GraphKind::Outgoing;
+    default:
+        return GraphKind::Incoming;
     }
 }
 
-ChartGeometry drawPrintedGraph(const GraphData& data, GraphViewState& state, Rect pageFrame, const TextMetrics& m,
-                               Scene& out) {
+ChartGeometry drawPrintedGraph(const GraphData& data, GraphViewState& state, Rect pageFrame,
+                               const TextMetrics& m, Scene& out) {
     state.printing = true;
     if (state.printLayout == 0)
         return drawGraph(data, state, printSingleFrame(pageFrame), m, out);
@@ -881,7 +912,8 @@ ChartGeometry drawPrintedGraph(const GraphData& data, GraphViewState& state, Rec
         Rect p = pageFrame;
         p.bottom -= 5 * m.lineHeight;
         const int centre = (p.left + p.right) / 2;
-        ops.text(centre - textWidth(m, "Summary") / 2, p.bottom - 4 * m.lineHeight - 9, "Summary", colourEntry(0));
+        ops.text(centre - textWidth(m, "Summary") / 2, p.bottom - 4 * m.lineHeight - 9, "Summary",
+                 colourEntry(0));
         for (int k = 3; k >= 1; --k) {
             const std::string& t = data.header[static_cast<std::size_t>(3 - k)];
             ops.text(centre - textWidth(m, t) / 2, p.bottom - k * m.lineHeight - 9, t, colourEntry(0));
@@ -919,7 +951,8 @@ void drawFramedBox(Scene& out, int x, int y, int w, int h, bool withShadow) {
     ops.polyline({{x + w - 2, y + 2}, {x + w - 2, y + h - 2}, {x + 2, y + h - 2}}, grey, 1);
 }
 
-void drawValueLabel(Scene& out, const TextMetrics& m, int x, int y, const std::string& text, bool rightAligned) {
+void drawValueLabel(Scene& out, const TextMetrics& m, int x, int y, const std::string& text,
+                    bool rightAligned) {
     Ops ops(out);
     const int w = static_cast<int>(text.size() + 2) * m.charWidth;
     const int left = rightAligned ? x - w : x;

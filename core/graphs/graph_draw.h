@@ -30,8 +30,8 @@ struct ChartModel {
     GraphKind kind = GraphKind::NetWorth;
     std::string title;
     std::vector<ChartSeries> series;
-    std::vector<int> maxOver; // series whose values set the top
-    std::vector<int> minOver; // series whose values set the bottom
+    std::vector<int> maxOver;     // series whose values set the top
+    std::vector<int> minOver;     // series whose values set the bottom
     bool leaveOutLastRow = false; // flow kinds: the closing row repeats the last age's flows
     int firstSlice = 0;           // the pie leaves out a leading total
 };
@@ -79,7 +79,8 @@ PieSlices pieSlices(const ChartModel& m, int row);
 
 // A single graph (quadrant 0) or one chart of the summary (quadrants 1..3) into `frame`. Sets the
 // state's shown rows when not zoomed and forces lines when fewer than three rows are shown.
-ChartGeometry drawGraph(const GraphData& data, GraphViewState& state, Rect frame, const TextMetrics& m, Scene& out);
+ChartGeometry drawGraph(const GraphData& data, GraphViewState& state, Rect frame, const TextMetrics& m,
+                        Scene& out);
 
 // The four-part view in `pane`: NET WORTH, INCOMING and OUTGOING charts (or their pies) and the value
 // panel of the row `pieRow`. Returns the geometry of the three charts.
@@ -107,12 +108,13 @@ Rect printQuarter(const Rect& pageFrame, const TextMetrics& m, int layout);
 GraphKind printQuarterKind(int layout);
 // One printed page: a single graph (printLayout 0) or the quarter printLayout of the four-graph page
 // with its outline and, for quarter 4, the page's "Summary" and header lines.
-ChartGeometry drawPrintedGraph(const GraphData& data, GraphViewState& state, Rect pageFrame, const TextMetrics& m,
-                               Scene& out);
+ChartGeometry drawPrintedGraph(const GraphData& data, GraphViewState& state, Rect pageFrame,
+                               const TextMetrics& m, Scene& out);
 
 // The bevelled frame around legends, labels, panels and the whole graph.
 void drawFramedBox(Scene& out, int x, int y, int w, int h, bool withShadow);
 // A value label in the label font on a button-face strip, starting at x (or ending there).
-void drawValueLabel(Scene& out, const TextMetrics& m, int x, int y, const std::string& text, bool rightAligned);
+void drawValueLabel(Scene& out, const TextMetrics& m, int x, int y, const std::string& text,
+                    bool rightAligned);
 
 } // namespace ovalune::graphs

@@ -184,7 +184,9 @@ int valueToY(const PlotFrame& f, const AxisScale& s, float value) {
     return static_cast<int>(y);
 }
 
-int rowToX(const PlotFrame& f, int firstRow, int row) { return f.plotLeft + (row - firstRow) * f.columnWidth; }
+int rowToX(const PlotFrame& f, int firstRow, int row) {
+    return f.plotLeft + (row - firstRow) * f.columnWidth;
+}
 
 int valueLabelStride(const PlotFrame& f) {
     int s = 1;

@@ -15,8 +15,8 @@ namespace ovalune::render {
 
 namespace {
 
-void drawInto(QPaintDevice& device, QPainter& painter, const graphs::GraphData& data, graphs::GraphViewState& state,
-              const GraphImage& image, int fontPixels) {
+void drawInto(QPaintDevice& device, QPainter& painter, const graphs::GraphData& data,
+              graphs::GraphViewState& state, const GraphImage& image, int fontPixels) {
     const graphs::TextMetrics m = metricsFor(device, fontPixels);
     graphs::Scene scene;
     scene.width = image.width;
@@ -35,13 +35,16 @@ void drawInto(QPaintDevice& device, QPainter& painter, const graphs::GraphData& 
 
 } // namespace
 
-int defaultFontPixelHeight(int height) { return std::clamp(height / 48, 10, 40); }
+int defaultFontPixelHeight(int height) {
+    return std::clamp(height / 48, 10, 40);
+}
 
 bool renderGraphImage(const graphs::GraphData& data, graphs::GraphViewState& state, const GraphImage& image,
                       std::string& bytes) {
     if (image.width <= 0 || image.height <= 0)
         return false;
-    const int fontPixels = image.fontPixelHeight > 0 ? image.fontPixelHeight : defaultFontPixelHeight(image.height);
+    const int fontPixels =
+        image.fontPixelHeight > 0 ? image.fontPixelHeight : defaultFontPixelHeight(image.height);
     QByteArray out;
     QBuffer buffer(&out);
     if (!buffer.open(QIODevice::WriteOnly))

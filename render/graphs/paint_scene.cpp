@@ -13,7 +13,9 @@ namespace ovalune::render {
 
 namespace {
 
-QColor toQt(graphs::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toQt(graphs::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QPen penOf(const graphs::DrawOp& op) {
     if (!op.pen)
@@ -38,7 +40,9 @@ QRectF boxOf(const graphs::DrawOp& op) {
 }
 
 // Qt counts angles counter-clockwise in sixteenths of a degree; the scene clockwise in radians.
-int qtAngle(double radians) { return static_cast<int>(std::lround(-radians * 180.0 / std::numbers::pi * 16.0)); }
+int qtAngle(double radians) {
+    return static_cast<int>(std::lround(-radians * 180.0 / std::numbers::pi * 16.0));
+}
 
 } // namespace
 

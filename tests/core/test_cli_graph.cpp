@@ -18,8 +18,9 @@ namespace {
 class GraphCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ovalune_gcli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() /
+            ("ovalune_gcli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -36,7 +37,9 @@ protected:
         return true;
     }
 
-    static std::string example(int n) { return std::string(OVALUNE_EXAMPLES_DIR) + "/EXAMPLE" + std::to_string(n) + ".RET"; }
+    static std::string example(int n) {
+        return std::string(OVALUNE_EXAMPLES_DIR) + "/EXAMPLE" + std::to_string(n) + ".RET";
+    }
 
     fs::path dir;
 };
@@ -68,9 +71,9 @@ TEST_F(GraphCli, WritesAnImageOfTheRequestedSize) {
 }
 
 TEST_F(GraphCli, UsageErrorsExitOne) {
-    for (const char* args : {"bogus --png x.png", "networth", "networth --png a.png --svg b.svg",
-                             "networth --style pies --png x.png", "accounts --png x.png",
-                             "networth --size 10x10 --png x.png"}) {
+    for (const char* args :
+         {"bogus --png x.png", "networth", "networth --png a.png --svg b.svg",
+          "networth --style pies --png x.png", "accounts --png x.png", "networth --size 10x10 --png x.png"}) {
         SCOPED_TRACE(args);
         const auto r = runCli("graph '" + example(1) + "' " + args, dir);
         EXPECT_EQ(r.exitCode, 1);

@@ -35,7 +35,8 @@ GraphData netWorthData(const std::vector<std::array<float, 6>>& positions) {
 }
 
 int countOps(const Scene& s, DrawOp::Type t) {
-    return static_cast<int>(std::count_if(s.ops.begin(), s.ops.end(), [t](const DrawOp& o) { return o.type == t; }));
+    return static_cast<int>(
+        std::count_if(s.ops.begin(), s.ops.end(), [t](const DrawOp& o) { return o.type == t; }));
 }
 
 std::vector<const DrawOp*> opsOfColour(const Scene& s, DrawOp::Type t, Rgb c, bool fillColour) {
@@ -82,7 +83,8 @@ TEST(Lines, RunsOfZerosAndTheZeroLineOnlyMove) {
 }
 
 TEST(Lines, AllZeroChartDrawsNoSeriesLine) {
-    GraphData d = netWorthData({{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
+    GraphData d =
+        netWorthData({{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
     GraphViewState st;
     Scene scene;
     const ChartGeometry g = drawGraph(d, st, {0, 0, 800, 600}, kMetrics, scene);
@@ -95,8 +97,8 @@ TEST(Lines, AllZeroChartDrawsNoSeriesLine) {
 
 TEST(Style, FewerThanThreeRowsForceLines) {
     for (int rows : {2, 3}) {
-        GraphData d = netWorthData(std::vector<std::array<float, 6>>(static_cast<std::size_t>(rows),
-                                                                     {100, 60, 40, 0, 0, 0}));
+        GraphData d = netWorthData(
+            std::vector<std::array<float, 6>>(static_cast<std::size_t>(rows), {100, 60, 40, 0, 0, 0}));
         GraphViewState st;
         st.style = ChartStyle::FlatBars;
         st.legendHidden = true; // its colour boxes are filled rectangles too

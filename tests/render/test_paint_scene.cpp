@@ -154,7 +154,8 @@ TEST_F(PaintScene, ImageBytesOfBothFormats) {
         ASSERT_TRUE(render::renderGraphImage(d, st, image, bytes));
         if (format == render::ImageFormat::Png) {
             QImage img;
-            ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())));
+            ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                         static_cast<int>(bytes.size())));
             EXPECT_EQ(img.size(), QSize(400, 300));
         } else {
             EXPECT_NE(bytes.find("<svg"), std::string::npos);
