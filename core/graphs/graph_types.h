@@ -29,14 +29,14 @@ using GraphRow = std::array<float, kGraphColumns>;
 
 // One projection as the charts see it: taken from a finished run or read back from a plot file.
 struct GraphData {
-    int kind_at_run = 1;                      // line 1 of a plot file
-    std::array<std::string, 3> header;        // "File: ...", "Date: ...", "Time: ..." (or the report titles)
-    std::vector<GraphRow> rows;               // one per recorded age, in order
-    std::vector<std::string> account_names;   // in the order of the balances
-    std::vector<std::vector<float>> balances; // [row][account], at the top of the row's age
+    int kind_at_run = 1;                  // line 1 of a plot file
+    std::array<std::string, 3> header;    // "File: ...", "Date: ...", "Time: ..." (or the report titles)
+    std::vector<GraphRow> rows;           // one per recorded age, in order
+    std::vector<std::string> account_names;        // in the order of the balances
+    std::vector<std::vector<float>> balances;      // [row][account], at the top of the row's age
     std::array<std::string, kGraphGroups> group_names;
-    std::vector<int> account_groups; // group number 0..9 of each account
-    float end_age = 0;               // the scenario's end age (zoom limit, panel's last line)
+    std::vector<int> account_groups;               // group number 0..9 of each account
+    float end_age = 0;                             // the scenario's end age (zoom limit, panel's last line)
     // Per whole age (index = age) for the summary panel. Empty when the data came from a file; the
     // panel then reads the row's own columns.
     struct ByAge {
@@ -55,9 +55,9 @@ struct GraphViewState {
     std::string graphTitle = "NET WORTH";
     int firstAccount = 0;
     int accountCount = 0;
-    bool summary = false; // the four-part summary tab
-    int quadrant = 0;     // 0 single graph; 1..3 summary charts; 4 the value panel
-    int pointerChart = 0; // 0 none, 1..3: the summary chart the pointer was last over
+    bool summary = false;  // the four-part summary tab
+    int quadrant = 0;      // 0 single graph; 1..3 summary charts; 4 the value panel
+    int pointerChart = 0;  // 0 none, 1..3: the summary chart the pointer was last over
     int firstRow = 0;
     float rowCount = 0;
     bool zoomed = false;
