@@ -1,4 +1,5 @@
 #include "core/graphs/graph_interaction.h"
+#include "core/graphs/graph_scale.h"
 
 #include "core/text/format.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr double kFullTurn = 6.28318; // the angle unit the pie is drawn with
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // A whole age for the zoom marks; a file's figure far outside any age must not overflow the cast.
 int wholeAge(float age) {
     return static_cast<int>(std::trunc(std::clamp(age, -1.0e6f, 1.0e6f)));
@@ -26,31 +23,11 @@ bool inside(const Rect& r, int x, int y) {
 
 } // namespace
 
-std::string formatAmountText(std::string_view text, bool withLeadingBlank) {
-    const std::string s = StripNumber(text);
-    std::size_t dot = s.find('.');
-    if (dot == std::string::npos)
-        dot = s.size();
-    std::size_t firstDigit = 0;
-    while (firstDigit < dot && !isDigit(s[firstDigit]))
-        ++firstDigit;
-    std::string out = withLeadingBlank ? " $" : "$";
-    out.append(s, 0, firstDigit);
-    const std::size_t digits = dot - firstDigit;
-    for (std::size_t i = 0; i < digits; ++i) {
-        if (i > 0 && (digits - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(s[firstDigit + i]);
-    }
-    out.append(s, dot, std::string::npos);
-    return out;
-}
-
 std::string readoutText(float value) {
     if (value < 0.0f)
-        return "-" + formatAmountText(strFormat("%.2f", static_cast<double>(-value)));
+        return "-" + formatAmount(strFormat("%.2f", static_cast<double>(-value)));
     // + 0.0 turns -0 into 0, so a value on the zero line never reads "$-0.00".
-    return formatAmountText(strFormat("%.2f", static_cast<double>(value) + 0.0));
+    return formatAmount(strFormat("%.2f", static_cast<double>(value) + 0.0));
 }
 
 std::optional<PieSlice> pieSliceAt(const ChartGeometry& pie, int x, int y) {
@@ -78,7 +55,7 @@ std::optional<PieSlice> pieSliceAt(const ChartGeometry& pie, int x, int y) {
     PieSlice slice;
     slice.index = static_cast<int>(j);
     slice.name = j < pie.sliceNames.size() ? pie.sliceNames[j] : std::string();
-    slice.amount = formatAmountText(strFormat("%.2f", c[j + 1] - c[j]));
+    slice.amount = formatAmount(strFormat("%.2f", c[j + 1] - c[j]));
     return slice;
 }
 

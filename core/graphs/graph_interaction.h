@@ -14,11 +14,6 @@
 
 namespace ovalune::graphs {
 
-// Money text of a value label: blanks removed and cut as StripNumber does, "$" in front and "," between
-// groups of three digits of the integer part (counted from the "." or from the end), a "-" kept after
-// the "$" ("-1234" -> "$-1,234"); with a leading blank when asked.
-std::string formatAmountText(std::string_view text, bool withLeadingBlank = false);
-
 // The read-out of a value under the pointer: "$1,234.56", or "-$1,234.56" below 0.
 std::string readoutText(float value);
 
@@ -33,7 +28,7 @@ struct PointerHit {
 struct PieSlice {
     int index = 0;
     std::string name;
-    std::string amount; // c[j+1] - c[j] through formatAmountText
+    std::string amount; // c[j+1] - c[j] through formatAmount
 };
 
 // The slice at (x, y) of a drawn pie: by the angle from 3 o'clock, clockwise on screen, against the

@@ -2,6 +2,7 @@
 // pointer, values, read-outs, pie slices, zoom, chart style, legend and the summary's arrow keys.
 
 #include "core/graphs/graph_interaction.h"
+#include "core/graphs/graph_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ TEST(GraphInteraction, AmountTexts) {
         {"12 34.5x9", "$1,234.5"}, {"0.00", "$0.00"},    {"999.99", "$999.99"},
     };
     for (const auto& [in, out] : amounts)
-        EXPECT_EQ(formatAmountText(in), out) << in;
-    EXPECT_EQ(formatAmountText("1000", true), " $1,000");
+        EXPECT_EQ(formatAmount(in), out) << in;
+    EXPECT_EQ(formatAmount("1000", true), " $1,000");
     EXPECT_EQ(readoutText(1234.56f), "$1,234.56");
     EXPECT_EQ(readoutText(-1234.56f), "-$1,234.56");
     EXPECT_EQ(readoutText(-0.0f), "$0.00");

@@ -1,0 +1,188 @@
+// ovalune-cli graph: projects a scenario in memory and draws one of its charts into a PNG or SVG file.
+
+#include "cli/cli.h"
+
+#include "core/engine/projection.h"
+#include "core/graphs/graph_data.h"
+#include "core/graphs/graph_draw.h"
+#include "core/model/scenario.h"
+#include "render/graphs/graph_file.h"
+#include "render/gui_session.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace ovalune::cli {
+
+namespace {
+
+using graphs::GraphKind;
+
+constexpr const char* kUsage =
+    "graph SCENARIO networth|incoming-outgoing|incoming|outgoing|groups|accounts N|summary|pie "
+    "[--style line|bar|bar3d] [--age A] [--size WxH] --png OUT.png|--svg OUT.svg";
+
+constexpr const char* kHelp =
+    "Draws a chart of the scenario's projection into an image (default size 1024x640).\n"
+    "  accounts N    the block of up to ten accounts starting at the N-th account (1 = the first)\n"
+    "  summary       the four-part view: net worth, incoming, outgoing and the values of one age\n"
+    "  pie           the make-up of net worth at one age (--age A, else the first age)\n"
+    "  --age A       with another kind: the pie of that chart at age A; with summary: the age the\n"
+    "                value panel shows\n"
+    "  --style       line (default), bar or bar3d; charts of fewer than three ages are drawn as lines\n";
+
+struct KindName {
+    const char* name;
+    GraphKind kind;
+};
+constexpr KindName kKinds[] = {
+    {"networth", GraphKind::NetWorth}, {"incoming-outgoing", GraphKind::IncomingOutgoing},
+    {"incoming", GraphKind::Incoming}, {"outgoing", GraphKind::Outgoing},
+    {"groups", GraphKind::Groups},     {"accounts", GraphKind::Accounts},
+    {"pie", GraphKind::Pie},           {"summary", GraphKind::NetWorth}};
+
+int usageError(const std::string& message) {
+    std::cerr << "ovalune-cli: " << message << "\nusage: ovalune-cli " << kUsage << '\n';
+    return kExitUsage;
+}
+
+bool parseWholeNumber(const std::string& text, long& out) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    out = std::stol(text);
+    return true;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find_first_of("xX");
+    long lw = 0, lh = 0;
+    if (x == std::string::npos || !parseWholeNumber(text.substr(0, x), lw) ||
+        !parseWholeNumber(text.substr(x + 1), lh))
+        return false;
+    // Below this no label fits; above it the image would take gigabytes.
+    if (lw < 200 || lh < 150 || lw > 8000 || lh > 8000)
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+int runGraph(Context& ctx, const std::vector<std::string>& args) {
+    Args a(args);
+    if (a.flag("--help")) {
+        std::cout << "usage: ovalune-cli " << kUsage << '\n' << kHelp;
+        return kExitOk;
+    }
+    std::string style, ageText, sizeText, png, svg;
+    const bool hasStyle = a.option("--style", style);
+    const bool hasAge = a.option("--age", ageText);
+    const bool hasSize = a.option("--size", sizeText);
+    const bool hasPng = a.option("--png", png);
+    const bool hasSvg = a.option("--svg", svg);
+    const std::vector<std::string>& rest = a.rest();
+    if (rest.size() < 2)
+        return usageError("graph needs a scenario and a kind");
+    const KindName* kind = nullptr;
+    for (const KindName& k : kKinds)
+        if (rest[1] == k.name)
+            kind = &k;
+    if (kind == nullptr)
+        return usageError("unknown graph kind '" + rest[1] + "'");
+    const bool accounts = kind->kind == GraphKind::Accounts;
+    const bool summary = rest[1] == std::string("summary");
+    if (rest.size() != (accounts ? 3u : 2u))
+        return usageError(accounts ? "accounts needs the number of its first account" : "too many arguments");
+    long firstAccount = 1;
+    if (accounts && (!parseWholeNumber(rest[2], firstAccount) || firstAccount < 1))
+        return usageError("accounts N needs a whole number of 1 or more");
+    if (hasPng == hasSvg)
+        return usageError("give one of --png OUT.png or --svg OUT.svg");
+    graphs::ChartStyle chartStyle = graphs::ChartStyle::Lines;
+    if (hasStyle) {
+        if (style == "line")
+            chartStyle = graphs::ChartStyle::Lines;
+        else if (style == "bar")
+            chartStyle = graphs::ChartStyle::FlatBars;
+        else if (style == "bar3d")
+            chartStyle = graphs::ChartStyle::Bars3D;
+        else
+            return usageError("--style takes line, bar or bar3d");
+    }
+    long age = 0;
+    if (hasAge && !parseWholeNumber(ageText, age))
+        return usageError("--age needs a whole age");
+    render::GraphImage image;
+    if (hasSize && !parseSize(sizeText, image.width, image.height))
+        return usageError("--size needs WIDTHxHEIGHT between 200x150 and 8000x8000");
+    image.format = hasPng ? render::ImageFormat::Png : render::ImageFormat::Svg;
+    image.summary = summary;
+    const std::filesystem::path out = hasPng ? png : svg;
+
+    Scenario s;
+    if (!loadScenario(ctx, rest[0], s))
+        return kExitFailure;
+    RunOptions o;
+    o.output_mode = kOutputList;
+    o.workdir = ctx.workdir;
+    o.prompt = &ctx.prompt;
+    o.work_files = false;
+    o.keep_log = false;
+    const SystemClock clock;
+    o.today = clock.today();
+    o.now = clock.now();
+    ProjectionRun run;
+    if (run.runProjection(s, o) != 1)
+        return kExitFailure;
+    const graphs::GraphData data =
+        graphs::graphDataFromResults(run.results(), s, graphs::graphHeaderLines(s, o.today, o.now));
+
+    graphs::GraphViewState state;
+    state.style = chartStyle;
+    const GraphKind chartKind = kind->kind == GraphKind::Pie ? GraphKind::NetWorth : kind->kind;
+    state.graphKind = chartKind;
+    state.previousKind = chartKind;
+    state.graphTitle = graphs::graphTitle(chartKind);
+    if (accounts) {
+        const int count = static_cast<int>(data.account_names.size());
+        if (firstAccount > count) {
+            ctx.prompt.message("The scenario has " + std::to_string(count) +
+                                   " account(s); there is no account " + std::to_string(firstAccount) + ".",
+                               "GRAPH ERROR", Icon::Error);
+            return kExitFailure;
+        }
+        state.firstAccount = static_cast<int>(firstAccount) - 1;
+        state.accountCount = std::min(graphs::kMaxAccountsPerChart, count - state.firstAccount);
+    }
+    if (hasAge) {
+        int row = -1;
+        for (std::size_t r = 0; r < data.rows.size(); ++r)
+            if (static_cast<long>(std::trunc(data.rows[r][0])) == age) {
+                row = static_cast<int>(r);
+                break;
+            }
+        if (row < 0) {
+            ctx.prompt.message("The projection has no age " + std::to_string(age) + ".", "GRAPH ERROR",
+                               Icon::Error);
+            return kExitFailure;
+        }
+        state.pieRow = row;
+    }
+    if (kind->kind == GraphKind::Pie || (hasAge && !summary))
+        state.graphKind = GraphKind::Pie;
+
+    render::GuiSession session;
+    std::string error;
+    if (!render::writeGraphImage(data, state, image, out, error)) {
+        ctx.prompt.message(error, "FILE ERROR", Icon::Error);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const bool reg = registerCommand({"graph", kUsage, runGraph});
+
+} // namespace
+} // namespace ovalune::cli

@@ -1,0 +1,23 @@
+#pragma once
+// A finished projection as the charts see it.
+
+#include "core/engine/results.h"
+#include "core/graphs/graph_types.h"
+#include "core/model/date_time.h"
+#include "core/model/scenario.h"
+
+#include <array>
+#include <string>
+
+namespace ovalune::graphs {
+
+// The three lines under a single graph: "File: ", "Date: ", "Time: ", each replaced by the report
+// options' title text when its switch is on (the same lines a run writes at the head of its plot file).
+std::array<std::string, 3> graphHeaderLines(const Scenario& s, const Date& today, const TimeOfDay& now);
+
+// Rows 0 .. last_row of the run (the closing row included), the balances in the run's account order
+// with the names and groups the run copied, the scenario's group names and the per-age values.
+GraphData graphDataFromResults(const ProjectionResults& r, const Scenario& s,
+                               const std::array<std::string, 3>& header);
+
+} // namespace ovalune::graphs
