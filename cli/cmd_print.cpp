@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "print SCENARIO results|networth|incoming|outgoing|accounts|groups|incoming-events|outgoing-events|"
-    "accounts-io|budget N|mortgage-schedule N --pdf OUT.pdf [--landscape] [--a4]";
+    "accounts-io [--selected-age TEXT]|budget N|mortgage-schedule N --pdf OUT.pdf [--landscape] [--a4]";
 
 int usage() {
     std::cerr << "usage: ovalune-cli " << kUsage << '\n';
@@ -67,12 +67,18 @@ int resultsPages(Context& ctx, Scenario& s) {
     return pages;
 }
 
-int reportPages(Context& ctx, Scenario& s, int command) {
+// A report's printer pages; with a selected text, the breakdown of that row of the accounts in/out
+// report ("65-I"), made from its screen page as the reports window's "Print Selected Age" does.
+int reportPages(Context& ctx, Scenario& s, int command, const std::string& selected) {
     ProjectionRun run;
     if (run.runProjection(s, runOptions(ctx, kOutputList)) != 1)
         return 0;
     const ReportSources src{s, run.results(), ctx.workdir, ctx.prompt};
-    return buildReport(src, command, false);
+    if (selected.empty())
+        return buildReport(src, command, false);
+    if (buildReport(src, command, true) < 1)
+        return 0;
+    return BuildSelectedAge(src, selected);
 }
 
 int runPrint(Context& ctx, const std::vector<std::string>& args) {
@@ -80,6 +86,8 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
     std::string out;
     if (!a.option("--pdf", out) || out.empty())
         return usage();
+    std::string selected;
+    const bool bySelection = a.option("--selected-age", selected);
     render::PdfPageSetup setup;
     setup.landscape = a.flag("--landscape");
     setup.a4 = a.flag("--a4");
@@ -95,6 +103,10 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
     if (!numbered && what != "results" && command == 0) {
         std::cerr << "ovalune-cli: nothing to print called '" << what << "'\n";
         return usage();
+    }
+    if (bySelection && (what != "accounts-io" || selected.empty())) {
+        std::cerr << "ovalune-cli: --selected-age takes a row of accounts-io, e.g. 65-I or 65-O\n";
+        return kExitUsage;
     }
     if (what == "budget" && (n < 1 || n > kMaxBudgets)) {
         std::cerr << "ovalune-cli: N must be 1 .. " << kMaxBudgets << '\n';
@@ -113,8 +125,12 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
         pages = resultsPages(ctx, s);
         job = printJobFor(s, kResultsPrintType, today, now);
     } else if (command != 0) {
-        pages = reportPages(ctx, s, command);
+        pages = reportPages(ctx, s, command, selected);
         job = printJobFor(s, reportInfo(command)->print_type, today, now);
+        if (bySelection) {
+            job.print_type = selected.find('I') != std::string::npos ? 9 : 10;
+            job.selected_age = selectedAgeOf(selected);
+        }
     } else if (what == "budget") {
         job = printJobFor(s, kBudgetPrintType, today, now);
         if (!writeBudgetFile(s.budgets[static_cast<std::size_t>(n - 1)], ctx.workdir / kBudgetPrintFile, ctx.prompt))
