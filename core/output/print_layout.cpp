@@ -181,7 +181,7 @@ void layoutResultsBody(const PrintJob& job, const Frame& f, const std::vector<st
             const std::vector<std::string> cells = cellsOf(std::string(line));
             if (yearLine)
                 body.band(f.left, f.right, job.banding, job.boxing);
-            const PageFontRole font = yearLine ? PageFontRole::Body : PageFontRole::Heading;
+            const PageFontRole font = PageFontRole::Body;
             body.text(f.left + pad, ageRight, 1, cells[0], font, TextAlign::Left);
             for (std::size_t c = 1; c < cells.size() && c <= 7; ++c) {
                 const int right = ageRight + static_cast<int>(c) * moneyWidth;
@@ -259,10 +259,11 @@ void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 const int c = static_cast<int>(i);
                 const int width = columnRight(std::min(c, lastColumn)) - columnLeft(std::min(c, lastColumn)) - 2 * pad;
-                wrapped.push_back(wrapHeading(cells[i], charsThatFit(width, f.cw, true)));
+                wrapped.push_back(wrapHeading(cells[i], charsThatFit(width, f.cw, false)));
                 lineCount = std::max(lineCount, static_cast<int>(wrapped.back().size()));
             }
-            drawCells(cells, wrapped, lineCount, PageFontRole::Heading);
+            // Column titles are in the body font: the bold one would not leave a long title its column.
+            drawCells(cells, wrapped, lineCount, PageFontRole::Body);
             body.advance(2 * lineCount);
             continue;
         }
