@@ -22,10 +22,13 @@ constexpr int kPages = 100;
 PrintJob hundredPages(const fs::path& dir) {
     std::ofstream work(dir / "ptmpsch.dat");
     for (int i = 0; i < 40; ++i)
-        work << " 45.0 Deposit number " << i << " - Deposit $1,000.00/yr. after taxes to Savings until age 98.00.\n";
+        work << " 45.0 Deposit number " << i
+             << " - Deposit $1,000.00/yr. after taxes to Savings until age 98.00.\n";
     const std::string rule(184, '-');
     for (int age = 0; age < 700; ++age) {
-        work << "\n\n??\n" << rule << "\n" << 30 + age % 70 << ".0 \t    $190,000.00\t    $110,000.00\t    $790,000.00\t"
+        work << "\n\n??\n"
+             << rule << "\n"
+             << 30 + age % 70 << ".0 \t    $190,000.00\t    $110,000.00\t    $790,000.00\t"
              << "    $310,000.00\t          $0.00\t          $0.00\t  $1,400,000.00\n"
              << rule << "-\nFinancial Events:\n"
              << "  Social Security - Deposit $31,000.00 to Money Market\n"

@@ -133,7 +133,8 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
         }
     } else if (what == "budget") {
         job = printJobFor(s, kBudgetPrintType, today, now);
-        if (!writeBudgetFile(s.budgets[static_cast<std::size_t>(n - 1)], ctx.workdir / kBudgetPrintFile, ctx.prompt))
+        if (!writeBudgetFile(s.budgets[static_cast<std::size_t>(n - 1)], ctx.workdir / kBudgetPrintFile,
+                             ctx.prompt))
             return kExitFailure;
         const BudgetPages b = buildBudgetPages(ctx.workdir, ctx.prompt);
         pages = b.pages;
@@ -153,7 +154,8 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
         }
         const int rows = writeMortgageSchedule(e, s.header.start_age, nullptr, ctx.workdir, ctx.prompt);
         if (rows == 0)
-            std::cerr << "ovalune-cli: this mortgage cannot be scheduled (check its ages, amounts, rate and years)\n";
+            std::cerr << "ovalune-cli: this mortgage cannot be scheduled (check its ages, amounts, rate and "
+                         "years)\n";
         pages = rows > 0 ? buildMortgageSchedulePages(ctx.workdir, ctx.prompt) : 0;
         job = printJobFor(s, kMortgagePrintType, today, now);
         job.title = e.description.str();
@@ -164,8 +166,8 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
     const render::PrintResult r = render::printToPdf(job, out, ctx.prompt, {}, setup);
     if (r != render::PrintResult::Written)
         return kExitFailure;
-    std::cerr << job.pageCount() + 1 << " page(s) written to " << out << " (a title page and " << job.pageCount()
-              << " page(s))\n";
+    std::cerr << job.pageCount() + 1 << " page(s) written to " << out << " (a title page and "
+              << job.pageCount() << " page(s))\n";
     return kExitOk;
 }
 

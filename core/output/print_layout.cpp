@@ -36,7 +36,8 @@ std::vector<std::string> cellsOf(const std::string& line) {
     std::size_t from = 0;
     while (true) {
         const std::size_t tab = line.find('\t', from);
-        cells.push_back(trimBlanks(std::string_view(line).substr(from, tab == std::string::npos ? tab : tab - from)));
+        cells.push_back(
+            trimBlanks(std::string_view(line).substr(from, tab == std::string::npos ? tab : tab - from)));
         if (tab == std::string::npos)
             break;
         from = tab + 1;
@@ -60,17 +61,19 @@ std::vector<std::string> breakText(const std::string& text, int maxChars, int ma
             ++cut; // a separator stays on the line it ends
         lines.push_back(trimBlanks(rest.substr(0, cut)));
         rest = rest.substr(cut);
-        rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+        rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size()
+                                                                       : rest.find_first_not_of(' '));
     }
     lines.push_back(rest);
     return lines;
 }
 
-// A bold face is wider than the average character it was sized by; headings leave it room.
+// Titles are words with capitals, wider than the average character a font is sized by, and a bold
+// face wider still; they are given that room so a title is broken rather than cut.
 int charsThatFit(int width, int charWidth, bool bold) {
     if (charWidth <= 0)
         return 1;
-    const int w = bold ? charWidth * 23 / 20 : charWidth;
+    const int w = bold ? charWidth * 3 / 2 : charWidth * 5 / 4;
     return std::max(1, width / std::max(w, 1));
 }
 
@@ -154,7 +157,8 @@ private:
     int halves_ = 0;
 };
 
-void layoutResultsBody(const PrintJob& job, const Frame& f, const std::vector<std::string>& lines, Body& body) {
+void layoutResultsBody(const PrintJob& job, const Frame& f, const std::vector<std::string>& lines,
+                       Body& body) {
     const int ageRight = f.left + 6 * f.cw + 10;
     const int moneyWidth = (f.right - ageRight) / 7;
     const int pad = std::max(1, f.cw / 2);
@@ -190,8 +194,9 @@ void layoutResultsBody(const PrintJob& job, const Frame& f, const std::vector<st
         } else {
             const std::size_t lead = std::min(line.find_first_not_of(' '), line.size());
             const std::string text = std::string(line.substr(lead));
-            const bool heading = containsAny(text, {"Financial Scenario", "Red flags at age", "Financial Events",
-                                                    "Initial Rates:", "Summary", "End Of Year Account Summary"});
+            const bool heading =
+                containsAny(text, {"Financial Scenario", "Red flags at age", "Financial Events",
+                                   "Initial Rates:", "Summary", "End Of Year Account Summary"});
             const int x = f.left + (heading ? 2 * f.cw : 0) + static_cast<int>(lead) * f.cw;
             body.text(std::min(x, f.right - 1), f.right, 1, text, PageFontRole::Body, TextAlign::Left);
         }
@@ -199,7 +204,8 @@ void layoutResultsBody(const PrintJob& job, const Frame& f, const std::vector<st
     }
 }
 
-void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std::string>& lines, Body& body) {
+void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std::string>& lines,
+                      Body& body) {
     const PrintGrid& grid = *printGrid(job.print_type);
     const int pad = std::max(1, f.cw / 2);
     // A page whose first line is followed by a rule opens with its column titles; the second page of a
@@ -207,7 +213,8 @@ void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std
     const bool hasHeading = lines.size() > 1 && lines[1].find("-----") != std::string::npos;
     std::size_t headingCells = hasHeading ? cellsOf(lines[0]).size() : 0;
     // A block with one column more than the grid (ten accounts and their total) gets one more.
-    const int columns = std::max(grid.columns, static_cast<int>(headingCells) - (grid.first_chars > 0 ? 1 : 0));
+    const int columns =
+        std::max(grid.columns, static_cast<int>(headingCells) - (grid.first_chars > 0 ? 1 : 0));
     const int firstRight = f.left + grid.first_chars * f.cw;
     const int columnWidth = std::max(1, (f.right - firstRight) / columns);
     // Column c's right edge: column 0 is the first column when the grid has one.
@@ -224,8 +231,9 @@ void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std
     const int lastColumn = grid.first_chars > 0 ? columns : columns - 1;
     const bool firstLeft = job.print_type != kMortgagePrintType;
 
-    auto drawCells = [&](const std::vector<std::string>& cells, const std::vector<std::vector<std::string>>& wrapped,
-                         int lineCount, PageFontRole font) {
+    auto drawCells = [&](const std::vector<std::string>& cells,
+                         const std::vector<std::vector<std::string>>& wrapped, int lineCount,
+                         PageFontRole font) {
         for (std::size_t i = 0; i < cells.size() && static_cast<int>(i) <= lastColumn; ++i) {
             const int c = static_cast<int>(i);
             const bool left = c == 0 && firstLeft;
@@ -258,7 +266,8 @@ void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std
             int lineCount = 1;
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 const int c = static_cast<int>(i);
-                const int width = columnRight(std::min(c, lastColumn)) - columnLeft(std::min(c, lastColumn)) - 2 * pad;
+                const int width =
+                    columnRight(std::min(c, lastColumn)) - columnLeft(std::min(c, lastColumn)) - 2 * pad;
                 wrapped.push_back(wrapHeading(cells[i], charsThatFit(width, f.cw, false)));
                 lineCount = std::max(lineCount, static_cast<int>(wrapped.back().size()));
             }
@@ -519,7 +528,9 @@ std::string jobTitle(const PrintJob& job, bool title_page) {
 PrintLayout::PrintLayout(const PrintJob& job, const PageDevice& device)
     : job_(job), device_(device), frame_(jobFrame(job, device)) {}
 
-bool PrintLayout::layoutPage(int page, PageScene& out) const { return layoutWith(job_, frame_, device_, page, out); }
+bool PrintLayout::layoutPage(int page, PageScene& out) const {
+    return layoutWith(job_, frame_, device_, page, out);
+}
 
 bool layoutPrintPage(const PrintJob& job, const PageDevice& device, int page, PageScene& out) {
     return PrintLayout(job, device).layoutPage(page, out);

@@ -68,16 +68,16 @@ std::vector<int> printSequence(int pageCount, int from, int to, int copies, bool
 // One printout: everything a page needs besides the device, read from the page files at once.
 struct PrintJob {
     int print_type = kResultsPrintType;
-    std::string title;               // types 11 and 12: the producer's title (budget name, mortgage)
-    int selected_age = 0;            // types 9 and 10
-    std::string file_line;           // "File: NAME" or report title 1
-    std::string date_line;           // the date or report title 2
-    std::string time_line;           // the time or report title 3
+    std::string title;     // types 11 and 12: the producer's title (budget name, mortgage)
+    int selected_age = 0;  // types 9 and 10
+    std::string file_line; // "File: NAME" or report title 1
+    std::string date_line; // the date or report title 2
+    std::string time_line; // the time or report title 3
     std::array<std::int32_t, 4> margins{1000, 1000, 500, 1000}; // thousandths of an inch
     bool banding = false;
     bool boxing = false;
     FontCharacter font = FontCharacter::Sans;
-    std::string face;                // the stored face name, tried before the family of its character
+    std::string face; // the stored face name, tried before the family of its character
     // Page files 1..N; an empty optional is a page whose file could not be read.
     std::vector<std::optional<std::vector<std::string>>> pages;
 
@@ -108,10 +108,10 @@ enum class TextAlign { Left, Right, Centre };
 struct PageOp {
     enum class Kind { Band, Line, Text };
     Kind kind = Kind::Text;
-    Rect box;            // Band: the area; Line: from (left, top) to (right, bottom); Text: its cell
-    bool fill = false;   // Band: filled with the band colour
-    bool frame = false;  // Band: outlined with the one-pixel pen
-    std::string text;    // Latin-1, as stored
+    Rect box;           // Band: the area; Line: from (left, top) to (right, bottom); Text: its cell
+    bool fill = false;  // Band: filled with the band colour
+    bool frame = false; // Band: outlined with the one-pixel pen
+    std::string text;   // Latin-1, as stored
     PageFontRole font = PageFontRole::Body;
     TextAlign align = TextAlign::Left;
 };

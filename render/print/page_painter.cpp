@@ -34,14 +34,19 @@ QFont sizedFont(const QString& family, bool fixedPitch, const PageFont& spec, co
 
 Qt::Alignment alignmentOf(TextAlign a) {
     switch (a) {
-    case TextAlign::Right: return Qt::AlignRight;
-    case TextAlign::Centre: return Qt::AlignHCenter;
-    case TextAlign::Left: break;
+    case TextAlign::Right:
+        return Qt::AlignRight;
+    case TextAlign::Centre:
+        return Qt::AlignHCenter;
+    case TextAlign::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
 
-QRect qRect(const Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect qRect(const Rect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 } // namespace
 
@@ -50,13 +55,15 @@ QString printFamily(FontCharacter character, const std::string& face) {
     if (!stored.isEmpty() && QFontDatabase::hasFamily(stored))
         return stored;
     switch (character) {
-    case FontCharacter::FixedPitch: return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    case FontCharacter::FixedPitch:
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     case FontCharacter::Serif: {
         QFont probe;
         probe.setStyleHint(QFont::Serif);
         return probe.defaultFamily();
     }
-    case FontCharacter::Sans: break;
+    case FontCharacter::Sans:
+        break;
     }
     QFont probe;
     probe.setStyleHint(QFont::SansSerif);
@@ -100,8 +107,9 @@ void paintPageScene(QPainter& painter, const PageScene& scene, const PrintFonts&
             const QFontMetrics fm(painter.font(), painter.device());
             if (fm.horizontalAdvance(text) > r.width())
                 text = fm.elidedText(text, Qt::ElideRight, r.width());
-            painter.drawText(r, static_cast<int>(alignmentOf(op.align) | Qt::AlignVCenter) | Qt::TextSingleLine |
-                                    Qt::TextDontClip,
+            painter.drawText(r,
+                             static_cast<int>(alignmentOf(op.align) | Qt::AlignVCenter) | Qt::TextSingleLine |
+                                 Qt::TextDontClip,
                              text);
             break;
         }

@@ -55,8 +55,8 @@ PrintResult printToPdf(const PrintJob& job, const std::filesystem::path& out, Pr
                                          QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (painter.begin(&writer)) {
-            outcome = paintPrintJob(painter, writer, job, printSequence(job.pageCount(), 0, job.pageCount(), 1, true),
-                                    cancelled);
+            outcome = paintPrintJob(painter, writer, job,
+                                    printSequence(job.pageCount(), 0, job.pageCount(), 1, true), cancelled);
             painter.end();
         }
         device.close();

@@ -39,7 +39,8 @@ protected:
         if (!havePoppler())
             GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
         dir = fs::temp_directory_path() /
-              ("ovalune_cli_print_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("ovalune_cli_print_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const char* name : {"EXAMPLE2.RET", "EXAMPLE3.RET", "EXAMPLE4.RET"})
@@ -68,7 +69,8 @@ protected:
         const std::string html =
             shellOutput("pdftotext -bbox -f " + p + " -l " + p + " '" + (dir / name).string() + "' -");
         std::smatch m;
-        if (!std::regex_search(html, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + word + "<")))
+        if (!std::regex_search(html, m,
+                               std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + word + "<")))
             return {-1, -1};
         return {std::stod(m[1]), std::stod(m[2])};
     }
@@ -123,9 +125,11 @@ TEST_F(CliPrintTest, EveryPrintTypePrintsItsTitleAndColumnTitles) {
         {6, "EXAMPLE3.RET incoming-events", {"Incoming Events Report", "Security", "Appreciation"}},
         {7, "EXAMPLE3.RET outgoing-events", {"Outgoing Events Report", "New roof", "Taxes"}},
         {8, "EXAMPLE3.RET accounts-io", {"Accounts/Incoming/Outgoing Report", "Taxable Brokerage", "Total"}},
-        {9, "EXAMPLE3.RET accounts-io --selected-age 70.0-I",
+        {9,
+         "EXAMPLE3.RET accounts-io --selected-age 70.0-I",
          {"Accounts Incoming Report -- Age 70", "Accounts", "Incoming", "Sub Total -- Asset Accounts"}},
-        {10, "EXAMPLE3.RET accounts-io --selected-age 70.0-O",
+        {10,
+         "EXAMPLE3.RET accounts-io --selected-age 70.0-O",
          {"Accounts Outgoing Report -- Age 70", "Outgoing", "Sub Total -- Investment Savings Accounts"}},
         {11, "EXAMPLE3.RET budget 1", {"Retirement Budget", "Age", "Groceries"}},
         {12, "EXAMPLE2.RET mortgage-schedule 5", {"Maple Street house", "Principal", "Interest", "Payment"}},
@@ -137,9 +141,10 @@ TEST_F(CliPrintTest, EveryPrintTypePrintsItsTitleAndColumnTitles) {
         const std::string page = pageText("out.pdf", 2);
         for (const std::string& t : c.texts)
             EXPECT_NE(page.find(t), std::string::npos) << t << " in\n" << page;
-        EXPECT_NE(pageText("out.pdf", 1).find(c.texts[0] == "Accounts" ? "Account Report"
-                                              : c.texts[0] == "Groups" ? "Group Report"
-                                                                       : c.texts[0]),
+        EXPECT_NE(pageText("out.pdf", 1)
+                      .find(c.texts[0] == "Accounts" ? "Account Report"
+                            : c.texts[0] == "Groups" ? "Group Report"
+                                                     : c.texts[0]),
                   std::string::npos);
     }
 }
@@ -173,10 +178,10 @@ TEST_F(CliPrintTest, RefusalsAndWrongUsageWriteNothing) {
         const char* args;
         int exitCode;
     } cases[] = {
-        {"print EXAMPLE3.RET results", 1},                           // no --pdf
-        {"print EXAMPLE3.RET everything --pdf old.pdf", 1},          // nothing of that name
-        {"print EXAMPLE3.RET budget --pdf old.pdf", 1},              // no N
-        {"print EXAMPLE3.RET budget 9 --pdf old.pdf", 1},            // no budget 9
+        {"print EXAMPLE3.RET results", 1},                  // no --pdf
+        {"print EXAMPLE3.RET everything --pdf old.pdf", 1}, // nothing of that name
+        {"print EXAMPLE3.RET budget --pdf old.pdf", 1},     // no N
+        {"print EXAMPLE3.RET budget 9 --pdf old.pdf", 1},   // no budget 9
         {"print EXAMPLE3.RET networth --selected-age 70.0-I --pdf old.pdf", 1},
         {"print EXAMPLE2.RET mortgage-schedule 1 --pdf old.pdf", 2}, // event 1 is no mortgage
         {"print EXAMPLE3.RET budget 5 --pdf old.pdf", 2},            // an empty budget

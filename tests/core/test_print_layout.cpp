@@ -17,18 +17,20 @@ const PageDevice kDevice{1000, 1300, 100, 100};
 // A results page as the paginator writes one: the heading block, then one age block.
 std::vector<std::string> resultsPage() {
     const std::string indent(10, ' ');
-    return {"?BO",
-            indent + std::string(184, '-'),
-            "          \t      Investment\t       Tax-Free\t      Retirement\t           Asset\t          Equity",
-            "          Age\t       Accounts\t       Accounts\t       Accounts\t       Accounts\t       Accounts\t"
-            "    Liabilities\t       Net Worth",
-            indent + std::string(184, '-'),
-            "?Bo",
-            indent + "45.0 \t    $1,000.00\t      $0.00\t      $0.00\t      $0.00\t      $0.00\t      $0.00\t    $1,000.00",
-            indent + std::string(185, '-'),
-            indent + "Financial Events:",
-            indent + "  Deposit $1,000.00",
-            "Dooooone"};
+    return {
+        "?BO",
+        indent + std::string(184, '-'),
+        "          \t      Investment\t       Tax-Free\t      Retirement\t           Asset\t          Equity",
+        "          Age\t       Accounts\t       Accounts\t       Accounts\t       Accounts\t       Accounts\t"
+        "    Liabilities\t       Net Worth",
+        indent + std::string(184, '-'),
+        "?Bo",
+        indent + "45.0 \t    $1,000.00\t      $0.00\t      $0.00\t      $0.00\t      $0.00\t      $0.00\t    "
+                 "$1,000.00",
+        indent + std::string(185, '-'),
+        indent + "Financial Events:",
+        indent + "  Deposit $1,000.00",
+        "Dooooone"};
 }
 
 PrintJob resultsJob(std::array<std::int32_t, 4> margins = {1000, 1000, 500, 1000}) {
@@ -64,9 +66,9 @@ TEST(PrintLayout, PrintOrderFollowsRangeCopiesAndCollate) {
         bool collate;
         std::vector<int> pages;
     } cases[] = {
-        {2, 3, 1, true, {2, 3}},           // neither the title page nor pages 1, 4, 5
-        {1, 2, 2, true, {1, 2, 1, 2}},     // collated copies
-        {1, 2, 2, false, {1, 1, 2, 2}},    // every copy of a page before the next
+        {2, 3, 1, true, {2, 3}},             // neither the title page nor pages 1, 4, 5
+        {1, 2, 2, true, {1, 2, 1, 2}},       // collated copies
+        {1, 2, 2, false, {1, 1, 2, 2}},      // every copy of a page before the next
         {0, 9, 1, true, {0, 1, 2, 3, 4, 5}}, // a range past the end stops at the last page
     };
     for (const auto& c : cases) {
@@ -210,7 +212,8 @@ TEST(PrintLayout, ReportColumnsFollowThePrintTypeGrid) {
         PrintJob job;
         job.print_type = c.type;
         job.title = "Plan";
-        job.pages = {std::vector<std::string>{"Age\tA\tB", "-----------------------", "40.0\t1.00\t2.00", "Dooone"}};
+        job.pages = {
+            std::vector<std::string>{"Age\tA\tB", "-----------------------", "40.0\t1.00\t2.00", "Dooone"}};
         PageScene s;
         ASSERT_TRUE(layoutPrintPage(job, kDevice, 1, s));
         const PageOp* a = findText(s, "1.00");

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> page(int n) {
-    return {"          Financial Scenario:", "           45.0 Deposit number " + std::to_string(n), "Dooooone"};
+    return {"          Financial Scenario:", "           45.0 Deposit number " + std::to_string(n),
+            "Dooooone"};
 }
 
 PrintJob fourPages() {
