@@ -54,6 +54,9 @@ private:
 // opened is reported as "FILE ERROR: Cannot open PATH"; an invalid one by the reader's own message.
 bool loadScenario(Context& ctx, const std::string& path, Scenario& s);
 
+// The report command id of a report's name on the command line ("networth" ...), 0 for no report.
+int reportCommandByName(const std::string& name);
+
 // Lower-case extension of a path including the dot (".ret").
 std::string lowerExtension(const std::filesystem::path& p);
 

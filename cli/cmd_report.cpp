@@ -25,6 +25,17 @@ const KindName kKinds[] = {
     {"outgoing-events", kOutgoingEventsReport}, {"accounts-io", kAccountsInOutReport},
 };
 
+} // namespace
+
+int reportCommandByName(const std::string& name) {
+    for (const KindName& k : kKinds)
+        if (name == k.name)
+            return k.command;
+    return 0;
+}
+
+namespace {
+
 constexpr const char* kUsage =
     "report SCENARIO networth|incoming|outgoing|accounts|groups|incoming-events|outgoing-events|accounts-io [--print]";
 
@@ -35,10 +46,7 @@ int runReport(Context& ctx, const std::vector<std::string>& args) {
         std::cerr << "usage: ovalune-cli " << kUsage << '\n';
         return kExitUsage;
     }
-    int command = 0;
-    for (const KindName& k : kKinds)
-        if (a.rest()[1] == k.name)
-            command = k.command;
+    const int command = reportCommandByName(a.rest()[1]);
     if (command == 0) {
         std::cerr << "ovalune-cli: unknown report '" << a.rest()[1] << "'\n";
         return kExitUsage;

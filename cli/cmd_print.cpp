@@ -1,0 +1,177 @@
+// print SCENARIO WHAT --pdf OUT.pdf: a printout as the program prints it (title page, heading band,
+// page footers), written as a PDF. WHAT is the results printout, a report by its `report` name, the
+// budget N printout or the schedule of mortgage event N. The PDF appears only when every page was drawn.
+
+#include "cli/cli.h"
+
+#include "core/engine/projection.h"
+#include "core/model/budget_rules.h"
+#include "core/model/scenario_file.h"
+#include "core/output/mortgage_schedule.h"
+#include "core/output/narrative.h"
+#include "core/output/pagination.h"
+#include "core/output/print_layout.h"
+#include "core/output/report.h"
+#include "render/print/pdf_print.h"
+
+#include <iostream>
+
+namespace ovalune::cli {
+
+void engineRunClock(RunOptions& o);
+
+namespace {
+
+constexpr const char* kUsage =
+    "print SCENARIO results|networth|incoming|outgoing|accounts|groups|incoming-events|outgoing-events|"
+    "accounts-io [--selected-age TEXT]|budget N|mortgage-schedule N --pdf OUT.pdf [--landscape] [--a4]";
+
+int usage() {
+    std::cerr << "usage: ovalune-cli " << kUsage << '\n';
+    return kExitUsage;
+}
+
+bool wholeNumber(const std::string& text, int& n) {
+    try {
+        std::size_t used = 0;
+        n = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+RunOptions runOptions(Context& ctx, int mode) {
+    RunOptions o;
+    o.output_mode = mode;
+    o.workdir = ctx.workdir;
+    o.prompt = &ctx.prompt;
+    o.narrative = narrativeHook();
+    engineRunClock(o);
+    return o;
+}
+
+// The pages of the results printout: a print run, then its pagination. Afterwards a silent print run
+// empties the work file again, as after a printout in the program.
+int resultsPages(Context& ctx, Scenario& s) {
+    ProjectionRun run;
+    if (run.runProjection(s, runOptions(ctx, kOutputPrintWorkFile)) != 1)
+        return 0;
+    const int pages = PaginateResults(ctx.workdir, ctx.prompt);
+    RunOptions silent = runOptions(ctx, kOutputPrintWorkFile);
+    silent.silent_run = true;
+    ProjectionRun after;
+    after.runProjection(s, silent);
+    if (pages < 1)
+        ctx.prompt.message("Cannot print file!", "Print Results", Icon::Error);
+    return pages;
+}
+
+// A report's printer pages; with a selected text, the breakdown of that row of the accounts in/out
+// report ("65-I"), made from its screen page as the reports window's "Print Selected Age" does.
+int reportPages(Context& ctx, Scenario& s, int command, const std::string& selected) {
+    ProjectionRun run;
+    if (run.runProjection(s, runOptions(ctx, kOutputList)) != 1)
+        return 0;
+    const ReportSources src{s, run.results(), ctx.workdir, ctx.prompt};
+    if (selected.empty())
+        return buildReport(src, command, false);
+    if (buildReport(src, command, true) < 1)
+        return 0;
+    return BuildSelectedAge(src, selected);
+}
+
+int runPrint(Context& ctx, const std::vector<std::string>& args) {
+    Args a(args);
+    std::string out;
+    if (!a.option("--pdf", out) || out.empty())
+        return usage();
+    std::string selected;
+    const bool bySelection = a.option("--selected-age", selected);
+    render::PdfPageSetup setup;
+    setup.landscape = a.flag("--landscape");
+    setup.a4 = a.flag("--a4");
+    const std::vector<std::string>& rest = a.rest();
+    if (rest.size() < 2)
+        return usage();
+    const std::string& what = rest[1];
+    const bool numbered = what == "budget" || what == "mortgage-schedule";
+    int n = 0;
+    if (rest.size() != (numbered ? 3u : 2u) || (numbered && !wholeNumber(rest[2], n)))
+        return usage();
+    const int command = reportCommandByName(what);
+    if (!numbered && what != "results" && command == 0) {
+        std::cerr << "ovalune-cli: nothing to print called '" << what << "'\n";
+        return usage();
+    }
+    if (bySelection && (what != "accounts-io" || selected.empty())) {
+        std::cerr << "ovalune-cli: --selected-age takes a row of accounts-io, e.g. 65-I or 65-O\n";
+        return kExitUsage;
+    }
+    if (what == "budget" && (n < 1 || n > kMaxBudgets)) {
+        std::cerr << "ovalune-cli: N must be 1 .. " << kMaxBudgets << '\n';
+        return kExitUsage;
+    }
+
+    Scenario s;
+    if (!loadScenario(ctx, rest[0], s))
+        return kExitFailure;
+    const SystemClock clock;
+    const Date today = clock.today();
+    const TimeOfDay now = clock.now();
+    int pages = 0;
+    PrintJob job;
+    if (what == "results") {
+        pages = resultsPages(ctx, s);
+        job = printJobFor(s, kResultsPrintType, today, now);
+    } else if (command != 0) {
+        pages = reportPages(ctx, s, command, selected);
+        job = printJobFor(s, reportInfo(command)->print_type, today, now);
+        if (bySelection) {
+            job.print_type = selected.find('I') != std::string::npos ? 9 : 10;
+            job.selected_age = selectedAgeOf(selected);
+        }
+    } else if (what == "budget") {
+        job = printJobFor(s, kBudgetPrintType, today, now);
+        if (!writeBudgetFile(s.budgets[static_cast<std::size_t>(n - 1)], ctx.workdir / kBudgetPrintFile,
+                             ctx.prompt))
+            return kExitFailure;
+        const BudgetPages b = buildBudgetPages(ctx.workdir, ctx.prompt);
+        pages = b.pages;
+        job.title = b.title;
+        if (pages < 1)
+            std::cerr << "ovalune-cli: budget " << n << " has no items to print\n";
+    } else {
+        if (n < 1 || n > s.eventCount()) {
+            std::cerr << "ovalune-cli: the scenario has " << s.eventCount() << " event(s); N must be 1 .. "
+                      << s.eventCount() << '\n';
+            return kExitUsage;
+        }
+        const ScenarioEvent& e = s.events[static_cast<std::size_t>(n - 1)];
+        if (e.kind != EventKind::Mortgage) {
+            std::cerr << "ovalune-cli: event " << n << " (" << e.description.str() << ") is not a mortgage\n";
+            return kExitFailure;
+        }
+        const int rows = writeMortgageSchedule(e, s.header.start_age, nullptr, ctx.workdir, ctx.prompt);
+        if (rows == 0)
+            std::cerr << "ovalune-cli: this mortgage cannot be scheduled (check its ages, amounts, rate and "
+                         "years)\n";
+        pages = rows > 0 ? buildMortgageSchedulePages(ctx.workdir, ctx.prompt) : 0;
+        job = printJobFor(s, kMortgagePrintType, today, now);
+        job.title = e.description.str();
+    }
+    if (pages < 1)
+        return kExitFailure;
+    readPrintPages(job, ctx.workdir, pages);
+    const render::PrintResult r = render::printToPdf(job, out, ctx.prompt, {}, setup);
+    if (r != render::PrintResult::Written)
+        return kExitFailure;
+    std::cerr << job.pageCount() + 1 << " page(s) written to " << out << " (a title page and "
+              << job.pageCount() << " page(s))\n";
+    return kExitOk;
+}
+
+const bool reg = registerCommand({"print", kUsage, runPrint});
+
+} // namespace
+} // namespace ovalune::cli
