@@ -95,23 +95,11 @@ long roundHalfUp(double value) {
 }
 
 std::string formatAmount(std::string_view text, bool withLeadingBlank) {
+    // Unlike formatMoney, a text without a point is grouped too: the axis labels drop their decimals.
     const std::string s = StripNumber(text);
-    std::size_t end = s.find('.');
-    if (end == std::string::npos)
-        end = s.size();
-    std::size_t firstDigit = 0;
-    while (firstDigit < end && (s[firstDigit] < '0' || s[firstDigit] > '9'))
-        ++firstDigit;
-    std::string out = withLeadingBlank ? " $" : "$";
-    out.append(s, 0, firstDigit);
-    const std::size_t digits = end - firstDigit;
-    for (std::size_t i = 0; i < digits; ++i) {
-        if (i > 0 && (digits - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(s[firstDigit + i]);
-    }
-    out.append(s, end, std::string::npos);
-    return out;
+    const std::size_t point = s.find('.');
+    const std::string out = groupedDollars(s, point == std::string::npos ? s.size() : point);
+    return withLeadingBlank ? " " + out : out;
 }
 
 std::string valueAxisLabel(float value) {

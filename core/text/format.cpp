@@ -55,27 +55,31 @@ std::string StripNumber(std::string_view text) {
     return out;
 }
 
-std::string formatMoney(std::string_view numberText) {
-    const std::string s = StripNumber(numberText);
-    const std::size_t dot = s.find('.');
-    if (dot == std::string::npos)
-        return "$" + s;
+std::string groupedDollars(const std::string& s, std::size_t end) {
     std::string out = "$";
     out.reserve(s.size() + s.size() / 3 + 2);
-    // The separators are counted from the "." over the digits only; a sign (or a "$" that was already
+    // The separators are counted from `end` over the digits only; a sign (or a "$" that was already
     // there) stays in front of the first group.
     std::size_t firstDigit = 0;
-    while (firstDigit < dot && (s[firstDigit] < '0' || s[firstDigit] > '9'))
+    while (firstDigit < end && (s[firstDigit] < '0' || s[firstDigit] > '9'))
         ++firstDigit;
     out.append(s, 0, firstDigit);
-    const std::size_t digits = dot - firstDigit;
+    const std::size_t digits = end - firstDigit;
     for (std::size_t i = 0; i < digits; ++i) {
         if (i > 0 && (digits - i) % 3 == 0)
             out.push_back(',');
         out.push_back(s[firstDigit + i]);
     }
-    out.append(s, dot, std::string::npos);
+    out.append(s, end, std::string::npos);
     return out;
+}
+
+std::string formatMoney(std::string_view numberText) {
+    const std::string s = StripNumber(numberText);
+    const std::size_t dot = s.find('.');
+    if (dot == std::string::npos)
+        return "$" + s;
+    return groupedDollars(s, dot);
 }
 
 // "%-13.2f" and "%-11.2f" differ only in trailing blanks, which formatMoney removes; both are the

@@ -22,6 +22,9 @@ std::string StripNumber(std::string_view text);
 // three digits of the integer part ("-1234567.50" -> "$-1,234,567.50"). A text without "." only gets
 // the "$".
 std::string formatMoney(std::string_view numberText);
+// "$" and `stripped` (a StripNumber text) with "," between the groups of three digits of its integer
+// part, which ends at `end`; a sign stays in front of the digits ("-1234" -> "$-1,234").
+std::string groupedDollars(const std::string& stripped, std::size_t end);
 
 // The two ways the schedule prints an amount: "%-13.2f" (driver, growth step, distributions) and
 // "%-11.2f" (event lines), each through formatMoney.
