@@ -10,6 +10,7 @@
 
 namespace ovalune {
 struct Scenario;
+struct ScenarioEvent;
 }
 
 namespace ovalune::cli {
@@ -53,6 +54,10 @@ private:
 // Reads a scenario file as the program does after a load (summary recomputed). A file that cannot be
 // opened is reported as "FILE ERROR: Cannot open PATH"; an invalid one by the reader's own message.
 bool loadScenario(Context& ctx, const std::string& path, Scenario& s);
+
+// Mortgage event N (1-based, as the event list counts) of a scenario; nullptr after saying why, with
+// the exit code in `exitCode` (usage for a number out of range, failure for an event of another kind).
+const ScenarioEvent* mortgageEventArg(const Scenario& s, int n, int& exitCode);
 
 // The report command id of a report's name on the command line ("networth" ...), 0 for no report.
 int reportCommandByName(const std::string& name);

@@ -40,16 +40,11 @@ int runSchedule(Context& ctx, const std::vector<std::string>& args) {
     Scenario s;
     if (!loadScenario(ctx, a.rest()[0], s))
         return kExitFailure;
-    if (n < 1 || n > s.event_count) {
-        std::cerr << "ovalune-cli: the scenario has " << s.event_count << " event(s); N must be 1 .. "
-                  << s.event_count << '\n';
-        return kExitUsage;
-    }
-    const ScenarioEvent& e = s.events[static_cast<std::size_t>(n - 1)];
-    if (e.kind != EventKind::Mortgage) {
-        std::cerr << "ovalune-cli: event " << n << " (" << e.description.str() << ") is not a mortgage\n";
-        return kExitFailure;
-    }
+    int exitCode = kExitOk;
+    const ScenarioEvent* found = mortgageEventArg(s, n, exitCode);
+    if (!found)
+        return exitCode;
+    const ScenarioEvent& e = *found;
     // Titles over the list's columns: 3, 14, 14, then 16 characters wide.
     for (int i = 0; i < kScheduleColumns; ++i)
         std::cout << std::string(i == 0 ? 0 : 1, ' ')

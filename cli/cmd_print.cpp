@@ -142,16 +142,11 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
         if (pages < 1)
             std::cerr << "ovalune-cli: budget " << n << " has no items to print\n";
     } else {
-        if (n < 1 || n > s.eventCount()) {
-            std::cerr << "ovalune-cli: the scenario has " << s.eventCount() << " event(s); N must be 1 .. "
-                      << s.eventCount() << '\n';
-            return kExitUsage;
-        }
-        const ScenarioEvent& e = s.events[static_cast<std::size_t>(n - 1)];
-        if (e.kind != EventKind::Mortgage) {
-            std::cerr << "ovalune-cli: event " << n << " (" << e.description.str() << ") is not a mortgage\n";
-            return kExitFailure;
-        }
+        int exitCode = kExitOk;
+        const ScenarioEvent* found = mortgageEventArg(s, n, exitCode);
+        if (!found)
+            return exitCode;
+        const ScenarioEvent& e = *found;
         const int rows = writeMortgageSchedule(e, s.header.start_age, nullptr, ctx.workdir, ctx.prompt);
         if (rows == 0)
             std::cerr << "ovalune-cli: this mortgage cannot be scheduled (check its ages, amounts, rate and "

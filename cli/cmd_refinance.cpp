@@ -45,16 +45,11 @@ int runRefinanceEvent(Context& ctx, const std::vector<std::string>& args) {
     Scenario s;
     if (!loadScenario(ctx, rest[0], s))
         return kExitFailure;
-    if (n < 1 || n > s.eventCount()) {
-        std::cerr << "ovalune-cli: the scenario has " << s.eventCount() << " event(s); N must be 1 .. "
-                  << s.eventCount() << '\n';
-        return kExitUsage;
-    }
-    const ScenarioEvent& e = s.events[static_cast<std::size_t>(n - 1)];
-    if (e.kind != EventKind::Mortgage) {
-        std::cerr << "ovalune-cli: event " << n << " (" << e.description.str() << ") is not a mortgage\n";
-        return kExitFailure;
-    }
+    int exitCode = kExitOk;
+    const ScenarioEvent* found = mortgageEventArg(s, n, exitCode);
+    if (!found)
+        return exitCode;
+    const ScenarioEvent& e = *found;
     // The analysis opened on the mortgage shows the mortgage's own figures as the existing one.
     in = refinanceInputsFor(e, in);
     const auto made = createRefinanceEvent(s, n - 1, in);

@@ -54,6 +54,22 @@ bool loadScenario(Context& ctx, const std::string& path, Scenario& s) {
     return true;
 }
 
+const ScenarioEvent* mortgageEventArg(const Scenario& s, int n, int& exitCode) {
+    if (n < 1 || n > s.eventCount()) {
+        std::cerr << "ovalune-cli: the scenario has " << s.eventCount() << " event(s); N must be 1 .. "
+                  << s.eventCount() << '\n';
+        exitCode = kExitUsage;
+        return nullptr;
+    }
+    const ScenarioEvent& e = s.events[static_cast<std::size_t>(n - 1)];
+    if (e.kind != EventKind::Mortgage) {
+        std::cerr << "ovalune-cli: event " << n << " (" << e.description.str() << ") is not a mortgage\n";
+        exitCode = kExitFailure;
+        return nullptr;
+    }
+    return &e;
+}
+
 static void usage(std::ostream& os) {
     os << "usage: ovalune-cli [--workdir DIR] [--yes|--no] COMMAND ...\n\ncommands:\n";
     for (const auto& [name, c] : registry())
