@@ -106,6 +106,7 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
         // Each balance change follows its own kind's pool, whatever kind the source is.
         addToBalance(src, -x);
         addToBalance(target, x);
+        tookFrom(eventIndex, src, x);
         const float tax = st_.tax_rate * 0.01f * x;
         st_.year_taxes += tax;
         st_.year_withdrawal_taxes += tax;

@@ -86,7 +86,8 @@ void ProjectionRun::processEvent(int eventIndex) {
                 st_.tax_rate = e.amount;
                 writeLogLine(formatRate("     Tax Rate = ", st_.tax_rate), eventIndex);
             }
-            if (st_.inflation_rate != e.amount2) {
+            // Inflation given for the run stays in force.
+            if (!inflation_overridden_ && st_.inflation_rate != e.amount2) {
                 st_.inflation_rate = e.amount2;
                 writeLogLine(formatRate("     Inflation Rate = ", st_.inflation_rate), eventIndex);
             }
@@ -207,6 +208,7 @@ void ProjectionRun::transferFunds(int eventIndex, float amount) {
     }
     addToBalance(fromIdx, -a);
     addToBalance(toIdx, a);
+    tookFrom(eventIndex, fromIdx, a);
     const std::string desc = e.description.str();
     const std::string fromName = from.name.str();
     if (logging())

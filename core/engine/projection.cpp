@@ -100,6 +100,20 @@ void ProjectionRun::attach(Scenario& s, const RunOptions& options) {
     opt_ = options;
     if (!opt_.prompt)
         opt_.prompt = &fallback_prompt_;
+    texts_ = !opt_.numbers_only;
+    if (opt_.numbers_only) {
+        // The switches below choose lines and files only; none of them changes a number.
+        opt_.output_mode = kOutputList;
+        opt_.list = nullptr;
+        opt_.results_stream = nullptr;
+        opt_.narrative = nullptr;
+        opt_.keep_log = false;
+        opt_.work_files = false;
+        opt_.show_details = false;
+        opt_.show_accounts = false;
+        opt_.summary_switch = false;
+    }
+    inflation_overridden_ = false;
     st_.random_mode = opt_.random_mode;
     reserved_.fill(false);
     refinanced_from_.fill(-1);
@@ -493,6 +507,12 @@ void ProjectionRun::oneAge() {
     st_.year_deposit_taxes = 0;
     st_.year_fraction = st_.age == st_.record_start_age ? 1.0f - (h.start_age - st_.record_start_age) : 1.0f;
     st_.clearYearTotals();
+    if (opt_.inflation_rate) {
+        const float r = opt_.inflation_rate(wholeAge());
+        inflation_overridden_ = !std::isnan(r);
+        if (inflation_overridden_)
+            st_.inflation_rate = r;
+    }
     const int nAcc = s.accountCount();
     const int nEvents = s.eventCount();
     // Load the pools and the accounts' opening balances and rates at the start age.
@@ -625,19 +645,35 @@ void ProjectionRun::growAccounts() {
                     }
                 }
             }
-            const std::string name = a.name.str();
+            // A rate given for this run (a historical year's return) takes the place of all of these.
+            bool given = false;
+            if (opt_.account_rate) {
+                const float r = opt_.account_rate(a.account_id, wholeAge());
+                if (!std::isnan(r)) {
+                    rate = r;
+                    given = true;
+                    random = false;
+                }
+            }
             if (isSavings(a.kind)) {
                 // Savings earn interest on a positive balance.
                 if (a.balance <= 0.0f)
                     continue;
                 const float interest = interestFor(a.balance, rate) * yf;
+                if (given) {
+                    // A given rate below the account's own is a low-rate year for the smart withdrawal,
+                    // as a random one is.
+                    random_sum_ += rate;
+                    fixed_sum_ += a.cur_rate;
+                    random_count_ += 1;
+                }
                 if (random) {
                     random_sum_ += rate;
                     fixed_sum_ += a.cur_rate;
                     random_count_ += 1;
                     if (opt_.show_details) {
                         if (st_.random_mode == RandomMode::PerAccount) {
-                            writeLogLine("      " + name + formatRate(" rate=", rate), kTagAccountRates);
+                            writeLogLine("      " + a.name.str() + formatRate(" rate=", rate), kTagAccountRates);
                         } else if (g >= 0 && st_.group_rate_shown[static_cast<std::size_t>(g)] == 0) {
                             const auto k = static_cast<std::size_t>(g);
                             st_.group_rate_shown[k] = 1;
@@ -662,7 +698,8 @@ void ProjectionRun::growAccounts() {
                     st_.year_taxable_income += interest;
                 else
                     st_.year_non_taxable_income += interest;
-                itemIn(name, interest);
+                if (texts())
+                    itemIn(a.name.str(), interest);
             } else if (a.kind == static_cast<int16_t>(AccountKind::Asset) ||
                        a.kind == static_cast<int16_t>(AccountKind::Equity)) {
                 // Assets and equity appreciate or depreciate.
@@ -675,20 +712,21 @@ void ProjectionRun::growAccounts() {
                 } else if (rate < 0.0f) {
                     st_.year_depreciation += change;
                 }
-                if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
+                if (!texts()) {
+                } else if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
                     if (change > 0.0f)
-                        itemIn(name, change);
+                        itemIn(a.name.str(), change);
                     else if (change < 0.0f)
-                        itemOut(name, -change);
+                        itemOut(a.name.str(), -change);
                 } else {
-                    itemIn(name, change);
+                    itemIn(a.name.str(), change);
                 }
                 poolOf(a.kind) += change;
                 a.balance = a.balance * (1.0f + rate * 0.01f * yf);
             }
         }
         // Compare the random rates with the fixed ones: a low-rate year when they fell short.
-        if (st_.random_mode != RandomMode::None) {
+        if (st_.random_mode != RandomMode::None || opt_.account_rate) {
             float r = random_sum_, f = fixed_sum_;
             if (random_count_ > 0) {
                 r /= static_cast<float>(random_count_);

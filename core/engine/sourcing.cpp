@@ -34,6 +34,7 @@ ProjectionRun::Take ProjectionRun::takeFrom(int index, float amount, int eventIn
         a.balance = 0.0f;
     }
     poolOf(a.kind) -= t.taken;
+    tookFrom(eventIndex, index, t.taken);
 
     if (a.kind == static_cast<int16_t>(AccountKind::RetirementSavings)) {
         if (purpose == Purpose::Ordinary) {
@@ -93,6 +94,7 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
         if (acc.kind != static_cast<int16_t>(AccountKind::InvestmentSavings))
             continue;
         addToBalance(i, -a);
+        tookFrom(eventIndex, i, a);
         RedFlags& f = results_.red_flags;
         if (!f.liquid_depleted) {
             f.liquid_depleted = true;
