@@ -24,6 +24,15 @@ namespace ovalune {
 
 class RunFiles;
 
+// One amount taken out of an account during a run.
+struct TakeNote {
+    float age = 0;
+    int event = kTagDriver; // position in the run's event order; kTagDriver for the year's taxes and penalties
+    int account = 0;        // position in the run's account order
+    float amount = 0;
+    float balance_after = 0;
+};
+
 // What the caller chooses for one run.
 struct RunOptions {
     int output_mode = kOutputList;
@@ -62,11 +71,10 @@ struct RunOptions {
     // NaN keeps the scenario's. Without them a run is exactly as before.
     std::function<float(int accountId, int wholeAge)> account_rate;
     std::function<float(int wholeAge)> inflation_rate;
-    // Told of every amount a run takes out of an account to pay for something (withdrawals, payments,
-    // transfers out, distributions, taxes and penalties, an overdraft of the last resort): the event's
-    // position in the run's order (kTagDriver for the year's taxes and penalties), the account's position
-    // in the run's order, and the amount. Failure attribution reads it.
-    std::function<void(int eventIndex, int accountPosition, float amount)> on_take;
+    // Told of every amount a run takes out of an account (withdrawals, payments, transfers out,
+    // distributions, the year's taxes and penalties, an overdraft of the last resort). Failure
+    // attribution reads it.
+    std::function<void(const TakeNote&)> on_take;
     // A graph age range is in force: the flow columns of the result rows are left as they were.
     bool graph_range_in_force = false;
     int graph_kind = 0;
@@ -167,7 +175,8 @@ private:
     bool inflation_overridden_ = false;
     void tookFrom(int eventIndex, int accountPosition, float amount) {
         if (opt_.on_take && amount != 0.0f)
-            opt_.on_take(eventIndex, accountPosition, amount);
+            opt_.on_take({st_.age, eventIndex, accountPosition, amount,
+                          s_->accounts.records[static_cast<std::size_t>(accountPosition)].balance});
     }
     YearResult flowsNow() const;
     // The flows of the age that closed last: the year's totals are cleared as it closes, before the
