@@ -181,12 +181,11 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
         return usageError("--class and --historical-inflation go with --random historical");
     std::string csv;
     const bool wantCsv = a.option("--csv", csv);
-    if (a.rest().size() != 1)
-        return usageError(a.rest().empty() ? "a scenario file is needed" : "unknown option or extra argument '" +
-                                                                               a.rest()[1 % a.rest().size()] + "'");
     for (const std::string& arg : a.rest())
         if (arg.starts_with("--"))
             return usageError("unknown option " + arg);
+    if (a.rest().size() != 1)
+        return usageError(a.rest().empty() ? "a scenario file is needed" : "one scenario file at a time");
 
     Scenario s;
     if (!loadScenario(ctx, a.rest()[0], s))
