@@ -20,6 +20,15 @@
 #include <random>
 #include <string>
 
+// Writes a schedule line only when a line can go somewhere, so that a run without schedule skips the
+// formatting of its arguments, which costs more than the arithmetic of the age. For the engine's own
+// sources.
+#define OVALUNE_LOG(...)                                                                                    \
+    do {                                                                                                   \
+        if (log_on_)                                                                                       \
+            writeLogLine(__VA_ARGS__);                                                                     \
+    } while (0)
+
 namespace ovalune {
 
 class RunFiles;
@@ -168,7 +177,7 @@ private:
     // Whether a schedule line written now goes anywhere; callers skip formatting it otherwise.
     bool logging() const { return log_on_ && !(in_loop_ && st_.age < st_.record_start_age); }
     int wholeAge() const;
-    // Whether a schedule line, item line or other text may be wanted at all in this run.
+    // Whether a schedule line or an item-file line may be wanted at all in this run.
     bool texts() const { return texts_; }
     bool texts_ = true;
     // The inflation rate of this age comes from RunOptions::inflation_rate.
