@@ -37,7 +37,7 @@ void ProjectionRun::openDebt(int i) {
     }
 
     if (e.kind == EventKind::Loan) {
-        const int idx = s.find_account(e.account_id);
+        const int idx = positionOf(e.account_id);
         if (idx < 0) {
             missingAccount(i, "loan");
         } else {
@@ -138,7 +138,7 @@ void ProjectionRun::openRefinance(int i) {
     if (change > 0.0f) {
         st_.year_incoming += change;
         st_.year_loans += change;
-        const int chosen = payChosen ? s.find_account(e.payment_account_id) : -1;
+        const int chosen = payChosen ? positionOf(e.payment_account_id) : -1;
         if (chosen >= 0) {
             addToBalance(chosen, change);
             OVALUNE_LOG(strFormat("  %s - Deposit %s to %s from the new loan", desc.c_str(), money11(change).c_str(),
@@ -285,7 +285,7 @@ void ProjectionRun::processDebt(int i) {
         }
     }
 
-    const Account* loanAccount = (!card && !mortgage) ? s.accountById(e.account_id) : nullptr;
+    const Account* loanAccount = (!card && !mortgage) ? accountWithId(e.account_id) : nullptr;
     const bool assetLoan = isKind(loanAccount, AccountKind::Asset);
     const bool equityLoan = isKind(loanAccount, AccountKind::Equity);
 
@@ -353,7 +353,7 @@ void ProjectionRun::processDebt(int i) {
         depositSaleProceeds(i, value - expenses);
         e.work_amount = 0;
     } else if (assetLoan || equityLoan) {
-        const int idx = s.find_account(e.account_id);
+        const int idx = positionOf(e.account_id);
         OVALUNE_LOG(strFormat(assetLoan ? "  %s - Sold asset for %s" : "  %s - Sold equity for %s", desc.c_str(),
                                money11(value).c_str()),
                      i);

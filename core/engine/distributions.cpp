@@ -92,7 +92,7 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
         }
         return;
     }
-    const int target = s.find_account(ds.mrd_target_account_id);
+    const int target = positionOf(ds.mrd_target_account_id);
     if (target < 0) {
         missingAccount(eventIndex, "distribution target");
         return;

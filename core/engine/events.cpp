@@ -73,7 +73,7 @@ void ProjectionRun::processEvent(int eventIndex) {
             const std::string desc = texts() ? e.description.str() : std::string();
             OVALUNE_LOG(strFormat("  %s - Rate Changes: ", desc.c_str()), eventIndex);
             if (e.account_id >= 0) {
-                if (Account* a = s.accountById(e.account_id)) {
+                if (Account* a = accountWithId(e.account_id)) {
                     if (a->cur_rate != e.rate) {
                         a->cur_rate = e.rate;
                         OVALUNE_LOG(formatRate("     " + a->name.str() + " = ", a->cur_rate), eventIndex);
@@ -135,7 +135,7 @@ void ProjectionRun::processDeposit(int i) {
     adjustAmount(e, st_.inflation_rate);
     if (e.one_time == 0)
         a *= st_.year_fraction;
-    const int idx = s.find_account(e.account_id);
+    const int idx = positionOf(e.account_id);
     if (idx < 0) {
         missingAccount(i, "deposit");
         return;
@@ -166,7 +166,7 @@ void ProjectionRun::processTransfer(int i) {
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
     if (e.all_funds == 1) {
-        const Account* from = s.accountById(e.option);
+        const Account* from = accountWithId(e.option);
         transferFunds(i, from ? from->balance : 0.0f);
         return;
     }
@@ -182,8 +182,8 @@ void ProjectionRun::transferFunds(int eventIndex, float amount) {
         return;
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(eventIndex)];
-    const int fromIdx = s.find_account(e.option);
-    const int toIdx = s.find_account(e.account_id);
+    const int fromIdx = positionOf(e.option);
+    const int toIdx = positionOf(e.account_id);
     if (fromIdx < 0 || toIdx < 0) {
         missingAccount(eventIndex, fromIdx < 0 ? "from" : "to");
         return;

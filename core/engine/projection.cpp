@@ -120,6 +120,7 @@ void ProjectionRun::attach(Scenario& s, const RunOptions& options) {
     const bool fileMode = opt_.output_mode == kOutputResultsFile || opt_.output_mode == kOutputPrintWorkFile;
     log_on_ = !opt_.silent_run && (fileMode || opt_.list != nullptr || opt_.keep_log);
     texts_ = log_on_ || opt_.work_files;
+    indexAccounts();
 }
 
 void ProjectionRun::missingAccount(int eventIndex, const char* role) {
@@ -173,6 +174,25 @@ void ProjectionRun::writeLogLine(const std::string& text, int tag) {
 void ProjectionRun::sortAccounts() {
     const int n = s_->accountCount();
     std::stable_sort(s_->accounts.records.begin(), s_->accounts.records.begin() + n, accessOrderBefore);
+    indexAccounts();
+}
+
+void ProjectionRun::indexAccounts() {
+    const int n = s_->accountCount();
+    for (int i = 0; i < n; ++i)
+        account_ids_[static_cast<std::size_t>(i)] = s_->accounts.records[static_cast<std::size_t>(i)].account_id;
+}
+
+int ProjectionRun::positionOf(int accountId) const {
+    const int n = s_->accountCount();
+    for (int i = 0; i < n; ++i)
+        if (account_ids_[static_cast<std::size_t>(i)] == accountId) {
+            // A caller driving single steps may have changed the table since it was indexed.
+            if (s_->accounts.records[static_cast<std::size_t>(i)].account_id == accountId)
+                return i;
+            break;
+        }
+    return s_->find_account(accountId);
 }
 
 void ProjectionRun::writeInitialRates() {
@@ -751,7 +771,7 @@ void ProjectionRun::growAccounts() {
         if (!(e.start_age <= age))
             continue;
         if (e.kind == EventKind::Loan && !e.isCreditCard()) {
-            const Account* acc = s.accountById(e.account_id);
+            const Account* acc = accountWithId(e.account_id);
             if (acc && (acc->kind == static_cast<int16_t>(AccountKind::Asset) ||
                         acc->kind == static_cast<int16_t>(AccountKind::Equity)))
                 e.work_amount = e.work_amount * (1.0f + acc->cur_rate * 0.01f);

@@ -172,6 +172,15 @@ private:
     float purchasePrice(int i) const;
     void missingAccount(int eventIndex, const char* role);
     void sortAccounts();
+    // The accounts' IDs in table order, kept beside the records so that finding an account by its ID,
+    // done for most events at every age, reads 100 bytes instead of every record.
+    std::array<int16_t, kMaxAccounts> account_ids_{};
+    void indexAccounts();
+    int positionOf(int accountId) const;
+    Account* accountWithId(int accountId) {
+        const int k = positionOf(accountId);
+        return k < 0 ? nullptr : &s_->accounts.records[static_cast<std::size_t>(k)];
+    }
     bool timingAllows(ScenarioEvent& e, bool isDeposit);
     bool recording() const { return st_.age >= st_.record_start_age; }
     // Whether a schedule line written now goes anywhere; callers skip formatting it otherwise.

@@ -111,7 +111,7 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
 
 float ProjectionRun::withdrawFromChosenAccount(float amount, int eventIndex, int accountId) {
     Scenario& s = *s_;
-    const int idx = s.find_account(accountId);
+    const int idx = positionOf(accountId);
     if (idx < 0) {
         missingAccount(eventIndex, "payment");
         return amount;
