@@ -28,7 +28,7 @@ void ProjectionRun::openDebt(int i) {
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
     if (e.isCreditCard())
         return; // its balance becomes debt at its start age (driver)
-    const std::string desc = e.description.str();
+    const std::string desc = texts() ? e.description.str() : std::string();
     const bool payChosen = e.pay_mode == kChosenAccountMarker;
     e.monthly_payment = monthlyPayment(e.amount - e.amount2, monthlyRateOf(e.rate), e.years * 12);
     if (refinanced_from_[static_cast<std::size_t>(i)] >= 0) {
@@ -37,7 +37,7 @@ void ProjectionRun::openDebt(int i) {
     }
 
     if (e.kind == EventKind::Loan) {
-        const int idx = s.find_account(e.account_id);
+        const int idx = positionOf(e.account_id);
         if (idx < 0) {
             missingAccount(i, "loan");
         } else {
@@ -45,7 +45,7 @@ void ProjectionRun::openDebt(int i) {
             const Account& a = s.accounts.records[static_cast<std::size_t>(idx)];
             const bool property =
                 isKind(&a, AccountKind::Asset) || isKind(&a, AccountKind::Equity);
-            writeLogLine(strFormat(property ? "  %s - Transfer %s to %s from loan" : "  %s - Deposit %s to %s from loan",
+            OVALUNE_LOG(strFormat(property ? "  %s - Transfer %s to %s from loan" : "  %s - Deposit %s to %s from loan",
                                    desc.c_str(), money11(e.amount).c_str(), a.name.str().c_str()),
                          i);
         }
@@ -53,7 +53,7 @@ void ProjectionRun::openDebt(int i) {
         st_.year_loans += e.amount;
         st_.debt_total += e.amount;
         if (e.amount2 > 0.0f) {
-            writeLogLine(strFormat("  %s - Withdraw %s for down payment", desc.c_str(), money11(e.amount2).c_str()), i);
+            OVALUNE_LOG(strFormat("  %s - Withdraw %s for down payment", desc.c_str(), money11(e.amount2).c_str()), i);
             st_.debt_total -= e.amount2;
             st_.year_incoming -= e.amount2;
             st_.year_loans -= e.amount2;
@@ -66,15 +66,15 @@ void ProjectionRun::openDebt(int i) {
     st_.debt_total += e.amount - e.amount2;
     st_.asset_pool += e.amount - e.amount2;
     if (e.account_id == 0 && e.amount2 > 0.0f) {
-        writeLogLine(strFormat("  %s - Withdraw %s for down payment", desc.c_str(), money11(e.amount2).c_str()), i);
+        OVALUNE_LOG(strFormat("  %s - Withdraw %s for down payment", desc.c_str(), money11(e.amount2).c_str()), i);
         st_.equity_pool += e.amount2;
         payFromChosenThenSavings(i, e.amount2, e.payment_account_id, payChosen);
     } else if (e.account_id != 0 && e.amount2 > 0.0f) {
-        writeLogLine(strFormat("  %s - %s to equity.", desc.c_str(), money11(e.amount2).c_str()), i);
+        OVALUNE_LOG(strFormat("  %s - %s to equity.", desc.c_str(), money11(e.amount2).c_str()), i);
         st_.equity_pool += e.amount2;
     }
     if (e.closing_costs > 0.0f) {
-        writeLogLine(strFormat("  %s - Withdraw %s for closing costs", desc.c_str(), money11(e.closing_costs).c_str()),
+        OVALUNE_LOG(strFormat("  %s - Withdraw %s for closing costs", desc.c_str(), money11(e.closing_costs).c_str()),
                      i);
         st_.year_closing_costs += e.closing_costs;
         payFromChosenThenSavings(i, e.closing_costs, e.payment_account_id, payChosen);
@@ -110,10 +110,10 @@ void ProjectionRun::openRefinance(int i) {
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
     ScenarioEvent& m = s.events[static_cast<std::size_t>(refinanced_from_[static_cast<std::size_t>(i)])];
-    const std::string desc = e.description.str();
-    const std::string original = m.description.str();
+    const std::string desc = texts() ? e.description.str() : std::string();
+    const std::string original = texts() ? m.description.str() : std::string();
     if (m.work_flag != 1 || m.sold_flag != 0) {
-        writeLogLine(strFormat("  %s - Not refinanced: %s was sold", desc.c_str(), original.c_str()), i);
+        OVALUNE_LOG(strFormat("  %s - Not refinanced: %s was sold", desc.c_str(), original.c_str()), i);
         e.work_amount = 0;
         e.one_time = 1;
         e.work_flag = 2;
@@ -131,30 +131,30 @@ void ProjectionRun::openRefinance(int i) {
     st_.debt_total += change;
     st_.asset_pool += change;
     st_.equity_pool -= change;
-    writeLogLine(strFormat("  %s - New loan of %s pays off %s owed on %s", desc.c_str(), money11(loan).c_str(),
+    OVALUNE_LOG(strFormat("  %s - New loan of %s pays off %s owed on %s", desc.c_str(), money11(loan).c_str(),
                            money11(owed).c_str(), original.c_str()),
                  i);
     const bool payChosen = e.pay_mode == kChosenAccountMarker;
     if (change > 0.0f) {
         st_.year_incoming += change;
         st_.year_loans += change;
-        const int chosen = payChosen ? s.find_account(e.payment_account_id) : -1;
+        const int chosen = payChosen ? positionOf(e.payment_account_id) : -1;
         if (chosen >= 0) {
             addToBalance(chosen, change);
-            writeLogLine(strFormat("  %s - Deposit %s to %s from the new loan", desc.c_str(), money11(change).c_str(),
+            OVALUNE_LOG(strFormat("  %s - Deposit %s to %s from the new loan", desc.c_str(), money11(change).c_str(),
                                    s.accounts.records[static_cast<std::size_t>(chosen)].name.str().c_str()),
                          i);
         } else {
             depositSaleProceeds(i, change);
         }
     } else if (change < 0.0f) {
-        writeLogLine(strFormat("  %s - Withdraw %s to pay off %s", desc.c_str(), money11(-change).c_str(),
+        OVALUNE_LOG(strFormat("  %s - Withdraw %s to pay off %s", desc.c_str(), money11(-change).c_str(),
                                original.c_str()),
                      i);
         payFromChosenThenSavings(i, -change, e.payment_account_id, payChosen);
     }
     if (e.closing_costs > 0.0f) {
-        writeLogLine(strFormat("  %s - Withdraw %s for closing costs", desc.c_str(), money11(e.closing_costs).c_str()),
+        OVALUNE_LOG(strFormat("  %s - Withdraw %s for closing costs", desc.c_str(), money11(e.closing_costs).c_str()),
                      i);
         st_.year_closing_costs += e.closing_costs;
         payFromChosenThenSavings(i, e.closing_costs, e.payment_account_id, payChosen);
@@ -169,20 +169,20 @@ void ProjectionRun::depositSaleProceeds(int i, float amount) {
         if (s.accounts.records[static_cast<std::size_t>(k)].kind ==
             static_cast<int16_t>(AccountKind::InvestmentSavings)) {
             addToBalance(k, amount);
-            writeLogLine(strFormat("      Deposited %s to %s", money11(amount).c_str(),
+            OVALUNE_LOG(strFormat("      Deposited %s to %s", money11(amount).c_str(),
                                    s.accounts.records[static_cast<std::size_t>(k)].name.str().c_str()),
                          i);
             return;
         }
     }
     st_.investment_pool += amount;
-    writeLogLine(strFormat("      Deposited %s to Investment Savings", money11(amount).c_str()), i);
+    OVALUNE_LOG(strFormat("      Deposited %s to Investment Savings", money11(amount).c_str()), i);
 }
 
 void ProjectionRun::processDebt(int i) {
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-    const std::string desc = e.description.str();
+    const std::string desc = texts() ? e.description.str() : std::string();
     const float age = st_.age;
     const float yf = st_.year_fraction;
     const bool card = e.isCreditCard();
@@ -234,7 +234,7 @@ void ProjectionRun::processDebt(int i) {
                     st_.year_withdrawals += payment;
                 }
                 if (logging())
-                    writeLogLine(strFormat("  %s - Withdraw %s to pay off credit card.", desc.c_str(), money11(paid).c_str()),
+                    OVALUNE_LOG(strFormat("  %s - Withdraw %s to pay off credit card.", desc.c_str(), money11(paid).c_str()),
                              i);
                 payFromChosenThenSavings(i, paid, payAccount, payChosen);
             }
@@ -263,7 +263,7 @@ void ProjectionRun::processDebt(int i) {
             }
             if (recording() && w.principal > 0.0f) {
                 if (logging())
-                    writeLogLine(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s", desc.c_str(),
+                    OVALUNE_LOG(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s", desc.c_str(),
                                        money11(paid * yf).c_str(), money11(w.principal * yf).c_str(),
                                        money11(w.interest * yf).c_str()),
                              i);
@@ -278,14 +278,14 @@ void ProjectionRun::processDebt(int i) {
                     tax = tax * (1.0f + st_.inflation_rate * 0.01f);
             }
             if (logging())
-                writeLogLine(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
+                OVALUNE_LOG(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
             st_.year_property_taxes += tax;
             st_.year_taxes += tax;
             payFromChosenThenSavings(i, tax, payAccount, payChosen);
         }
     }
 
-    const Account* loanAccount = (!card && !mortgage) ? s.accountById(e.account_id) : nullptr;
+    const Account* loanAccount = (!card && !mortgage) ? accountWithId(e.account_id) : nullptr;
     const bool assetLoan = isKind(loanAccount, AccountKind::Asset);
     const bool equityLoan = isKind(loanAccount, AccountKind::Equity);
 
@@ -295,7 +295,7 @@ void ProjectionRun::processDebt(int i) {
         if (card) {
             if (e.work_amount > 0.0f) {
                 const float balance = e.work_amount;
-                writeLogLine(strFormat("   %s - Paid off credit card with %s", desc.c_str(), money11(balance).c_str()), i);
+                OVALUNE_LOG(strFormat("   %s - Paid off credit card with %s", desc.c_str(), money11(balance).c_str()), i);
                 st_.debt_total -= balance;
                 st_.year_withdrawals += balance;
                 e.work_amount = 0;
@@ -304,19 +304,19 @@ void ProjectionRun::processDebt(int i) {
         } else {
             const float owed = principalTotal - e.work3;
             if (mortgage) {
-                writeLogLine(strFormat("   %s - Paid off mortgage with %s", desc.c_str(), money11(owed).c_str()), i);
+                OVALUNE_LOG(strFormat("   %s - Paid off mortgage with %s", desc.c_str(), money11(owed).c_str()), i);
                 e.work2 = e.work_amount;
                 st_.debt_total -= owed;
                 st_.asset_pool -= owed;
                 st_.equity_pool += owed;
             } else {
-                writeLogLine(strFormat("   %s - Paid off loan with %s", desc.c_str(), money11(owed).c_str()), i);
+                OVALUNE_LOG(strFormat("   %s - Paid off loan with %s", desc.c_str(), money11(owed).c_str()), i);
                 st_.debt_total -= owed;
                 if (assetLoan)
                     e.work2 = e.work_amount;
             }
             payFromChosenThenSavings(i, owed, payAccount, payChosen);
-            writeLogLine(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
+            OVALUNE_LOG(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
                                    money11(e.work4).c_str()),
                          i);
             if (assetLoan)
@@ -344,8 +344,8 @@ void ProjectionRun::processDebt(int i) {
         else
             st_.equity_pool -= (e.work3 + e.amount2) + (value - e.amount);
         st_.asset_pool -= owed;
-        writeLogLine(strFormat("  %s - Sold property for %s", desc.c_str(), money11(value).c_str()), i);
-        writeLogLine(strFormat("     Selling expenses = %s", money11(expenses).c_str()), i);
+        OVALUNE_LOG(strFormat("  %s - Sold property for %s", desc.c_str(), money11(value).c_str()), i);
+        OVALUNE_LOG(strFormat("     Selling expenses = %s", money11(expenses).c_str()), i);
         if (value - purchasePrice(i) > 0.0f) {
             st_.year_incoming += value - owed - expenses;
             st_.year_property_sales += value - owed - expenses;
@@ -353,8 +353,8 @@ void ProjectionRun::processDebt(int i) {
         depositSaleProceeds(i, value - expenses);
         e.work_amount = 0;
     } else if (assetLoan || equityLoan) {
-        const int idx = s.find_account(e.account_id);
-        writeLogLine(strFormat(assetLoan ? "  %s - Sold asset for %s" : "  %s - Sold equity for %s", desc.c_str(),
+        const int idx = positionOf(e.account_id);
+        OVALUNE_LOG(strFormat(assetLoan ? "  %s - Sold asset for %s" : "  %s - Sold equity for %s", desc.c_str(),
                                money11(value).c_str()),
                      i);
         (assetLoan ? st_.asset_pool : st_.equity_pool) -= value;
@@ -367,13 +367,13 @@ void ProjectionRun::processDebt(int i) {
         st_.debt_total -= owed;
     }
     if (!paidOff) {
-        writeLogLine(strFormat(mortgage ? "   Paid off mortgage with %s" : "   Paid off loan with %s",
+        OVALUNE_LOG(strFormat(mortgage ? "   Paid off mortgage with %s" : "   Paid off loan with %s",
                                money11(owed).c_str()),
                      i);
         e.one_time = 1;
         payFromChosenThenSavings(i, owed, payAccount, payChosen);
         if (e.work3 < principalTotal)
-            writeLogLine(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
+            OVALUNE_LOG(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
                                    money11(e.work4).c_str()),
                          i);
         if (assetLoan)

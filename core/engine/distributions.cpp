@@ -38,7 +38,7 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
     Scenario& s = *s_;
     DistributionSettings& ds = s.distribution;
     if (table < 1 || table > 3) {
-        writeLogLine(strFormat("  Minimum Required Distributions - Table %d does not exist; nothing was distributed.",
+        OVALUNE_LOG(strFormat("  Minimum Required Distributions - Table %d does not exist; nothing was distributed.",
                                table),
                      eventIndex);
         return;
@@ -49,7 +49,7 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
     const int64_t span = static_cast<int64_t>(wholeAge) - startAge;
     int k = static_cast<int>(std::clamp<int64_t>(span, -1, kMrdTableAges));
     if (k < 0) {
-        writeLogLine(strFormat("  Minimum Required Distributions - Detected a possible problem with the start age of "
+        OVALUNE_LOG(strFormat("  Minimum Required Distributions - Detected a possible problem with the start age of "
                                "the distributions %d %d %d.",
                                wholeAge, startAge, 0),
                      eventIndex);
@@ -57,7 +57,7 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
     }
     if (k > kMrdTableAges - 1) {
         k = kMrdTableAges - 1;
-        writeLogLine(strFormat("  Minimum Required Distributions - Detected a possible problem with the end age of "
+        OVALUNE_LOG(strFormat("  Minimum Required Distributions - Detected a possible problem with the end age of "
                                "the distributions %d %d %d.",
                                wholeAge, startAge, 29),
                      eventIndex);
@@ -70,19 +70,19 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
         const float balances = mrdBalances(table);
         mrd = std::min(balances / divisor, balances);
     } else if (table == 2) {
-        writeLogLine(strFormat("  Minimum Required Distributions - Detected a possible problem with the Life "
+        OVALUNE_LOG(strFormat("  Minimum Required Distributions - Detected a possible problem with the Life "
                                "Expectancy Values in Table 2.-%d,%f",
                                k, static_cast<double>(divisor)),
                      eventIndex);
     } else {
-        writeLogLine(strFormat("  Minimum Required Distributions - Detected a possible problem with the Life "
+        OVALUNE_LOG(strFormat("  Minimum Required Distributions - Detected a possible problem with the Life "
                                "Expectancy Values in Table %d.",
                                table),
                      eventIndex);
     }
-    const std::string tableName = ds.mrd_name[static_cast<std::size_t>(table - 1)].str();
+    const std::string tableName = texts() ? ds.mrd_name[static_cast<std::size_t>(table - 1)].str() : std::string();
     if (mrd <= 0.0f) {
-        writeLogLine(strFormat("  %s (using MRD Table %d) - selected MRD accounts were depleted.", tableName.c_str(),
+        OVALUNE_LOG(strFormat("  %s (using MRD Table %d) - selected MRD accounts were depleted.", tableName.c_str(),
                                table),
                      eventIndex);
         RedFlags& f = results_.red_flags;
@@ -92,12 +92,12 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
         }
         return;
     }
-    const int target = s.find_account(ds.mrd_target_account_id);
+    const int target = positionOf(ds.mrd_target_account_id);
     if (target < 0) {
         missingAccount(eventIndex, "distribution target");
         return;
     }
-    writeLogLine(strFormat("  %s (using MRD Table %d) -  %s Transferred to the %s account.", tableName.c_str(), table,
+    OVALUNE_LOG(strFormat("  %s (using MRD Table %d) -  %s Transferred to the %s account.", tableName.c_str(), table,
                            money13(mrd).c_str(), s.accounts.records[static_cast<std::size_t>(target)].name.str().c_str()),
                  eventIndex);
 
@@ -106,11 +106,12 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
         // Each balance change follows its own kind's pool, whatever kind the source is.
         addToBalance(src, -x);
         addToBalance(target, x);
+        tookFrom(eventIndex, src, x);
         const float tax = st_.tax_rate * 0.01f * x;
         st_.year_taxes += tax;
         st_.year_withdrawal_taxes += tax;
         if (opt_.show_details)
-            writeLogLine(strFormat("      %s from %s", money13(x).c_str(), a.name.str().c_str()), eventIndex);
+            OVALUNE_LOG(strFormat("      %s from %s", money13(x).c_str(), a.name.str().c_str()), eventIndex);
         if (recording())
             files_->outItem(static_cast<float>(wholeAge), a.name.str(), x);
     };

@@ -70,13 +70,13 @@ void ProjectionRun::processEvent(int eventIndex) {
         e.work_flag = 1;
         e.sold_flag = 0;
         if (e.kind == EventKind::Fundamentals) {
-            const std::string desc = e.description.str();
-            writeLogLine(strFormat("  %s - Rate Changes: ", desc.c_str()), eventIndex);
+            const std::string desc = texts() ? e.description.str() : std::string();
+            OVALUNE_LOG(strFormat("  %s - Rate Changes: ", desc.c_str()), eventIndex);
             if (e.account_id >= 0) {
-                if (Account* a = s.accountById(e.account_id)) {
+                if (Account* a = accountWithId(e.account_id)) {
                     if (a->cur_rate != e.rate) {
                         a->cur_rate = e.rate;
-                        writeLogLine(formatRate("     " + a->name.str() + " = ", a->cur_rate), eventIndex);
+                        OVALUNE_LOG(formatRate("     " + a->name.str() + " = ", a->cur_rate), eventIndex);
                     }
                 } else {
                     missingAccount(eventIndex, "rate change");
@@ -84,11 +84,12 @@ void ProjectionRun::processEvent(int eventIndex) {
             }
             if (st_.tax_rate != e.amount) {
                 st_.tax_rate = e.amount;
-                writeLogLine(formatRate("     Tax Rate = ", st_.tax_rate), eventIndex);
+                OVALUNE_LOG(formatRate("     Tax Rate = ", st_.tax_rate), eventIndex);
             }
-            if (st_.inflation_rate != e.amount2) {
+            // Inflation given for the run stays in force.
+            if (!inflation_overridden_ && st_.inflation_rate != e.amount2) {
                 st_.inflation_rate = e.amount2;
-                writeLogLine(formatRate("     Inflation Rate = ", st_.inflation_rate), eventIndex);
+                OVALUNE_LOG(formatRate("     Inflation Rate = ", st_.inflation_rate), eventIndex);
             }
             e.work_flag = 2;
             return;
@@ -128,13 +129,13 @@ void ProjectionRun::processEvent(int eventIndex) {
 void ProjectionRun::processDeposit(int i) {
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-    const std::string desc = e.description.str();
+    const std::string desc = texts() ? e.description.str() : std::string();
     itemBig(desc, e.kind, e.work_amount);
     float a = amountInForce(e);
     adjustAmount(e, st_.inflation_rate);
     if (e.one_time == 0)
         a *= st_.year_fraction;
-    const int idx = s.find_account(e.account_id);
+    const int idx = positionOf(e.account_id);
     if (idx < 0) {
         missingAccount(i, "deposit");
         return;
@@ -149,14 +150,14 @@ void ProjectionRun::processDeposit(int i) {
     st_.year_deposits += a;
     if (recording())
         addToBalance(idx, a);
-    const std::string name = s.accounts.records[static_cast<std::size_t>(idx)].name.str();
+    const std::string name = texts() ? s.accounts.records[static_cast<std::size_t>(idx)].name.str() : std::string();
     if (logging()) {
         if (e.option != 0)
-            writeLogLine(strFormat("  %s - Deposit %s to %s. %s tax deducted from deposit.", desc.c_str(),
+            OVALUNE_LOG(strFormat("  %s - Deposit %s to %s. %s tax deducted from deposit.", desc.c_str(),
                                    money11(a).c_str(), name.c_str(), money11(tax).c_str()),
                          i);
         else
-            writeLogLine(strFormat("  %s - Deposit %s to %s", desc.c_str(), money11(a).c_str(), name.c_str()), i);
+            OVALUNE_LOG(strFormat("  %s - Deposit %s to %s", desc.c_str(), money11(a).c_str(), name.c_str()), i);
     }
     itemIn(name, a);
 }
@@ -165,7 +166,7 @@ void ProjectionRun::processTransfer(int i) {
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
     if (e.all_funds == 1) {
-        const Account* from = s.accountById(e.option);
+        const Account* from = accountWithId(e.option);
         transferFunds(i, from ? from->balance : 0.0f);
         return;
     }
@@ -181,8 +182,8 @@ void ProjectionRun::transferFunds(int eventIndex, float amount) {
         return;
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(eventIndex)];
-    const int fromIdx = s.find_account(e.option);
-    const int toIdx = s.find_account(e.account_id);
+    const int fromIdx = positionOf(e.option);
+    const int toIdx = positionOf(e.account_id);
     if (fromIdx < 0 || toIdx < 0) {
         missingAccount(eventIndex, fromIdx < 0 ? "from" : "to");
         return;
@@ -207,14 +208,15 @@ void ProjectionRun::transferFunds(int eventIndex, float amount) {
     }
     addToBalance(fromIdx, -a);
     addToBalance(toIdx, a);
-    const std::string desc = e.description.str();
-    const std::string fromName = from.name.str();
+    tookFrom(eventIndex, fromIdx, a);
+    const std::string desc = texts() ? e.description.str() : std::string();
+    const std::string fromName = texts() ? from.name.str() : std::string();
     if (logging())
-        writeLogLine(strFormat("  %s %s %s from %s to %s ", desc.c_str(), " Transfer", money11(a).c_str(),
+        OVALUNE_LOG(strFormat("  %s %s %s from %s to %s ", desc.c_str(), " Transfer", money11(a).c_str(),
                            fromName.c_str(), to.name.str().c_str()),
                  eventIndex);
     if (shortfall > 0.0f) {
-        writeLogLine(strFormat("  %s - %s depleted %s not transferred!", desc.c_str(), fromName.c_str(),
+        OVALUNE_LOG(strFormat("  %s - %s depleted %s not transferred!", desc.c_str(), fromName.c_str(),
                                money11(shortfall).c_str()),
                      eventIndex);
         RedFlags& f = results_.red_flags;
@@ -227,7 +229,7 @@ void ProjectionRun::transferFunds(int eventIndex, float amount) {
 void ProjectionRun::processWithdrawal(int i) {
     Scenario& s = *s_;
     ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-    const std::string desc = e.description.str();
+    const std::string desc = texts() ? e.description.str() : std::string();
     const bool budget = e.subtype == 1;
     itemBig(desc, e.kind, e.work_amount);
     float a = budget ? e.work_amount : amountInForce(e);
@@ -250,9 +252,9 @@ void ProjectionRun::processWithdrawal(int i) {
     st_.year_withdrawals += a;
     if (logging()) {
         if (budget)
-            writeLogLine(strFormat("  Budget - %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
+            OVALUNE_LOG(strFormat("  Budget - %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
         else
-            writeLogLine(strFormat("  %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
+            OVALUNE_LOG(strFormat("  %s - Withdraw %s", desc.c_str(), money11(a).c_str()), i);
     }
 
     if (budget) {
@@ -262,7 +264,7 @@ void ProjectionRun::processWithdrawal(int i) {
             for (int k = 0; k < n; ++k)
                 tracked = tracked || b->item_tracked[static_cast<std::size_t>(k)] != 0;
             if (tracked) {
-                writeLogLine("           Tracking budget item(s):", i);
+                OVALUNE_LOG("           Tracking budget item(s):", i);
                 for (int k = 0; k < n; ++k) {
                     const auto kk = static_cast<std::size_t>(k);
                     if (b->item_tracked[kk] == 0)
@@ -270,7 +272,7 @@ void ProjectionRun::processWithdrawal(int i) {
                     float item = b->item_current[kk];
                     if (e.one_time == 0)
                         item *= st_.year_fraction;
-                    writeLogLine(strFormat("                %s - %s", b->item_name[kk].str().c_str(),
+                    OVALUNE_LOG(strFormat("                %s - %s", b->item_name[kk].str().c_str(),
                                            money11(item).c_str()),
                                  i);
                 }

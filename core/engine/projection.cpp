@@ -100,17 +100,32 @@ void ProjectionRun::attach(Scenario& s, const RunOptions& options) {
     opt_ = options;
     if (!opt_.prompt)
         opt_.prompt = &fallback_prompt_;
+    if (opt_.numbers_only) {
+        // The switches below choose lines and files only; none of them changes a number.
+        opt_.output_mode = kOutputList;
+        opt_.list = nullptr;
+        opt_.results_stream = nullptr;
+        opt_.narrative = nullptr;
+        opt_.keep_log = false;
+        opt_.work_files = false;
+        opt_.show_details = false;
+        opt_.show_accounts = false;
+        opt_.summary_switch = false;
+    }
+    inflation_overridden_ = false;
     st_.random_mode = opt_.random_mode;
     reserved_.fill(false);
     refinanced_from_.fill(-1);
     taken_over_at_.fill(std::numeric_limits<float>::infinity());
     const bool fileMode = opt_.output_mode == kOutputResultsFile || opt_.output_mode == kOutputPrintWorkFile;
     log_on_ = !opt_.silent_run && (fileMode || opt_.list != nullptr || opt_.keep_log);
+    texts_ = log_on_ || opt_.work_files;
+    indexAccounts();
 }
 
 void ProjectionRun::missingAccount(int eventIndex, const char* role) {
     const ScenarioEvent& e = s_->events[static_cast<std::size_t>(eventIndex)];
-    writeLogLine(strFormat("  %s - No account has the %s account ID of this event; that step was skipped.",
+    OVALUNE_LOG(strFormat("  %s - No account has the %s account ID of this event; that step was skipped.",
                            e.description.str().c_str(), role),
                  eventIndex);
 }
@@ -159,18 +174,37 @@ void ProjectionRun::writeLogLine(const std::string& text, int tag) {
 void ProjectionRun::sortAccounts() {
     const int n = s_->accountCount();
     std::stable_sort(s_->accounts.records.begin(), s_->accounts.records.begin() + n, accessOrderBefore);
+    indexAccounts();
+}
+
+void ProjectionRun::indexAccounts() {
+    const int n = s_->accountCount();
+    for (int i = 0; i < n; ++i)
+        account_ids_[static_cast<std::size_t>(i)] = s_->accounts.records[static_cast<std::size_t>(i)].account_id;
+}
+
+int ProjectionRun::positionOf(int accountId) const {
+    const int n = s_->accountCount();
+    for (int i = 0; i < n; ++i)
+        if (account_ids_[static_cast<std::size_t>(i)] == accountId) {
+            // A caller driving single steps may have changed the table since it was indexed.
+            if (s_->accounts.records[static_cast<std::size_t>(i)].account_id == accountId)
+                return i;
+            break;
+        }
+    return s_->find_account(accountId);
 }
 
 void ProjectionRun::writeInitialRates() {
-    writeLogLine("Initial Rates:", 0);
+    OVALUNE_LOG("Initial Rates:", 0);
     const int n = s_->accountCount();
     for (int i = 0; i < n; ++i) {
         const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
-        writeLogLine(formatRate(" " + a.name.str() + " = ", a.initial_rate), kTagAccountRates);
+        OVALUNE_LOG(formatRate(" " + a.name.str() + " = ", a.initial_rate), kTagAccountRates);
     }
-    writeLogLine(formatRate(" Tax = ", s_->header.tax_rate), kTagInitialRates);
-    writeLogLine(formatRate(" Inflation = ", s_->header.inflation_rate), kTagInitialRates);
-    writeLogLine(formatRate(" Appreciation = ", s_->header.equity_rate), kTagInitialRates);
+    OVALUNE_LOG(formatRate(" Tax = ", s_->header.tax_rate), kTagInitialRates);
+    OVALUNE_LOG(formatRate(" Inflation = ", s_->header.inflation_rate), kTagInitialRates);
+    OVALUNE_LOG(formatRate(" Appreciation = ", s_->header.equity_rate), kTagInitialRates);
 }
 
 int ProjectionRun::setUpProjection() {
@@ -250,7 +284,7 @@ int ProjectionRun::setUpProjection() {
     if (opt_.show_details)
         writeInitialRates();
     if (opt_.output_mode != kOutputResultsFile && !opt_.saving_results)
-        writeLogLine("??", 0);
+        OVALUNE_LOG("??", 0);
 
     // Process the events by kind.
     sortEventsForRun(s);
@@ -473,16 +507,16 @@ void ProjectionRun::writeAgeBlock(bool closing) {
     const float shownAge = (!closing && s_->header.use_birthday == 1 && st_.age == st_.record_start_age)
                                ? s_->header.start_age
                                : st_.age;
-    writeLogLine(std::string(closing ? 175 : 184, '-'), kTagDriver);
-    writeLogLine(strFormat("%-5.1f\t%15s\t%15s\t%15s\t%15s\t%15s\t%15s\t%15s", d(shownAge),
+    OVALUNE_LOG(std::string(closing ? 175 : 184, '-'), kTagDriver);
+    OVALUNE_LOG(strFormat("%-5.1f\t%15s\t%15s\t%15s\t%15s\t%15s\t%15s\t%15s", d(shownAge),
                            money13(st_.investment_pool).c_str(), money13(st_.tax_free_pool).c_str(),
                            money13(st_.retirement_pool).c_str(), money13(st_.asset_pool).c_str(),
                            money13(st_.equity_pool).c_str(), money13(st_.debt_total).c_str(),
                            money13(netWorth).c_str()),
                  kTagDriver);
-    writeLogLine(std::string(closing ? 175 : 185, '-'), kTagDriver);
+    OVALUNE_LOG(std::string(closing ? 175 : 185, '-'), kTagDriver);
     if (!closing)
-        writeLogLine("Financial Events:", kTagDriver);
+        OVALUNE_LOG("Financial Events:", kTagDriver);
     writePerAgeArrays();
 }
 
@@ -493,6 +527,12 @@ void ProjectionRun::oneAge() {
     st_.year_deposit_taxes = 0;
     st_.year_fraction = st_.age == st_.record_start_age ? 1.0f - (h.start_age - st_.record_start_age) : 1.0f;
     st_.clearYearTotals();
+    if (opt_.inflation_rate) {
+        const float r = opt_.inflation_rate(wholeAge());
+        inflation_overridden_ = !std::isnan(r);
+        if (inflation_overridden_)
+            st_.inflation_rate = r;
+    }
     const int nAcc = s.accountCount();
     const int nEvents = s.eventCount();
     // Load the pools and the accounts' opening balances and rates at the start age.
@@ -595,9 +635,9 @@ void ProjectionRun::growAccounts() {
     // Grow each account by its rate for the part of the year it counts.
     if (recording()) {
         if (opt_.show_details && st_.random_mode == RandomMode::PerAccount)
-            writeLogLine("  Account random interest rates in effect.", kTagDriver);
+            OVALUNE_LOG("  Account random interest rates in effect.", kTagDriver);
         if (opt_.show_details && st_.random_mode == RandomMode::PerGroup)
-            writeLogLine("  Group random interest rates in effect.", kTagDriver);
+            OVALUNE_LOG("  Group random interest rates in effect.", kTagDriver);
         random_sum_ = fixed_sum_ = 0;
         random_count_ = 0;
         const int nAcc = s.accountCount();
@@ -625,23 +665,39 @@ void ProjectionRun::growAccounts() {
                     }
                 }
             }
-            const std::string name = a.name.str();
+            // A rate given for this run (a historical year's return) takes the place of all of these.
+            bool given = false;
+            if (opt_.account_rate) {
+                const float r = opt_.account_rate(a.account_id, wholeAge());
+                if (!std::isnan(r)) {
+                    rate = r;
+                    given = true;
+                    random = false;
+                }
+            }
             if (isSavings(a.kind)) {
                 // Savings earn interest on a positive balance.
                 if (a.balance <= 0.0f)
                     continue;
                 const float interest = interestFor(a.balance, rate) * yf;
+                if (given) {
+                    // A given rate below the account's own is a low-rate year for the smart withdrawal,
+                    // as a random one is.
+                    random_sum_ += rate;
+                    fixed_sum_ += a.cur_rate;
+                    random_count_ += 1;
+                }
                 if (random) {
                     random_sum_ += rate;
                     fixed_sum_ += a.cur_rate;
                     random_count_ += 1;
                     if (opt_.show_details) {
                         if (st_.random_mode == RandomMode::PerAccount) {
-                            writeLogLine("      " + name + formatRate(" rate=", rate), kTagAccountRates);
+                            OVALUNE_LOG("      " + a.name.str() + formatRate(" rate=", rate), kTagAccountRates);
                         } else if (g >= 0 && st_.group_rate_shown[static_cast<std::size_t>(g)] == 0) {
                             const auto k = static_cast<std::size_t>(g);
                             st_.group_rate_shown[k] = 1;
-                            writeLogLine("      " + s.groups.names[k].str() + formatRate(" rate=", rate),
+                            OVALUNE_LOG("      " + s.groups.names[k].str() + formatRate(" rate=", rate),
                                          kTagAccountRates);
                             st_.group_rate_count[k] += 1.0f;
                             st_.group_rate_sum[k] += rate;
@@ -662,7 +718,8 @@ void ProjectionRun::growAccounts() {
                     st_.year_taxable_income += interest;
                 else
                     st_.year_non_taxable_income += interest;
-                itemIn(name, interest);
+                if (texts())
+                    itemIn(a.name.str(), interest);
             } else if (a.kind == static_cast<int16_t>(AccountKind::Asset) ||
                        a.kind == static_cast<int16_t>(AccountKind::Equity)) {
                 // Assets and equity appreciate or depreciate.
@@ -675,20 +732,21 @@ void ProjectionRun::growAccounts() {
                 } else if (rate < 0.0f) {
                     st_.year_depreciation += change;
                 }
-                if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
+                if (!texts()) {
+                } else if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
                     if (change > 0.0f)
-                        itemIn(name, change);
+                        itemIn(a.name.str(), change);
                     else if (change < 0.0f)
-                        itemOut(name, -change);
+                        itemOut(a.name.str(), -change);
                 } else {
-                    itemIn(name, change);
+                    itemIn(a.name.str(), change);
                 }
                 poolOf(a.kind) += change;
                 a.balance = a.balance * (1.0f + rate * 0.01f * yf);
             }
         }
         // Compare the random rates with the fixed ones: a low-rate year when they fell short.
-        if (st_.random_mode != RandomMode::None) {
+        if (st_.random_mode != RandomMode::None || opt_.account_rate) {
             float r = random_sum_, f = fixed_sum_;
             if (random_count_ > 0) {
                 r /= static_cast<float>(random_count_);
@@ -713,7 +771,7 @@ void ProjectionRun::growAccounts() {
         if (!(e.start_age <= age))
             continue;
         if (e.kind == EventKind::Loan && !e.isCreditCard()) {
-            const Account* acc = s.accountById(e.account_id);
+            const Account* acc = accountWithId(e.account_id);
             if (acc && (acc->kind == static_cast<int16_t>(AccountKind::Asset) ||
                         acc->kind == static_cast<int16_t>(AccountKind::Equity)))
                 e.work_amount = e.work_amount * (1.0f + acc->cur_rate * 0.01f);
@@ -744,7 +802,7 @@ void ProjectionRun::growAccounts() {
         settle("  Penalties Paid = %s", st_.year_penalties, Purpose::Penalty);
     }
     if (st_.year_deposit_taxes > 0.0f)
-        writeLogLine(strFormat("  Deposit Taxes = %s", money13(st_.year_deposit_taxes).c_str()), kTagDriver);
+        OVALUNE_LOG(strFormat("  Deposit Taxes = %s", money13(st_.year_deposit_taxes).c_str()), kTagDriver);
 
     // The summary and account lines the user asked for.
     if ((opt_.show_details || opt_.summary_switch) && logging())
@@ -762,18 +820,18 @@ void ProjectionRun::growAccounts() {
 
 void ProjectionRun::settle(const char* fmt, float amount, Purpose purpose) {
     if (logging())
-        writeLogLine(strFormat(fmt, money13(amount).c_str()), kTagDriver);
+        OVALUNE_LOG(strFormat(fmt, money13(amount).c_str()), kTagDriver);
     withdrawFromSavings(amount, kTagDriver, purpose);
 }
 
 void ProjectionRun::writeSummaryLines() {
     const ProjectionState& t = st_;
-    auto line = [&](const char* fmt, float v) { writeLogLine(strFormat(fmt, money13(v).c_str()), kTagDriver); };
+    auto line = [&](const char* fmt, float v) { OVALUNE_LOG(strFormat(fmt, money13(v).c_str()), kTagDriver); };
     auto lineIf = [&](const char* fmt, float v) {
         if (v > 0.0f)
             line(fmt, v);
     };
-    writeLogLine("Summary:", kTagDriver);
+    OVALUNE_LOG("Summary:", kTagDriver);
     line("    Total Incoming=%s", t.year_incoming);
     lineIf("       Deposits=%s", t.year_deposits);
     lineIf("       Taxable Income=%s", t.year_taxable_income);
@@ -796,11 +854,11 @@ void ProjectionRun::writeSummaryLines() {
 }
 
 void ProjectionRun::writeAccountLines() {
-    writeLogLine("End Of Year Account Summary:", kTagDriver);
+    OVALUNE_LOG("End Of Year Account Summary:", kTagDriver);
     const int nAcc = s_->accountCount();
     for (int i = 0; i < nAcc; ++i) {
         const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
-        writeLogLine(strFormat("  %s=%-20s", a.name.str().c_str(), money13(a.balance).c_str()), kTagDriver);
+        OVALUNE_LOG(strFormat("  %s=%-20s", a.name.str().c_str(), money13(a.balance).c_str()), kTagDriver);
     }
 }
 
@@ -878,14 +936,14 @@ void ProjectionRun::closeAge() {
 void ProjectionRun::writeRateStatistics() {
     if (!opt_.show_details || st_.random_mode == RandomMode::None)
         return;
-    writeLogLine("Rate Statistics:", kTagAccountRates);
+    OVALUNE_LOG("Rate Statistics:", kTagAccountRates);
     if (st_.random_mode == RandomMode::PerAccount) {
         const int nAcc = s_->accountCount();
         for (int i = 0; i < nAcc; ++i) {
             const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
             if (a.rnd_count <= 0)
                 continue;
-            writeLogLine(strFormat("Average %s Rate = %-6.2f Number = %-3d Min = %-6.2f Max = %-6.2f",
+            OVALUNE_LOG(strFormat("Average %s Rate = %-6.2f Number = %-3d Min = %-6.2f Max = %-6.2f",
                                    a.name.str().c_str(), d(a.rnd_sum / static_cast<float>(a.rnd_count)),
                                    static_cast<int>(a.rnd_count), d(a.rnd_min_seen), d(a.rnd_max_seen)),
                          kTagAccountRates);
@@ -895,7 +953,7 @@ void ProjectionRun::writeRateStatistics() {
             const auto k = static_cast<std::size_t>(g);
             if (st_.group_rate_count[k] <= 0.0f)
                 continue;
-            writeLogLine(strFormat("Average %s Rate    = %-6.2f Number = %-3d Min = %-6.2f Max = %-6.2f",
+            OVALUNE_LOG(strFormat("Average %s Rate    = %-6.2f Number = %-3d Min = %-6.2f Max = %-6.2f",
                                    s_->groups.names[k].str().c_str(),
                                    d(st_.group_rate_sum[k] / st_.group_rate_count[k]),
                                    static_cast<int>(st_.group_rate_count[k]), d(st_.group_rate_min[k]),
@@ -918,27 +976,27 @@ void ProjectionRun::writeRedFlags() {
     }
     if (f.penalty_paid || f.liquid_depleted || f.withdrawal_account_depleted || f.transfers_not_completed > 0 ||
         f.net_worth_negative)
-        writeLogLine("Red flags at age(s):", kTagDriver);
+        OVALUNE_LOG("Red flags at age(s):", kTagDriver);
     if (f.penalty_paid)
-        writeLogLine(strFormat(" %-5.1f  A penalty was paid starting at this age.", d(f.penalty_age)), kTagDriver);
+        OVALUNE_LOG(strFormat(" %-5.1f  A penalty was paid starting at this age.", d(f.penalty_age)), kTagDriver);
     if (f.retirement_withdrawal_age)
-        writeLogLine(" 72.0  Minimum age for withdrawal from Retirement Accounts reached. Please check your "
+        OVALUNE_LOG(" 72.0  Minimum age for withdrawal from Retirement Accounts reached. Please check your "
                      "withdrawal requirements.",
                      kTagDriver);
     if (f.liquid_depleted)
-        writeLogLine(strFormat(" %-5.1f  Liquid accounts were depleted.", d(f.liquid_depleted_age)), kTagDriver);
+        OVALUNE_LOG(strFormat(" %-5.1f  Liquid accounts were depleted.", d(f.liquid_depleted_age)), kTagDriver);
     if (f.withdrawal_account_depleted)
-        writeLogLine(strFormat(" %-5.1f  A withdrawal account was depleted.", d(f.withdrawal_account_depleted_age)),
+        OVALUNE_LOG(strFormat(" %-5.1f  A withdrawal account was depleted.", d(f.withdrawal_account_depleted_age)),
                      kTagDriver);
     if (f.mrd_depleted)
-        writeLogLine(strFormat(" %-5.1f  MRD accounts were depleted.", d(f.mrd_depleted_age)), kTagDriver);
+        OVALUNE_LOG(strFormat(" %-5.1f  MRD accounts were depleted.", d(f.mrd_depleted_age)), kTagDriver);
     if (f.transfers_not_completed > 0)
-        writeLogLine(strFormat(" %-5.1f  There were %d transfer(s) not completed due to insufficient funds starting "
+        OVALUNE_LOG(strFormat(" %-5.1f  There were %d transfer(s) not completed due to insufficient funds starting "
                                "at this age.",
                                d(f.transfers_not_completed_age), f.transfers_not_completed),
                      kTagDriver);
     if (f.net_worth_negative)
-        writeLogLine(strFormat(" %-5.1f  Your net worth went negative.", d(f.net_worth_negative_age)), kTagDriver);
+        OVALUNE_LOG(strFormat(" %-5.1f  Your net worth went negative.", d(f.net_worth_negative_age)), kTagDriver);
 }
 
 void ProjectionRun::finishRun() {

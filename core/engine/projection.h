@@ -15,13 +15,32 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
+// Writes a schedule line only when a line can go somewhere, so that a run without schedule skips the
+// formatting of its arguments, which costs more than the arithmetic of the age. For the engine's own
+// sources.
+#define OVALUNE_LOG(...)                                                                                    \
+    do {                                                                                                   \
+        if (log_on_)                                                                                       \
+            writeLogLine(__VA_ARGS__);                                                                     \
+    } while (0)
+
 namespace ovalune {
 
 class RunFiles;
+
+// One amount taken out of an account during a run.
+struct TakeNote {
+    float age = 0;
+    int event = kTagDriver; // position in the run's event order; kTagDriver for the year's taxes and penalties
+    int account = 0;        // position in the run's account order
+    float amount = 0;
+    float balance_after = 0;
+};
 
 // What the caller chooses for one run.
 struct RunOptions {
@@ -50,6 +69,21 @@ struct RunOptions {
     // Keep the schedule lines in results().log when no list or file receives them. Runs that only need
     // the numbers (many random-rate runs) turn it off and skip the formatting.
     bool keep_log = true;
+    // Only the numbers: no schedule line is built, no file written and no narrative asked for, whatever
+    // the options above say. results() then holds the rows, balances, per-age arrays and red flags a full
+    // run leaves, bit for bit; its log and line bookkeeping stay empty. For many runs of one plan.
+    bool numbers_only = false;
+    // Rates that replace the scenario's own for one run (historical sequences). account_rate(accountId,
+    // wholeAge) is the rate in percent the account earns or appreciates by in that age's growth step, in
+    // place of its rate in force or a random draw; NaN keeps the account's own. inflation_rate(wholeAge) is
+    // the inflation rate in force through that age, and a rate-change event then leaves inflation alone;
+    // NaN keeps the scenario's. Without them a run is exactly as before.
+    std::function<float(int accountId, int wholeAge)> account_rate;
+    std::function<float(int wholeAge)> inflation_rate;
+    // Told of every amount a run takes out of an account (withdrawals, payments, transfers out,
+    // distributions, the year's taxes and penalties, an overdraft of the last resort). Failure
+    // attribution reads it.
+    std::function<void(const TakeNote&)> on_take;
     // A graph age range is in force: the flow columns of the result rows are left as they were.
     bool graph_range_in_force = false;
     int graph_kind = 0;
@@ -67,6 +101,8 @@ class ProjectionRun {
 public:
     // The generator is seeded once; successive runs continue its sequence.
     explicit ProjectionRun(uint32_t seed = 1);
+    // Starts the generator's sequence again from `seed` (one object serves many seeded runs).
+    void reseed(uint32_t seed) { rng_.seed(seed); }
     ~ProjectionRun();
     ProjectionRun(const ProjectionRun&) = delete;
     ProjectionRun& operator=(const ProjectionRun&) = delete;
@@ -136,11 +172,30 @@ private:
     float purchasePrice(int i) const;
     void missingAccount(int eventIndex, const char* role);
     void sortAccounts();
+    // The accounts' IDs in table order, kept beside the records so that finding an account by its ID,
+    // done for most events at every age, reads 100 bytes instead of every record.
+    std::array<int16_t, kMaxAccounts> account_ids_{};
+    void indexAccounts();
+    int positionOf(int accountId) const;
+    Account* accountWithId(int accountId) {
+        const int k = positionOf(accountId);
+        return k < 0 ? nullptr : &s_->accounts.records[static_cast<std::size_t>(k)];
+    }
     bool timingAllows(ScenarioEvent& e, bool isDeposit);
     bool recording() const { return st_.age >= st_.record_start_age; }
     // Whether a schedule line written now goes anywhere; callers skip formatting it otherwise.
     bool logging() const { return log_on_ && !(in_loop_ && st_.age < st_.record_start_age); }
     int wholeAge() const;
+    // Whether a schedule line or an item-file line may be wanted at all in this run.
+    bool texts() const { return texts_; }
+    bool texts_ = true;
+    // The inflation rate of this age comes from RunOptions::inflation_rate.
+    bool inflation_overridden_ = false;
+    void tookFrom(int eventIndex, int accountPosition, float amount) {
+        if (opt_.on_take && amount != 0.0f)
+            opt_.on_take({st_.age, eventIndex, accountPosition, amount,
+                          s_->accounts.records[static_cast<std::size_t>(accountPosition)].balance});
+    }
     YearResult flowsNow() const;
     // The flows of the age that closed last: the year's totals are cleared as it closes, before the
     // run checks its amounts.

@@ -34,6 +34,7 @@ ProjectionRun::Take ProjectionRun::takeFrom(int index, float amount, int eventIn
         a.balance = 0.0f;
     }
     poolOf(a.kind) -= t.taken;
+    tookFrom(eventIndex, index, t.taken);
 
     if (a.kind == static_cast<int16_t>(AccountKind::RetirementSavings)) {
         if (purpose == Purpose::Ordinary) {
@@ -52,7 +53,7 @@ ProjectionRun::Take ProjectionRun::takeFrom(int index, float amount, int eventIn
     if (opt_.show_details && logging()) {
         const std::string name = a.name.str();
         const bool deep = fromSavings && t.full && a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings);
-        writeLogLine(strFormat(deep ? "         %s from %s" : "      %s from %s", money11(t.taken).c_str(),
+        OVALUNE_LOG(strFormat(deep ? "         %s from %s" : "      %s from %s", money11(t.taken).c_str(),
                                name.c_str()),
                      eventIndex);
     }
@@ -93,14 +94,15 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
         if (acc.kind != static_cast<int16_t>(AccountKind::InvestmentSavings))
             continue;
         addToBalance(i, -a);
+        tookFrom(eventIndex, i, a);
         RedFlags& f = results_.red_flags;
         if (!f.liquid_depleted) {
             f.liquid_depleted = true;
             f.liquid_depleted_age = std::trunc(st_.age);
         }
-        const std::string name = acc.name.str();
+        const std::string name = texts() ? acc.name.str() : std::string();
         if (opt_.show_details)
-            writeLogLine(strFormat("      Savings depleted -- %s withdrawn from %s.", money11(a).c_str(), name.c_str()),
+            OVALUNE_LOG(strFormat("      Savings depleted -- %s withdrawn from %s.", money11(a).c_str(), name.c_str()),
                          eventIndex);
         itemOut(name, a);
         return;
@@ -109,7 +111,7 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
 
 float ProjectionRun::withdrawFromChosenAccount(float amount, int eventIndex, int accountId) {
     Scenario& s = *s_;
-    const int idx = s.find_account(accountId);
+    const int idx = positionOf(accountId);
     if (idx < 0) {
         missingAccount(eventIndex, "payment");
         return amount;
@@ -122,7 +124,7 @@ float ProjectionRun::withdrawFromChosenAccount(float amount, int eventIndex, int
             f.withdrawal_account_depleted = true;
             f.withdrawal_account_depleted_age = std::trunc(st_.age);
         }
-        writeLogLine(strFormat("      Withdrawal account %s depleted %s withdrawn from other accounts!",
+        OVALUNE_LOG(strFormat("      Withdrawal account %s depleted %s withdrawn from other accounts!",
                                s.accounts.records[static_cast<std::size_t>(idx)].name.str().c_str(),
                                money11(rest).c_str()),
                      eventIndex);

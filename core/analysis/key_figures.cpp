@@ -1,0 +1,62 @@
+#include "core/analysis/key_figures.h"
+
+#include "core/engine/projection.h"
+
+#include <utility>
+
+namespace ovalune {
+
+KeyFigures keyFigures(const ProjectionResults& r) {
+    KeyFigures k;
+    if (r.last_row < 0)
+        return k;
+    const auto row = [&](int i) -> const YearResult& { return r.year_results[static_cast<std::size_t>(i)]; };
+    k.start_age = row(0)[col_age];
+    k.start_net_worth = row(0)[col_net_worth];
+    k.end_age = row(r.last_row)[col_age];
+    k.end_net_worth = row(r.last_row)[col_net_worth];
+    for (int i = 0; i < r.last_row; ++i) {
+        const YearResult& y = row(i);
+        if (!k.has_withdrawal_only && y[col_deposits] == 0.0f && y[col_withdrawals] > 0.0f) {
+            k.has_withdrawal_only = true;
+            k.withdrawal_only_age = y[col_age];
+            k.withdrawal_only_net_worth = y[col_net_worth];
+        }
+        k.total_taxes += y[col_taxes];
+        k.total_penalties += y[col_penalties];
+        k.total_interest_paid += y[col_interest_paid];
+    }
+    // In the schedule's order, so that a tie goes to the flag it lists first.
+    const RedFlags& f = r.red_flags;
+    const std::pair<bool, std::pair<float, const char*>> flags[] = {
+        {f.penalty_paid, {f.penalty_age, "A penalty was paid"}},
+        {f.retirement_withdrawal_age, {72.0f, "Minimum age for withdrawal from Retirement Accounts reached"}},
+        {f.liquid_depleted, {f.liquid_depleted_age, "Liquid accounts were depleted"}},
+        {f.withdrawal_account_depleted, {f.withdrawal_account_depleted_age, "A withdrawal account was depleted"}},
+        {f.mrd_depleted, {f.mrd_depleted_age, "MRD accounts were depleted"}},
+        {f.transfers_not_completed > 0, {f.transfers_not_completed_age, "Transfers not completed"}},
+        {f.net_worth_negative, {f.net_worth_negative_age, "Your net worth went negative"}},
+    };
+    for (const auto& [set, flag] : flags) {
+        if (!set || (k.has_red_flag && !(flag.first < k.first_red_flag_age)))
+            continue;
+        k.has_red_flag = true;
+        k.first_red_flag_age = flag.first;
+        k.first_red_flag = flag.second;
+    }
+    return k;
+}
+
+std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt) {
+    Scenario copy = s;
+    ProjectionRun run;
+    RunOptions o;
+    o.numbers_only = true;
+    o.prompt = &prompt;
+    o.today = today;
+    if (run.runProjection(copy, o) != 1)
+        return std::nullopt;
+    return keyFigures(run.results());
+}
+
+} // namespace ovalune

@@ -1,0 +1,41 @@
+#pragma once
+// The key figures of one plan, for setting plans side by side.
+
+#include "core/engine/results.h"
+#include "core/interaction/prompt.h"
+#include "core/model/date_time.h"
+#include "core/model/scenario.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovalune {
+
+struct KeyFigures {
+    float start_age = 0;
+    float start_net_worth = 0;
+    // The first withdrawal-only year: the first recorded age whose deposits are 0 while its withdrawals
+    // are above 0 (the plan lives on its savings from then on, or at least that year).
+    bool has_withdrawal_only = false;
+    float withdrawal_only_age = 0;
+    float withdrawal_only_net_worth = 0; // at the top of that age
+    float end_age = 0;
+    float end_net_worth = 0;
+    // The red flag raised at the earliest age (on a tie, the one the schedule lists first).
+    bool has_red_flag = false;
+    std::string first_red_flag;
+    float first_red_flag_age = 0;
+    // Summed over the projected ages (the closing row repeats the last age's flows and is left out).
+    float total_taxes = 0;
+    float total_penalties = 0;
+    float total_interest_paid = 0;
+};
+
+KeyFigures keyFigures(const ProjectionResults& r);
+
+// Projects `s` (a copy; numbers only) and takes its key figures; a scenario the projection refuses is
+// reported through `prompt`.
+std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt);
+
+} // namespace ovalune

@@ -1,0 +1,357 @@
+#include "core/analysis/plan_analysis.h"
+
+#include "core/text/format.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace ovalune {
+
+namespace {
+
+uint64_t splitmix64(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+bool isLiquid(int16_t kind) {
+    return kind == static_cast<int16_t>(AccountKind::InvestmentSavings) ||
+           kind == static_cast<int16_t>(AccountKind::TaxFreeSavings) ||
+           kind == static_cast<int16_t>(AccountKind::RetirementSavings);
+}
+
+// Interpolated percentile of [base, last), which it reorders.
+float percentileIn(float* base, float* last, double p) {
+    const std::size_t n = static_cast<std::size_t>(last - base);
+    if (n == 0)
+        return std::numeric_limits<float>::quiet_NaN();
+    const double h = static_cast<double>(n - 1) * p / 100.0;
+    const auto k = static_cast<std::size_t>(std::floor(h));
+    std::nth_element(base, base + k, last);
+    const double lo = static_cast<double>(base[k]);
+    if (k + 1 >= n)
+        return static_cast<float>(lo);
+    const double hi = static_cast<double>(*std::min_element(base + k + 1, last));
+    return static_cast<float>(lo + (h - static_cast<double>(k)) * (hi - lo));
+}
+
+Bands bandsOf(float* first, float* last) {
+    Bands b{};
+    for (std::size_t k = 0; k < kBandPercents.size(); ++k)
+        b[k] = percentileIn(first, last, kBandPercents[k]);
+    return b;
+}
+
+constexpr int kAttributionSlots = kMaxAccounts + 1; // slot 0: no account ran dry
+constexpr int kEventSlots = kMaxEvents + 1;         // slot 0: the year's taxes and penalties
+
+// What one worker gathers; merged after all runs, so every total is the same whatever thread ran what.
+struct Tally {
+    int successes = 0;
+    std::vector<int> failure_age = std::vector<int>(kAgeSlots, 0);
+    std::vector<int> dry_runs = std::vector<int>(kAttributionSlots, 0);
+    std::vector<int> dry_age = std::vector<int>(kAttributionSlots * kAgeSlots, 0);
+    std::vector<int> dry_event = std::vector<int>(kAttributionSlots * kEventSlots, 0);
+    // The first run (by index) that stopped, with what it told its prompt.
+    int stopped_run = -1;
+    RecordingPrompt::Call stopped_call;
+};
+
+int wholeAgeSlot(float age) { return std::clamp(static_cast<int>(std::trunc(age)), 0, kAgeSlots - 1); }
+
+} // namespace
+
+uint32_t runSeed(uint64_t seed, uint64_t index) {
+    return static_cast<uint32_t>(splitmix64(seed ^ splitmix64(index + 1)) >> 32);
+}
+
+float percentile(std::vector<float>& values, double p) {
+    return percentileIn(values.data(), values.data() + values.size(), p);
+}
+
+Bands percentileBands(std::vector<float>& values) { return bandsOf(values.data(), values.data() + values.size()); }
+
+RunVerdict judgeRun(const ProjectionResults& r) {
+    RunVerdict v;
+    float age = std::numeric_limits<float>::infinity();
+    if (r.red_flags.liquid_depleted)
+        age = r.red_flags.liquid_depleted_age;
+    for (int row = 0; row <= r.last_row && row < kResultRows; ++row) {
+        const YearResult& y = r.year_results[static_cast<std::size_t>(row)];
+        if (y[col_net_worth] < 0.0f) {
+            age = std::min(age, std::trunc(y[col_age]));
+            break;
+        }
+    }
+    if (std::isfinite(age)) {
+        v.success = false;
+        v.failure_age = age;
+    }
+    return v;
+}
+
+std::vector<StartYearOutcome> AnalysisResult::worstStartYears(std::size_t n) const {
+    std::vector<StartYearOutcome> v = start_years;
+    std::stable_sort(v.begin(), v.end(), [](const StartYearOutcome& a, const StartYearOutcome& b) {
+        if (a.verdict.success != b.verdict.success)
+            return !a.verdict.success;
+        if (!a.verdict.success && a.verdict.failure_age != b.verdict.failure_age)
+            return a.verdict.failure_age < b.verdict.failure_age;
+        return a.ending_net_worth < b.ending_net_worth;
+    });
+    if (v.size() > n)
+        v.resize(n);
+    return v;
+}
+
+std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
+    // The plan as it stands: checks the input once, and gives the run's order of accounts and events and
+    // the rows every run fills.
+    Scenario sorted = s;
+    ProjectionRun baseline;
+    RunOptions base;
+    base.numbers_only = true;
+    base.prompt = &prompt;
+    base.today = options.today;
+    if (baseline.runProjection(sorted, base) != 1)
+        return std::nullopt;
+    const ProjectionResults& br = baseline.results();
+    const int rows = br.last_row + 1;
+    const int nAcc = br.account_count;
+
+    AnalysisResult out;
+    out.mode = options.mode;
+    out.seed = options.seed;
+    for (int r = 0; r < rows; ++r)
+        out.ages.push_back(br.year_results[static_cast<std::size_t>(r)][col_age]);
+    for (int i = 0; i < nAcc; ++i)
+        out.account_names.push_back(br.account_names[static_cast<std::size_t>(i)]);
+
+    // Historical sequences: each account's class, and the start years whose returns cover every
+    // growth year of the plan (all rows but the closing one).
+    const bool historical = options.mode == AnalysisMode::Historical;
+    std::vector<std::pair<int, ClassChoice>> classes; // by account ID
+    int runs = std::clamp(options.runs, 1, kMaxAnalysisRuns);
+    const float startAge = br.record_start_age;
+    if (historical) {
+        const ReturnsTable* t = options.returns;
+        const int years = rows - 1;
+        const int tableYears = t ? static_cast<int>(t->years.size()) : 0;
+        if (!t || tableYears < years) {
+            prompt.message(strFormat("The plan runs %d years; the returns table covers only %d.", years, tableYears),
+                           "ANALYSIS ERROR", Icon::Error);
+            return std::nullopt;
+        }
+        runs = tableYears - years + 1;
+        out.first_start_year = t->firstYear();
+        out.last_start_year = t->firstYear() + runs - 1;
+        for (int i = 0; i < nAcc; ++i) {
+            const Account& a = sorted.accounts.records[static_cast<std::size_t>(i)];
+            ClassChoice c;
+            if (auto it = options.account_class.find(a.account_id); it != options.account_class.end())
+                c = it->second;
+            else if (auto g = options.group_class.find(a.group); g != options.group_class.end())
+                c = g->second;
+            out.account_classes.push_back(c);
+            if (c.cls != AssetClass::Fixed)
+                classes.emplace_back(a.account_id, c);
+        }
+        out.start_years.resize(static_cast<std::size_t>(runs));
+    }
+    out.runs = runs;
+
+    // Net worth of every run at every row: row r of run i at values[r * runs + i].
+    std::vector<float> values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(runs));
+    const int threads = std::clamp(options.threads, 1, 256);
+    std::vector<Tally> tallies(static_cast<std::size_t>(threads));
+    std::atomic<int> next{0};
+    constexpr int kChunk = 16;
+
+    auto work = [&](Tally& tally) {
+        ProjectionRun run;
+        Scenario sc;
+        std::vector<TakeNote> notes;
+        RecordingPrompt quiet;
+        RunOptions o;
+        o.numbers_only = true;
+        o.prompt = &quiet;
+        o.today = options.today;
+        o.random_mode = options.mode == AnalysisMode::RandomAccounts ? RandomMode::PerAccount
+                        : options.mode == AnalysisMode::RandomGroups ? RandomMode::PerGroup
+                                                                     : RandomMode::None;
+        o.on_take = [&notes](const TakeNote& n) { notes.push_back(n); };
+        int startIndex = 0; // the run's start year, as an index into the returns table
+        if (historical) {
+            const ReturnsTable& t = *options.returns;
+            o.account_rate = [&](int id, int age) {
+                if (static_cast<float>(age) < startAge)
+                    return std::numeric_limits<float>::quiet_NaN();
+                for (const auto& [aid, c] : classes)
+                    if (aid == id)
+                        return t.rateOf(c, static_cast<std::size_t>(startIndex + age - static_cast<int>(startAge)));
+                return std::numeric_limits<float>::quiet_NaN();
+            };
+            if (options.historical_inflation)
+                o.inflation_rate = [&](int age) {
+                    const std::size_t k = static_cast<std::size_t>(startIndex + age - static_cast<int>(startAge));
+                    if (static_cast<float>(age) < startAge || k >= t.years.size())
+                        return std::numeric_limits<float>::quiet_NaN();
+                    return t.years[k].inflation;
+                };
+        }
+        for (;;) {
+            const int from = next.fetch_add(kChunk);
+            if (from >= runs)
+                return;
+            const int to = std::min(runs, from + kChunk);
+            for (int i = from; i < to; ++i) {
+                sc = s;
+                notes.clear();
+                quiet.calls.clear();
+                startIndex = i;
+                run.reseed(runSeed(options.seed, static_cast<uint64_t>(i)));
+                const ProjectionResults& r = run.results();
+                if (run.runProjection(sc, o) != 1 || r.last_row + 1 != rows) {
+                    if (tally.stopped_run < 0 || i < tally.stopped_run) {
+                        tally.stopped_run = i;
+                        tally.stopped_call = quiet.calls.empty() ? RecordingPrompt::Call{} : quiet.calls.front();
+                    }
+                    continue;
+                }
+                for (int row = 0; row < rows; ++row)
+                    values[static_cast<std::size_t>(row) * static_cast<std::size_t>(runs) + static_cast<std::size_t>(i)] =
+                        r.year_results[static_cast<std::size_t>(row)][col_net_worth];
+                const RunVerdict v = judgeRun(r);
+                if (historical)
+                    out.start_years[static_cast<std::size_t>(i)] = {options.returns->firstYear() + i, v,
+                                                                    r.year_results[static_cast<std::size_t>(rows - 1)][col_net_worth]};
+                if (v.success) {
+                    tally.successes += 1;
+                    continue;
+                }
+                tally.failure_age[static_cast<std::size_t>(wholeAgeSlot(v.failure_age))] += 1;
+                // The liquid account that ran dry first on the way to the failure: of those empty when
+                // the money ran out, the one whose last fall to 0 came earliest.
+                int failRow = 0;
+                while (failRow < rows - 1 && std::trunc(r.year_results[static_cast<std::size_t>(failRow)][col_age]) <
+                                                 v.failure_age)
+                    ++failRow;
+                const int endRow = std::min(failRow + 1, rows - 1);
+                int dryAccount = -1;
+                float dryAge = 0;
+                for (int k = 0; k < nAcc; ++k) {
+                    if (!isLiquid(r.account_kinds[static_cast<std::size_t>(k)]))
+                        continue;
+                    const auto balance = [&](int row) {
+                        return r.account_balances[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
+                    };
+                    if (balance(endRow) > 0.0f)
+                        continue;
+                    int row = endRow;
+                    while (row > 0 && balance(row - 1) <= 0.0f)
+                        --row;
+                    if (row == 0)
+                        continue; // never held anything
+                    const float age = r.year_results[static_cast<std::size_t>(row - 1)][col_age];
+                    if (dryAccount < 0 || age < dryAge) {
+                        dryAccount = k;
+                        dryAge = age;
+                    }
+                }
+                const int slot = dryAccount + 1;
+                tally.dry_runs[static_cast<std::size_t>(slot)] += 1;
+                if (dryAccount < 0)
+                    continue;
+                const int ageSlot = wholeAgeSlot(dryAge);
+                tally.dry_age[static_cast<std::size_t>(slot * kAgeSlots + ageSlot)] += 1;
+                std::array<bool, kEventSlots> seen{};
+                for (const TakeNote& n : notes) {
+                    if (n.account != dryAccount || wholeAgeSlot(n.age) != ageSlot)
+                        continue;
+                    const int e = std::clamp(n.event + 1, 0, kEventSlots - 1);
+                    if (!seen[static_cast<std::size_t>(e)]) {
+                        seen[static_cast<std::size_t>(e)] = true;
+                        tally.dry_event[static_cast<std::size_t>(slot * kEventSlots + e)] += 1;
+                    }
+                }
+            }
+        }
+    };
+    if (threads == 1) {
+        work(tallies[0]);
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back(work, std::ref(tallies[static_cast<std::size_t>(t)]));
+        for (std::thread& t : pool)
+            t.join();
+    }
+
+    // A run that stopped (its amounts out of reach) leaves no figures to count: the analysis says why.
+    const Tally* stopped = nullptr;
+    for (const Tally& t : tallies)
+        if (t.stopped_run >= 0 && (!stopped || t.stopped_run < stopped->stopped_run))
+            stopped = &t;
+    if (stopped) {
+        const RecordingPrompt::Call& c = stopped->stopped_call;
+        prompt.message(strFormat("Run %d of the analysis stopped: ", stopped->stopped_run + 1) +
+                           (c.text.empty() ? std::string("its results were incomplete.") : c.text),
+                       c.caption.empty() ? std::string("ANALYSIS ERROR") : c.caption, Icon::Error);
+        return std::nullopt;
+    }
+
+    Tally all;
+    for (const Tally& t : tallies) {
+        all.successes += t.successes;
+        for (std::size_t k = 0; k < all.failure_age.size(); ++k)
+            all.failure_age[k] += t.failure_age[k];
+        for (std::size_t k = 0; k < all.dry_runs.size(); ++k)
+            all.dry_runs[k] += t.dry_runs[k];
+        for (std::size_t k = 0; k < all.dry_age.size(); ++k)
+            all.dry_age[k] += t.dry_age[k];
+        for (std::size_t k = 0; k < all.dry_event.size(); ++k)
+            all.dry_event[k] += t.dry_event[k];
+    }
+    out.successes = all.successes;
+    for (int a = 0; a < kAgeSlots; ++a)
+        if (all.failure_age[static_cast<std::size_t>(a)] > 0)
+            out.failure_ages.emplace_back(a, all.failure_age[static_cast<std::size_t>(a)]);
+    for (int slot = 0; slot < kAttributionSlots; ++slot) {
+        const int n = all.dry_runs[static_cast<std::size_t>(slot)];
+        if (n == 0)
+            continue;
+        AccountAttribution at;
+        at.position = slot - 1;
+        at.name = slot == 0 ? "(none: debts exceeded what was owned)"
+                            : br.account_names[static_cast<std::size_t>(slot - 1)];
+        at.runs = n;
+        for (int a = 0; a < kAgeSlots; ++a)
+            if (const int c = all.dry_age[static_cast<std::size_t>(slot * kAgeSlots + a)])
+                at.ages.emplace_back(a, c);
+        for (int e = 0; e < kEventSlots; ++e)
+            if (const int c = all.dry_event[static_cast<std::size_t>(slot * kEventSlots + e)])
+                at.events.emplace_back(e == 0 ? std::string("Taxes and penalties of the year")
+                                              : sorted.events[static_cast<std::size_t>(e - 1)].description.str(),
+                                       c);
+        std::stable_sort(at.events.begin(), at.events.end(),
+                         [](const auto& x, const auto& y) { return x.second > y.second; });
+        out.attribution.push_back(std::move(at));
+    }
+    std::stable_sort(out.attribution.begin(), out.attribution.end(),
+                     [](const AccountAttribution& x, const AccountAttribution& y) { return x.runs > y.runs; });
+
+    for (int r = 0; r < rows; ++r) {
+        float* first = values.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(runs);
+        out.net_worth_bands.push_back(bandsOf(first, first + runs));
+    }
+    out.ending_net_worth = out.net_worth_bands.back();
+    return out;
+}
+
+} // namespace ovalune

@@ -1,0 +1,107 @@
+#pragma once
+// Plan analysis: the projection run many times with no files and no text, on worker threads, and what
+// the runs say together (success rate, net-worth bands by age, when and where the money runs out).
+//
+// A run SUCCEEDS when its liquid accounts are never depleted (the engine never had to overdraw the last
+// savings account for lack of money) and its net worth is at or above 0 at every recorded age up to and
+// including the end age. Otherwise it fails, and its failure age is the first whole age at which either
+// happened.
+
+#include "core/analysis/returns_table.h"
+#include "core/engine/projection.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovalune {
+
+enum class AnalysisMode { RandomAccounts, RandomGroups, Historical };
+
+inline constexpr int kDefaultAnalysisRuns = 10000;
+inline constexpr int kMaxAnalysisRuns = 500000;
+inline constexpr std::array<int, 5> kBandPercents{5, 25, 50, 75, 95};
+using Bands = std::array<float, kBandPercents.size()>;
+
+struct AnalysisOptions {
+    AnalysisMode mode = AnalysisMode::RandomAccounts;
+    int runs = kDefaultAnalysisRuns; // random modes; a historical analysis runs every start year it can
+    uint64_t seed = 1;
+    int threads = 1;
+
+    // Historical sequences: the table, and each account's class by account ID or by group; an account
+    // with neither keeps its own rate.
+    const ReturnsTable* returns = nullptr;
+    std::map<int, ClassChoice> account_class;
+    std::map<int, ClassChoice> group_class;
+    bool historical_inflation = false;
+
+    // Today, for a scenario counted from the birthday.
+    Date today;
+};
+
+// The seed of run `index` of an analysis seeded with `seed`: the same whichever thread runs it.
+uint32_t runSeed(uint64_t seed, uint64_t index);
+
+// The p-th percentile (0..100) of `values` by linear interpolation between closest ranks: with the values
+// sorted as x[0] <= ... <= x[n-1] and h = (n-1)p/100, it is x[floor h] + (h - floor h)(x[floor h + 1] -
+// x[floor h]). The spreadsheet PERCENTILE (inclusive) rule. Reorders `values`; NaN for no values.
+float percentile(std::vector<float>& values, double p);
+// All of kBandPercents at once, in O(n) per band.
+Bands percentileBands(std::vector<float>& values);
+
+// How one run ended.
+struct RunVerdict {
+    bool success = true;
+    float failure_age = 0; // whole age; only when !success
+};
+RunVerdict judgeRun(const ProjectionResults& r);
+
+// Across failing runs: the liquid account that ran dry first on the way to the failure (of the savings
+// accounts holding nothing at the end of the failure year, the one whose last fall from a positive
+// balance to 0 or below came earliest; on a tie the one drawn on first), the ages at which it ran dry,
+// and the events that took money from it in that year.
+struct AccountAttribution {
+    int position = -1;                       // in the run's account order; -1: no account ran dry
+    std::string name;                        // "(none: debts exceeded what was owned)" for -1
+    int runs = 0;                            // failing runs in which it ran dry first
+    std::vector<std::pair<int, int>> ages;   // (whole age, runs), by age
+    std::vector<std::pair<std::string, int>> events; // (event, runs in which it took from the account that year)
+};
+
+struct StartYearOutcome {
+    int year = 0;
+    RunVerdict verdict;
+    float ending_net_worth = 0;
+};
+
+struct AnalysisResult {
+    AnalysisMode mode = AnalysisMode::RandomAccounts;
+    uint64_t seed = 0;
+    int runs = 0;
+    int successes = 0;
+    double successRate() const { return runs > 0 ? static_cast<double>(successes) / runs : 0.0; }
+
+    std::vector<float> ages; // recorded ages of the rows, the end age last
+    std::vector<Bands> net_worth_bands; // by row
+    Bands ending_net_worth{};
+    std::vector<std::pair<int, int>> failure_ages; // (whole age, failing runs), by age
+    std::vector<AccountAttribution> attribution;   // most runs first
+    // Historical sequences: every start year in year order; worstStartYears() picks the worst.
+    std::vector<StartYearOutcome> start_years;
+    std::vector<StartYearOutcome> worstStartYears(std::size_t n) const;
+    // The deterministic run's account order, and each account's class in a historical analysis.
+    std::vector<std::string> account_names;
+    std::vector<ClassChoice> account_classes;
+    int first_start_year = 0, last_start_year = 0;
+};
+
+// Runs the analysis of `s` (which is not changed). The plan is first projected once as it stands: a
+// scenario the projection refuses is reported through `prompt` and nothing is returned, and so is a run
+// that stops on the way (amounts out of reach) or a historical table too short for the plan.
+std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt);
+
+} // namespace ovalune

@@ -1,0 +1,109 @@
+// ovalune-cli analyze and compare.
+
+#include "cli_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ovalune::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Dir {
+    fs::path path = fs::temp_directory_path() / ("ovalune_cli_analysis_" + std::to_string(::getpid()));
+    Dir() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+        for (int i = 1; i <= 6; ++i) {
+            const std::string name = "EXAMPLE" + std::to_string(i) + ".RET";
+            fs::copy_file(fs::path(OVALUNE_EXAMPLES_DIR) / name, path / name);
+        }
+    }
+    ~Dir() { fs::remove_all(path); }
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(CliAnalyze, PrintsTheSuccessRateAndBandsTheSameOnAnyNumberOfThreads) {
+    Dir d;
+    const CliResult one = runCli("analyze EXAMPLE4.RET --runs 300 --seed 9 --threads 1 --csv bands.csv", d.path);
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_NE(one.out.find("Random account rates: 300 runs, seed 9, 1 thread(s)"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("A run succeeds when its liquid accounts are never depleted and its net worth stays at "
+                           "or above 0\nat every age through the end age."),
+              std::string::npos);
+    EXPECT_NE(one.out.find("Success rate: "), std::string::npos);
+    EXPECT_NE(one.out.find("\n45.0  \t    $455,000.00\t    $455,000.00"), std::string::npos) << one.out;
+    const std::string csv = readFile(d.path / "bands.csv");
+    EXPECT_EQ(csv.rfind("age,p5,p25,p50,p75,p95\n45.0,455000.00,455000.00,455000.00,455000.00,455000.00\n", 0), 0u)
+        << csv;
+    const CliResult two = runCli("analyze EXAMPLE4.RET --runs 300 --seed 9 --threads 2", d.path);
+    ASSERT_EQ(two.exitCode, 0);
+    auto body = [](const std::string& out) { return out.substr(out.find("Success rate")); };
+    EXPECT_EQ(body(one.out), body(two.out));
+}
+
+TEST(CliAnalyze, HistoricalSequencesWithClasses) {
+    Dir d;
+    const CliResult r = runCli("analyze EXAMPLE4.RET --random historical --class 'Large Cap Index Fund=stocks' "
+                               "--class 'Total Bond Fund=mix:40' --historical-inflation",
+                               d.path);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Historical sequences: 48 start years, 1928 to 1975"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Large Cap Index Fund=stocks, Total Bond Fund=mix:40"), std::string::npos) << r.out;
+}
+
+TEST(CliAnalyze, UsageErrorsAndRefusals) {
+    Dir d;
+    struct Case {
+        std::string args;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {"analyze", 1, "a scenario file is needed"},
+        {"analyze EXAMPLE4.RET --runs 0", 1, "--runs needs a whole number from 1 to 500000"},
+        {"analyze EXAMPLE4.RET --runs 500001", 1, "--runs needs a whole number from 1 to 500000"},
+        {"analyze EXAMPLE4.RET --random monthly", 1, "--random takes accounts, groups or historical"},
+        {"analyze EXAMPLE4.RET --random historical --class Fund", 1, "--class takes ACCOUNT="},
+        {"analyze EXAMPLE4.RET --class Fund=stocks", 1, "--class and --historical-inflation go with"},
+        {"analyze EXAMPLE4.RET --random historical --runs 5", 1, "--runs is for random rates"},
+        {"analyze EXAMPLE4.RET --frobnicate", 1, "unknown option --frobnicate"},
+        {"analyze MISSING.RET --csv out.csv", 2, "FILE ERROR: Cannot open MISSING.RET"},
+        {"analyze EXAMPLE4.RET --random historical --class Nobody=stocks --csv out.csv", 2,
+         "ANALYSIS ERROR: No account or group is named Nobody."},
+        {"compare EXAMPLE1.RET", 1, "usage: ovalune-cli compare"},
+        {"compare EXAMPLE1.RET EXAMPLE2.RET EXAMPLE3.RET EXAMPLE4.RET EXAMPLE5.RET", 1, "usage: ovalune-cli compare"},
+        {"compare EXAMPLE1.RET MISSING.RET", 2, "FILE ERROR: Cannot open MISSING.RET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = runCli(c.args, d.path);
+        EXPECT_EQ(r.exitCode, c.exit);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(d.path / "out.csv"));
+    }
+}
+
+TEST(CliCompare, KeyFiguresSideBySide) {
+    Dir d;
+    const CliResult r = runCli("compare EXAMPLE1.RET EXAMPLE4.RET", d.path);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // EXAMPLE4 saves to 64 and lives on its savings from 65, when it holds $3,306,375.00.
+    for (const char* line : {"Scenario                          \tEXAMPLE1.RET            \tEXAMPLE4.RET",
+                             "Net worth at the start            \t$25,500.00              \t$455,000.00",
+                             "First withdrawal-only age         \t60.0                    \t65.0",
+                             "Net worth then                    \t$3,067,784.50           \t$3,306,375.00",
+                             "First red flag                    \tnone                    \tnone"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}

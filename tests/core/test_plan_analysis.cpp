@@ -1,0 +1,469 @@
+// Plan analysis: the numbers-only run, many seeded runs, historical sequences, percentiles, attribution
+// and key figures.
+
+#include "core/analysis/key_figures.h"
+#include "core/analysis/plan_analysis.h"
+#include "core/analysis/returns_table.h"
+#include "core/model/scenario_file.h"
+#include "test_engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using namespace ovalune;
+using namespace ovalune::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+void expectSameNumbers(const ProjectionResults& a, const ProjectionResults& b) {
+    EXPECT_EQ(a.last_row, b.last_row);
+    EXPECT_TRUE(sameBits(a.year_results, b.year_results));
+    EXPECT_TRUE(sameBits(a.account_balances, b.account_balances));
+    for (auto arr : {&ProjectionResults::investment_by_age, &ProjectionResults::tax_free_by_age,
+                     &ProjectionResults::retirement_by_age, &ProjectionResults::assets_by_age,
+                     &ProjectionResults::equity_by_age, &ProjectionResults::debt_by_age})
+        EXPECT_TRUE(sameBits(a.*arr, b.*arr));
+    const RedFlags& f = a.red_flags;
+    const RedFlags& g = b.red_flags;
+    EXPECT_EQ(std::tie(f.penalty_paid, f.retirement_withdrawal_age, f.liquid_depleted, f.withdrawal_account_depleted,
+                       f.mrd_depleted, f.transfers_not_completed, f.net_worth_negative),
+              std::tie(g.penalty_paid, g.retirement_withdrawal_age, g.liquid_depleted, g.withdrawal_account_depleted,
+                       g.mrd_depleted, g.transfers_not_completed, g.net_worth_negative));
+    EXPECT_TRUE(sameBits(std::array{f.penalty_age, f.liquid_depleted_age, f.withdrawal_account_depleted_age,
+                                    f.mrd_depleted_age, f.transfers_not_completed_age, f.net_worth_negative_age},
+                         std::array{g.penalty_age, g.liquid_depleted_age, g.withdrawal_account_depleted_age,
+                                    g.mrd_depleted_age, g.transfers_not_completed_age, g.net_worth_negative_age}));
+}
+
+Scenario loadExample(int i) {
+    Scenario s;
+    RecordingPrompt prompt;
+    const fs::path file = fs::path(OVALUNE_EXAMPLES_DIR) / ("EXAMPLE" + std::to_string(i) + ".RET");
+    EXPECT_TRUE(read_scenario(s, file, prompt)) << file;
+    s.recompute_summary();
+    return s;
+}
+
+fs::path shippedReturnsFile() {
+    return fs::path(OVALUNE_TEST_DATA).parent_path().parent_path().parent_path() / "data" / kReturnsFileName;
+}
+
+ReturnsTable shippedReturns() {
+    RecordingPrompt prompt;
+    std::optional<ReturnsTable> t = readReturnsTable(shippedReturnsFile(), prompt);
+    EXPECT_TRUE(t.has_value());
+    return t ? *t : ReturnsTable{};
+}
+
+// The years [from, from + n) of a table, as a table of their own: an analysis over it has one start year.
+ReturnsTable yearsOf(const ReturnsTable& t, int from, int n) {
+    ReturnsTable out;
+    for (const ReturnYear& y : t.years)
+        if (y.year >= from && y.year < from + n)
+            out.years.push_back(y);
+    return out;
+}
+
+// Savings with random ranges and a withdrawal that fails in some runs; the groups draw too.
+Scenario riskyPlan() {
+    Scenario s = makeScenario(60, 90, 20, 3);
+    const int cash = addAccount(s, "Cash", AccountKind::InvestmentSavings, 50000, 2, "1");
+    const int fund = addAccount(s, "Fund", AccountKind::RetirementSavings, 600000, 6, "2");
+    for (int id : {cash, fund}) {
+        Account& a = *s.accountById(id);
+        a.random_min_rate = id == cash ? 0.0f : -15.0f;
+        a.random_max_rate = id == cash ? 4.0f : 25.0f;
+        a.group = static_cast<int16_t>(id == cash ? 0 : 1);
+    }
+    s.groups.names[0].set("Safe");
+    s.groups.names[1].set("Growth");
+    s.groups.group_min_rate = {0, -12};
+    s.groups.group_max_rate = {3, 22};
+    ScenarioEvent& w = addEvent(s, EventKind::Withdrawal, 60, 90, 38000, "Living costs");
+    w.inflate = 1;
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The numbers-only run.
+
+TEST(NumbersOnlyRun, SameNumbersAsTheFullRunOnEveryExampleInEveryMode) {
+    for (int i = 1; i <= 6; ++i) {
+        for (RandomMode mode : {RandomMode::None, RandomMode::PerAccount, RandomMode::PerGroup}) {
+            SCOPED_TRACE("EXAMPLE" + std::to_string(i) + " mode " + std::to_string(static_cast<int>(mode)));
+            const Scenario base = loadExample(i);
+            RecordingPrompt prompt;
+            RunOptions full;
+            full.prompt = &prompt;
+            full.work_files = false;
+            full.show_details = true;
+            full.show_accounts = true;
+            full.random_mode = mode;
+            RunOptions lean = full;
+            lean.numbers_only = true;
+            Scenario a = base, b = base;
+            ProjectionRun runA(7), runB(7);
+            ASSERT_EQ(runA.runProjection(a, full), 1);
+            ASSERT_EQ(runB.runProjection(b, lean), 1);
+            expectSameNumbers(runA.results(), runB.results());
+            EXPECT_FALSE(runA.results().log.empty());
+            EXPECT_TRUE(runB.results().log.empty());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Percentiles.
+
+TEST(Percentile, InterpolatesBetweenClosestRanks) {
+    struct Case {
+        std::vector<float> values;
+        double p;
+        float expected;
+    } cases[] = {
+        {{4, 1, 3, 2}, 50, 2.5f},  // h = 1.5: halfway between 2 and 3
+        {{4, 1, 3, 2}, 25, 1.75f}, // h = 0.75
+        {{4, 1, 3, 2}, 0, 1.0f},
+        {{4, 1, 3, 2}, 100, 4.0f},
+        {{7}, 95, 7.0f},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.p);
+        EXPECT_FLOAT_EQ(percentile(c.values, c.p), c.expected);
+    }
+    std::vector<float> none;
+    EXPECT_TRUE(std::isnan(percentile(none, 50)));
+}
+
+TEST(Percentile, BandsOfAShuffledUniformSequence) {
+    // 1..101 in any order: the p-th percentile is 1 + p exactly (h = p).
+    std::vector<float> v(101);
+    for (int i = 0; i < 101; ++i)
+        v[static_cast<std::size_t>(i)] = static_cast<float>(i + 1);
+    std::shuffle(v.begin(), v.end(), std::mt19937(3));
+    const Bands b = percentileBands(v);
+    for (std::size_t k = 0; k < kBandPercents.size(); ++k)
+        EXPECT_EQ(b[k], static_cast<float>(1 + kBandPercents[k]));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Random-rate runs.
+
+TEST(PlanAnalysis, RandomRangesOfZeroWidthGiveTheDeterministicRunInEveryRun) {
+    // Every range is min = max = the account's own rate: each draw is that rate.
+    Scenario s = riskyPlan();
+    for (int i = 0; i < s.accountCount(); ++i) {
+        Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        a.random_min_rate = a.random_max_rate = a.initial_rate;
+    }
+    s.groups.group_min_rate = {2, 6};
+    s.groups.group_max_rate = {2, 6};
+    Scenario d = s;
+    RecordingPrompt prompt;
+    ProjectionRun det;
+    ASSERT_EQ(runQuiet(det, d, prompt, false), 1);
+    const bool detSucceeds = judgeRun(det.results()).success;
+    for (AnalysisMode mode : {AnalysisMode::RandomAccounts, AnalysisMode::RandomGroups}) {
+        AnalysisOptions o;
+        o.mode = mode;
+        o.runs = 40;
+        o.threads = 2;
+        const std::optional<AnalysisResult> r = runAnalysis(s, o, prompt);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->successes, detSucceeds ? 40 : 0);
+        for (std::size_t row = 0; row < r->ages.size(); ++row)
+            for (float v : r->net_worth_bands[row])
+                EXPECT_TRUE(sameBits(v, det.results().year_results[row][col_net_worth])) << row;
+    }
+}
+
+TEST(PlanAnalysis, TheSameSeedGivesTheSameResultOnAnyNumberOfThreads) {
+    const Scenario s = riskyPlan();
+    for (AnalysisMode mode : {AnalysisMode::RandomAccounts, AnalysisMode::RandomGroups}) {
+        std::vector<AnalysisResult> results;
+        for (int threads : {1, 2, 8}) {
+            AnalysisOptions o;
+            o.mode = mode;
+            o.runs = 300;
+            o.seed = 12345;
+            o.threads = threads;
+            RecordingPrompt prompt;
+            results.push_back(*runAnalysis(s, o, prompt));
+        }
+        const AnalysisResult& one = results[0];
+        // The plan is risky enough to fail in some runs and not in others.
+        EXPECT_GT(one.successes, 0);
+        EXPECT_LT(one.successes, one.runs);
+        for (const AnalysisResult& r : results) {
+            EXPECT_EQ(r.successes, one.successes);
+            EXPECT_TRUE(r.net_worth_bands == one.net_worth_bands);
+            EXPECT_EQ(r.failure_ages, one.failure_ages);
+            ASSERT_EQ(r.attribution.size(), one.attribution.size());
+            for (std::size_t k = 0; k < r.attribution.size(); ++k) {
+                EXPECT_EQ(r.attribution[k].name, one.attribution[k].name);
+                EXPECT_EQ(r.attribution[k].ages, one.attribution[k].ages);
+                EXPECT_EQ(r.attribution[k].events, one.attribution[k].events);
+            }
+        }
+        // Another seed is another set of paths.
+        AnalysisOptions o;
+        o.mode = mode;
+        o.runs = 300;
+        o.seed = 54321;
+        RecordingPrompt prompt;
+        EXPECT_FALSE(runAnalysis(s, o, prompt)->net_worth_bands == one.net_worth_bands);
+    }
+}
+
+TEST(PlanAnalysis, ARefusedScenarioIsReportedOnce) {
+    Scenario s = riskyPlan();
+    s.header.end_age = 50; // before the start age
+    RecordingPrompt prompt;
+    AnalysisOptions o;
+    o.runs = 10;
+    EXPECT_FALSE(runAnalysis(s, o, prompt));
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].caption, "START AGE ERROR");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Historical sequences.
+
+TEST(PlanAnalysis, ConstantHistoricalReturnsGiveTheDeterministicRun) {
+    // Every year of a synthetic table returns 5 % on stocks with 3 % inflation; the accounts earn 5 % and
+    // the scenario's inflation is 3 %, so every start year replays the plan as it stands.
+    ReturnsTable flat;
+    for (int y = 1900; y < 2000; ++y)
+        flat.years.push_back({y, 5.0f, 1.0f, 2.0f, 3.0f});
+    Scenario s = riskyPlan();
+    for (int i = 0; i < s.accountCount(); ++i)
+        s.accounts.records[static_cast<std::size_t>(i)].initial_rate = 5;
+    Scenario d = s;
+    RecordingPrompt prompt;
+    ProjectionRun det;
+    ASSERT_EQ(runQuiet(det, d, prompt, false), 1);
+    AnalysisOptions o;
+    o.mode = AnalysisMode::Historical;
+    o.returns = &flat;
+    o.historical_inflation = true;
+    o.group_class[0] = {AssetClass::Stocks, 0};
+    o.account_class[s.accounts.records[1].account_id] = {AssetClass::Mix, 100};
+    o.threads = 2;
+    const std::optional<AnalysisResult> r = runAnalysis(s, o, prompt);
+    ASSERT_TRUE(r);
+    // 30 growth years (60..89) fit 100 - 30 + 1 start years.
+    EXPECT_EQ(r->runs, 71);
+    EXPECT_EQ(r->first_start_year, 1900);
+    EXPECT_EQ(r->last_start_year, 1970);
+    for (std::size_t row = 0; row < r->ages.size(); ++row)
+        for (float v : r->net_worth_bands[row])
+            EXPECT_TRUE(sameBits(v, det.results().year_results[row][col_net_worth])) << row;
+}
+
+TEST(PlanAnalysis, ATableShorterThanThePlanIsRefused) {
+    ReturnsTable shortTable;
+    for (int y = 1990; y < 2000; ++y)
+        shortTable.years.push_back({y, 5, 1, 2, 3});
+    RecordingPrompt prompt;
+    AnalysisOptions o;
+    o.mode = AnalysisMode::Historical;
+    o.returns = &shortTable;
+    EXPECT_FALSE(runAnalysis(riskyPlan(), o, prompt));
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].text, "The plan runs 30 years; the returns table covers only 10.");
+    EXPECT_EQ(prompt.calls[0].caption, "ANALYSIS ERROR");
+}
+
+namespace {
+// A retirement from 65 to 95 drawn first from a bond fund, then from a stock fund.
+Scenario retirementOnTwoFunds() {
+    Scenario s = makeScenario(65, 95, 0, 3);
+    addAccount(s, "Bond Fund", AccountKind::InvestmentSavings, 250000, 4, "1");
+    addAccount(s, "Stock Fund", AccountKind::InvestmentSavings, 750000, 7, "2");
+    ScenarioEvent& w = addEvent(s, EventKind::Withdrawal, 65, 95, 55000, "Living costs");
+    w.inflate = 1;
+    return s;
+}
+AnalysisOptions twoFundClasses(const Scenario& s, const ReturnsTable& t) {
+    AnalysisOptions o;
+    o.mode = AnalysisMode::Historical;
+    o.returns = &t;
+    o.historical_inflation = true;
+    o.account_class[s.accounts.records[0].account_id] = {AssetClass::Bonds, 0};
+    o.account_class[s.accounts.records[1].account_id] = {AssetClass::Stocks, 0};
+    return o;
+}
+} // namespace
+
+// The worked case, on the shipped returns. $55,000 a year, raised each year by that year's inflation, is
+// drawn from $250,000 in bonds first and then from $750,000 in stocks; no tax.
+// - Start 1929: stocks lost 8 %, 25 %, 44 % and 9 % in 1929-32 while the withdrawal barely shrank with
+//   deflation. The bond fund holds $16,062 after age 69 and runs dry paying age 70's $42,451; the stock
+//   fund, $35,196 after age 81, cannot pay age 82's $58,537: the money runs out at 82.
+// - Start 1966: bonds lost in 1967 and 1969 and inflation near 7 % a year raised the withdrawal to $65,207
+//   at 69, when the bond fund ($22,965) runs dry. Stocks grew 2.5-fold in 16 years while prices grew
+//   3-fold; $53,106 is left after age 80 against a withdrawal of $162,602 at 81.
+// - Start 1982: stocks grew 20-fold in 18 years while prices did not double; the plan ends above $11 million.
+TEST(PlanAnalysis, WorkedCaseFailsFor1929And1966AndSucceedsFor1982) {
+    const ReturnsTable t = shippedReturns();
+    const Scenario s = retirementOnTwoFunds();
+    struct Case {
+        int year;
+        bool success;
+        int failureAge;
+        int dryAge;
+    } cases[] = {{1929, false, 82, 70}, {1966, false, 81, 69}, {1982, true, 0, 0}};
+    RecordingPrompt prompt;
+    const AnalysisResult all = *runAnalysis(s, twoFundClasses(s, t), prompt);
+    EXPECT_EQ(all.first_start_year, 1928);
+    EXPECT_EQ(all.last_start_year, 1995); // 30 growth years end in 2024
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        const StartYearOutcome& y = all.start_years[static_cast<std::size_t>(c.year - 1928)];
+        EXPECT_EQ(y.year, c.year);
+        EXPECT_EQ(y.verdict.success, c.success);
+        // The start year alone: its attribution is that of its one run.
+        const ReturnsTable one = yearsOf(t, c.year, 30);
+        const AnalysisResult r = *runAnalysis(s, twoFundClasses(s, one), prompt);
+        ASSERT_EQ(r.runs, 1);
+        EXPECT_EQ(r.successes, c.success ? 1 : 0);
+        if (c.success) {
+            EXPECT_TRUE(r.attribution.empty());
+            continue;
+        }
+        EXPECT_EQ(y.verdict.failure_age, static_cast<float>(c.failureAge));
+        EXPECT_EQ(r.failure_ages, (std::vector<std::pair<int, int>>{{c.failureAge, 1}}));
+        ASSERT_EQ(r.attribution.size(), 1u);
+        EXPECT_EQ(r.attribution[0].name, "Bond Fund");
+        EXPECT_EQ(r.attribution[0].ages, (std::vector<std::pair<int, int>>{{c.dryAge, 1}}));
+        EXPECT_EQ(r.attribution[0].events, (std::vector<std::pair<std::string, int>>{{"Living costs", 1}}));
+    }
+    // The worst start years are failures, earliest failure first.
+    const std::vector<StartYearOutcome> worst = all.worstStartYears(3);
+    ASSERT_EQ(worst.size(), 3u);
+    EXPECT_FALSE(worst[0].verdict.success);
+    EXPECT_LE(worst[0].verdict.failure_age, worst[1].verdict.failure_age);
+    EXPECT_LE(worst[0].verdict.failure_age, 81.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The returns table.
+
+TEST(ReturnsTable, TheShippedFileReadsWhole) {
+    const ReturnsTable t = shippedReturns();
+    EXPECT_EQ(t.firstYear(), 1928);
+    EXPECT_EQ(t.lastYear(), 2024);
+    ASSERT_EQ(t.years.size(), 97u);
+    EXPECT_FLOAT_EQ(t.years[1].stocks, -8.30f); // 1929
+    EXPECT_FLOAT_EQ(t.years[1].inflation, 0.58f);
+    EXPECT_FLOAT_EQ(t.rateOf({AssetClass::Mix, 60}, 1), 0.6f * -8.30f + 0.4f * 4.20f);
+    EXPECT_TRUE(std::isnan(t.rateOf({AssetClass::Fixed, 0}, 1)));
+    EXPECT_TRUE(std::isnan(t.rateOf({AssetClass::Stocks, 0}, 97)));
+}
+
+TEST(ReturnsTable, RefusesWhatIsNotAYearlyTable) {
+    const std::string head = "# comment\nyear,stocks,bills,bonds,inflation\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"", "The returns file holds no years."},
+        {head, "The returns file holds no years."},
+        {"year,stocks,bonds,inflation\n", "Line 1 of the returns file: the heading must name year, stocks, bills, bonds and inflation."},
+        {head + "1928,1,2,3\n", "Line 3 of the returns file: 4 fields where 5 belong."},
+        {head + "1928,1,2,x,4\n", "Line 3 of the returns file: the bonds figure is not a number."},
+        {head + "1928,nan,2,3,4\n", "Line 3 of the returns file: the stocks figure is not a number."},
+        {head + "1928,1e999,2,3,4\n", "Line 3 of the returns file: the stocks figure is not a number."},
+        {head + "1928.5,1,2,3,4\n", "Line 3 of the returns file: the year must be a whole year from 1800 to 2200."},
+        {head + "1928,-101,2,3,4\n", "Line 3 of the returns file: the stocks figure must lie from -100 to 1000 percent."},
+        {head + "1928,1,2,3,4\n1930,1,2,3,4\n", "Line 4 of the returns file: 1930 does not follow 1928."},
+        {head + "1928,1,2,3,4\n1928,1,2,3,4\n", "Line 4 of the returns file: 1928 does not follow 1928."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(parseReturnsTable(c.text, error));
+        EXPECT_EQ(error, c.error);
+    }
+    // Columns in another order, blanks and Windows line ends are read.
+    std::string error;
+    const auto t = parseReturnsTable("inflation, year ,bonds,bills,stocks\r\n2.5, 2001,3,1,-10\r\n", error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->years[0].year, 2001);
+    EXPECT_FLOAT_EQ(t->years[0].stocks, -10.0f);
+    EXPECT_FLOAT_EQ(t->years[0].inflation, 2.5f);
+}
+
+TEST(ReturnsTable, ClassChoices) {
+    struct Case {
+        const char* text;
+        std::optional<ClassChoice> expected;
+    } cases[] = {
+        {"stocks", ClassChoice{AssetClass::Stocks, 0}}, {"bonds", ClassChoice{AssetClass::Bonds, 0}},
+        {"bills", ClassChoice{AssetClass::Bills, 0}},   {"fixed", ClassChoice{AssetClass::Fixed, 0}},
+        {"mix:60", ClassChoice{AssetClass::Mix, 60}},   {"mix:0", ClassChoice{AssetClass::Mix, 0}},
+        {"mix:101", std::nullopt},                      {"mix:", std::nullopt},
+        {"mix:-5", std::nullopt},                       {"Stocks", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseClassChoice(c.text), c.expected);
+    }
+}
+
+TEST(ReturnsTable, IsFoundBesideTheProgramBeforeTheInstallationAndTheSourceTree) {
+    const fs::path root = fs::temp_directory_path() / "ovalune_returns_lookup";
+    fs::remove_all(root);
+    const fs::path bin = root / "prefix" / "bin", share = root / "prefix" / "share" / "ovalune", src = root / "src";
+    for (const fs::path& d : {bin / "data", share, src})
+        fs::create_directories(d);
+    auto put = [](const fs::path& dir) { std::ofstream(dir / kReturnsFileName) << "x"; };
+    EXPECT_EQ(findReturnsTable(bin, src), fs::path());
+    put(src);
+    EXPECT_EQ(findReturnsTable(bin, src), src / kReturnsFileName);
+    put(share);
+    EXPECT_EQ(findReturnsTable(bin, src), share / kReturnsFileName);
+    put(bin / "data");
+    EXPECT_EQ(findReturnsTable(bin, src), bin / "data" / kReturnsFileName);
+    put(bin);
+    EXPECT_EQ(findReturnsTable(bin, src), bin / kReturnsFileName);
+    fs::remove_all(root);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Key figures.
+
+TEST(KeyFigures, OfASmallPlan) {
+    // Saves 10,000 a year to 62, then lives on its savings from 63: the first withdrawal-only age is 63.
+    Scenario s = makeScenario(60, 66, 10, 0);
+    addAccount(s, "Savings", AccountKind::InvestmentSavings, 20000, 10, "1");
+    addEvent(s, EventKind::Deposit, 60, 62, 10000, "Salary saved").account_id = s.accounts.records[0].account_id;
+    addEvent(s, EventKind::Withdrawal, 63, 66, 30000, "Living costs");
+    RecordingPrompt prompt;
+    const KeyFigures k = *projectKeyFigures(s, Date{}, prompt);
+    EXPECT_EQ(k.start_age, 60.0f);
+    EXPECT_EQ(k.start_net_worth, 20000.0f);
+    EXPECT_TRUE(k.has_withdrawal_only);
+    EXPECT_EQ(k.withdrawal_only_age, 63.0f);
+    EXPECT_EQ(k.end_age, 66.0f);
+    // The savings (about 64,000 at 63) cannot pay three years of 30,000 plus tax: liquid accounts are
+    // depleted at 65 and the net worth is negative from 66.
+    EXPECT_TRUE(k.has_red_flag);
+    EXPECT_EQ(k.first_red_flag, "Liquid accounts were depleted");
+    EXPECT_EQ(k.first_red_flag_age, 65.0f);
+    EXPECT_LT(k.end_net_worth, 0.0f);
+    EXPECT_GT(k.total_taxes, 0.0f);
+    EXPECT_EQ(k.total_penalties, 0.0f);
+    EXPECT_EQ(k.total_interest_paid, 0.0f);
+}
