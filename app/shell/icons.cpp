@@ -73,6 +73,15 @@ QIcon toolbarIcon(int index) {
     return drawnIcon(s.glyph, s.colour);
 }
 
+QIcon appIcon() {
+    // The rendered sizes rather than the SVG itself: an SVG icon needs an icon-engine plugin that a
+    // minimal installation may lack.
+    QIcon icon;
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/ovalune-%1.png").arg(n), QSize(n, n));
+    return icon;
+}
+
 QPixmap welcomePicture(int side) {
     side = std::max(side, 32);
     QPixmap pm(side, side);

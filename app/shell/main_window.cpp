@@ -24,6 +24,7 @@
 #include "core/model/account_rules.h"
 #include "core/model/accounts_file.h"
 #include "core/model/event_table.h"
+#include "core/model/install_paths.h"
 #include "core/model/system_events.h"
 #include "core/output/results_export.h"
 
@@ -54,6 +55,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -119,21 +121,41 @@ std::filesystem::path chooseWorkingDirectory(const QStringList& arguments) {
     return std::filesystem::path(pathBytes(QDir(dir).absolutePath()));
 }
 
-void copyExamples(const std::filesystem::path& workdir) {
+void copyExamples(const std::filesystem::path& workdir, const std::filesystem::path& programDir) {
     for (int n = 1; n <= 6; ++n) {
-        const QString name = QString("EXAMPLE%1.RET").arg(n);
-        const QString target = pathForQt((workdir / pathBytes(name)).string());
-        if (QFile::exists(target) || !QFile::exists(":/examples/" + name))
+        const std::string name = "EXAMPLE" + std::to_string(n) + ".RET";
+        const QString target = pathForQt((workdir / name).string());
+        const std::filesystem::path shipped = findDataFile(programDir, name);
+        if (QFile::exists(target) || shipped.empty())
             continue;
-        QFile::copy(":/examples/" + name, target);
-        // Resource files are read-only; the user's copy must be editable and savable.
+        QFile::copy(pathForQt(shipped.string()), target);
+        // The installed files belong to the system; the user's copy must be editable and savable.
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }
 
 StartupSwitches StartupSwitches::fromArguments(const QStringList& arguments) {
-    const QString line = arguments.mid(1).join(' ');
     StartupSwitches s;
+    QStringList words;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == "--workdir" || a == "--write-manual") {
+            ++i; // the option's value is a path, not switch text
+            continue;
+        }
+        if (a.startsWith('-')) {
+            words << a;
+            continue;
+        }
+        // A scenario is a file that exists or one named as a scenario is; anything else is switch text.
+        const QFileInfo file(a);
+        if (s.scenarioFile.empty() && (file.isFile() || file.suffix().compare("ret", Qt::CaseInsensitive) == 0)) {
+            s.scenarioFile = pathBytes(file.absoluteFilePath());
+            continue;
+        }
+        words << a;
+    }
+    const QString line = words.join(' ');
     s.idOn = line.contains("IDON");
     s.lighter = line.contains("LIGHTER");
     s.darker = line.contains("DARKER");
@@ -319,14 +341,23 @@ void MainWindow::startUp() {
 
     const int existed = read_start_file(startFile_, workdir_, prompt_);
     if (existed == 0) {
-        copyExamples(workdir_);
+        copyExamples(workdir_, std::filesystem::path(pathBytes(QCoreApplication::applicationDirPath())));
         write_start_file(startFile_, "", 1, workdir_);
     }
     anchorStartFile();
     rebuildRecentMenu();
     bool loaded = false;
-    if (!startFile_.startup_name.empty()) {
-        const std::string name = startFile_.startup_name;
+    std::string name = startFile_.startup_name;
+    const std::string& given = switches_.scenarioFile;
+    if (!given.empty()) {
+        // A scenario opened from the desktop takes the last one's place; one that cannot be read is
+        // reported as Open reports it, and the last scenario opens as on any other start.
+        if (openable(given))
+            name = given;
+        else
+            prompt_->message("Cannot open " + given, "FILE ERROR", Icon::Error);
+    }
+    if (!name.empty()) {
         // A last scenario that was moved or deleted must not leave the user wondering where the work went.
         if (!openable(name))
             prompt_->message("Cannot open " + name, "FILE ERROR", Icon::Error);
@@ -336,6 +367,10 @@ void MainWindow::startUp() {
             scenario_.recompute_summary();
             session_->project();
         }
+    }
+    if (loaded && !given.empty() && name == given) {
+        addRecent(startFile_.recent, given);
+        rebuildRecentMenu();
     }
     // Saved without a name of its own, the scenario goes where the next start will look for it.
     if (!loaded)
@@ -868,7 +903,20 @@ void MainWindow::refreshBudgetMenu() {
 int runProgram(QApplication& app) {
     app.setApplicationName("Ovalune");
     app.setOrganizationName("Ovalune");
-    MainWindow w(chooseWorkingDirectory(app.arguments()), StartupSwitches::fromArguments(app.arguments()));
+    // The desktop entry's name, so the window is matched to its menu entry and icon.
+    app.setDesktopFileName("io.github.ovalune.Ovalune");
+    app.setWindowIcon(QIcon::fromTheme("io.github.ovalune.Ovalune", appIcon()));
+    // The packaging writes the manual this way at build time, so the PDF in the package is the one the
+    // Help menu would write.
+    const QStringList arguments = app.arguments();
+    if (const int manual = arguments.indexOf("--write-manual"); manual >= 0) {
+        if (manual + 1 >= arguments.size()) {
+            std::fputs("usage: ovalune --write-manual FILE.pdf\n", stderr);
+            return 1;
+        }
+        return writeManualPdf(arguments[manual + 1]) ? 0 : 2;
+    }
+    MainWindow w(chooseWorkingDirectory(arguments), StartupSwitches::fromArguments(arguments));
     w.startUp();
     w.show();
     // For timing the start: leave as soon as the first frame has been painted.

@@ -30,15 +30,22 @@ namespace ovalune::app {
 // Where the program keeps its working files: --workdir DIR, else the per-user data directory.
 std::filesystem::path chooseWorkingDirectory(const QStringList& arguments);
 
-// Puts the example scenarios into the working directory (never over a file already there).
-void copyExamples(const std::filesystem::path& workdir);
+// Puts the example scenarios shipped with the program into the working directory (never over a file
+// already there). `programDir` is where the program runs from; the examples are looked for beside its
+// build tree or in its installed share directory.
+void copyExamples(const std::filesystem::path& workdir, const std::filesystem::path& programDir);
 
-// The start-up switches found anywhere in the command line.
+// What the command line asks of a start: `ovalune [--workdir DIR] [FILE.RET] [IDON] [LIGHTER] ...`.
 struct StartupSwitches {
     bool idOn = false;
     bool lighter = false;
     bool darker = false;
     bool summary = false;
+    // The scenario to open instead of the last one (a file opened from the desktop), as an absolute path
+    // in the file system's bytes; empty when none was named.
+    std::string scenarioFile;
+    // The switches are found anywhere in the words of the command line, but never inside the file name
+    // or the working directory: a folder called SUMMARY must not change what the results show.
     static StartupSwitches fromArguments(const QStringList& arguments);
 };
 

@@ -27,7 +27,8 @@ namespace {
 std::filesystem::path path(const QTemporaryDir& d) { return std::filesystem::path(d.path().toStdString()); }
 
 struct Fixture {
-    explicit Fixture(const std::filesystem::path& dir) : window(dir, {}, &prompt, &files) {
+    explicit Fixture(const std::filesystem::path& dir, StartupSwitches switches = {})
+        : window(dir, std::move(switches), &prompt, &files) {
         window.choose = [this](const QString& title, const QStringList&) {
             chooserTitles << title;
             return choice;
@@ -289,6 +290,90 @@ private slots:
         std::vector<std::string> lines;
         QVERIFY(readTextLines(path(dir) / "finance.dat", lines, 10, 300));
         QCOMPARE(QString::fromStdString(lines[0]), dir.filePath("EXAMPLE6.RET"));
+    }
+
+    void aScenarioNamedOnTheCommandLineOpensAtStart() {
+        QTemporaryDir work, launch;
+        {
+            Fixture seed(path(work));
+            seed.window.startUp(); // a first start: the examples are seeded and EXAMPLE6 opens
+        }
+        QVERIFY(QFile::copy(work.filePath("EXAMPLE2.RET"), launch.filePath("My Plan.RET")));
+        // Named relative to where the program was started, as a shell passes it.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(launch.path());
+        const StartupSwitches switches =
+            StartupSwitches::fromArguments({"ovalune", "--workdir", work.path(), "My Plan.RET"});
+        QDir::setCurrent(previous);
+        const std::string plan = launch.filePath("My Plan.RET").toStdString();
+        QCOMPARE(switches.scenarioFile, plan);
+
+        Fixture f(path(work), switches);
+        f.window.startUp();
+        QVERIFY(f.prompt.calls.empty());
+        QCOMPARE(f.window.scenario().scenarioPath, plan);
+        QCOMPARE(f.window.windowTitle(), "Ovalune -- Pro - " + QString::fromStdString(plan));
+        QVERIFY(f.window.scenario().event_count > 0);
+        QVERIFY(f.window.results().last_row > 0);
+        QCOMPARE(f.window.recentFiles()[0], plan);
+        // The next plain start reopens it.
+        QCloseEvent close;
+        QApplication::sendEvent(&f.window, &close);
+        std::vector<std::string> lines;
+        QVERIFY(readTextLines(path(work) / "finance.dat", lines, 10, 300));
+        QCOMPARE(lines[0], plan);
+    }
+
+    void aScenarioNamedOnTheCommandLineThatCannotBeReadIsRefused() {
+        struct {
+            const char* file;
+            const char* bytes; // null: the file does not exist
+            const char* caption;
+            const char* text;  // after the path
+            const char* opened; // what the window shows afterwards, in the working directory
+        } cases[] = {
+            {"gone.RET", nullptr, "FILE ERROR", "", "EXAMPLE6.RET"},
+            {"short.RET", "too short for a header", "FILE WARNING", " doesn't seem to be a valid K&V Ovalune file.",
+             "tmp01.ret"},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir work, elsewhere;
+            const QString file = elsewhere.filePath(c.file);
+            if (c.bytes) {
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(c.bytes);
+            }
+            Fixture f(path(work), StartupSwitches::fromArguments({"ovalune", file}));
+            f.window.startUp();
+            QCOMPARE(f.prompt.calls.size(), std::size_t(1));
+            QCOMPARE(f.prompt.calls[0].caption, std::string(c.caption));
+            const std::string expected = c.bytes ? file.toStdString() + c.text : "Cannot open " + file.toStdString();
+            QCOMPARE(f.prompt.calls[0].text, expected);
+            QCOMPARE(QString::fromStdString(f.window.scenario().scenarioPath), work.filePath(c.opened));
+            QVERIFY(std::find(f.window.recentFiles().begin(), f.window.recentFiles().end(), file.toStdString()) ==
+                    f.window.recentFiles().end());
+        }
+    }
+
+    void startUpSwitchesAreWordsOfTheCommandLineNotOfItsPaths() {
+        struct {
+            QStringList arguments;
+            bool idOn, darker, summary;
+            QString file;
+        } cases[] = {
+            {{"ovalune", "xIDONx", "DARKER"}, true, true, false, ""},
+            {{"ovalune", "/plans/SUMMARY-DARKER.RET"}, false, false, false, "/plans/SUMMARY-DARKER.RET"},
+            {{"ovalune", "--workdir", "/tmp/IDON", "SUMMARY"}, false, false, true, ""},
+            {{"ovalune", "DARKER", "/plans/a.ret", "/plans/b.ret"}, false, true, false, "/plans/a.ret"},
+        };
+        for (const auto& c : cases) {
+            const StartupSwitches s = StartupSwitches::fromArguments(c.arguments);
+            QCOMPARE(s.idOn, c.idOn);
+            QCOMPARE(s.darker, c.darker);
+            QCOMPARE(s.summary, c.summary);
+            QCOMPARE(QString::fromStdString(s.scenarioFile), c.file);
+        }
     }
 
     void lighterBandingRaisesEachByteByAThirdOfTheHeadroom() {
