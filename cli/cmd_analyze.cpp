@@ -5,6 +5,7 @@
 
 #include "core/analysis/plan_analysis.h"
 #include "core/model/file_util.h"
+#include "core/model/install_paths.h"
 #include "core/text/format.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
     }
     std::optional<ReturnsTable> table;
     if (historical) {
-        const std::filesystem::path file = findReturnsTable(programDir(), OVALUNE_SOURCE_DATA_DIR);
+        const std::filesystem::path file = findDataFile(programDir(), kReturnsFileName);
         if (file.empty()) {
             ctx.prompt.message(std::string("Cannot find the returns file ") + kReturnsFileName, "FILE ERROR",
                                Icon::Error);

@@ -187,22 +187,4 @@ std::optional<ReturnsTable> readReturnsTable(const std::filesystem::path& file, 
     return t;
 }
 
-std::filesystem::path findReturnsTable(const std::filesystem::path& programDir,
-                                       const std::filesystem::path& sourceDataDir) {
-    std::vector<std::filesystem::path> candidates;
-    if (!programDir.empty()) {
-        candidates.push_back(programDir / kReturnsFileName);
-        candidates.push_back(programDir / "data" / kReturnsFileName);
-        candidates.push_back(programDir.parent_path() / "share" / "ovalune" / kReturnsFileName);
-    }
-    if (!sourceDataDir.empty())
-        candidates.push_back(sourceDataDir / kReturnsFileName);
-    for (const std::filesystem::path& p : candidates) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec))
-            return p;
-    }
-    return {};
-}
-
 } // namespace ovalune

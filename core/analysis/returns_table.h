@@ -57,10 +57,4 @@ std::optional<ReturnsTable> parseReturnsTable(std::string_view text, std::string
 // through `prompt` ("FILE ERROR").
 std::optional<ReturnsTable> readReturnsTable(const std::filesystem::path& file, Prompt& prompt);
 
-// Where the returns file is looked for, in this order: beside the program, in a data/ folder beside it,
-// under the installation's share/ovalune/ (one level above the program's bin/), and in `sourceDataDir`
-// (the source tree's data/, for a program run from its build tree). Empty when none holds it.
-std::filesystem::path findReturnsTable(const std::filesystem::path& programDir,
-                                       const std::filesystem::path& sourceDataDir);
-
 } // namespace ovalune

@@ -422,25 +422,6 @@ TEST(ReturnsTable, ClassChoices) {
     }
 }
 
-TEST(ReturnsTable, IsFoundBesideTheProgramBeforeTheInstallationAndTheSourceTree) {
-    const fs::path root = fs::temp_directory_path() / "ovalune_returns_lookup";
-    fs::remove_all(root);
-    const fs::path bin = root / "prefix" / "bin", share = root / "prefix" / "share" / "ovalune", src = root / "src";
-    for (const fs::path& d : {bin / "data", share, src})
-        fs::create_directories(d);
-    auto put = [](const fs::path& dir) { std::ofstream(dir / kReturnsFileName) << "x"; };
-    EXPECT_EQ(findReturnsTable(bin, src), fs::path());
-    put(src);
-    EXPECT_EQ(findReturnsTable(bin, src), src / kReturnsFileName);
-    put(share);
-    EXPECT_EQ(findReturnsTable(bin, src), share / kReturnsFileName);
-    put(bin / "data");
-    EXPECT_EQ(findReturnsTable(bin, src), bin / "data" / kReturnsFileName);
-    put(bin);
-    EXPECT_EQ(findReturnsTable(bin, src), bin / kReturnsFileName);
-    fs::remove_all(root);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Key figures.
 
