@@ -79,6 +79,7 @@ private slots:
     void cancelWhilePrintingLeavesNoFile();
     void pageSetupMarginsMoveTheText();
     void printCommandsAreEnabled();
+    void aScenarioKeepsItsMarginsAndStylingThroughASave();
 };
 
 void TestPrinting::columnWidthsFillOrScroll() {
@@ -286,6 +287,30 @@ void TestPrinting::printCommandsAreEnabled() {
         QVERIFY2(f.window.action(c)->isEnabled(), qPrintable(QString::number(c)));
     // The graph printout waits for the graph panes.
     QVERIFY(!f.window.action(cmd::PrintCurrentGraph)->isEnabled());
+}
+
+void TestPrinting::aScenarioKeepsItsMarginsAndStylingThroughASave() {
+    // A scenario saved with its own page setup and report styling, opened by a program whose own
+    // settings differ, is saved again: what it brought must be what it keeps.
+    Fixture f;
+    Scenario s = f.window.scenario();
+    s.layout.margins = {1500, 750, 1250, 500};
+    s.layout.page_setup_default = 0;
+    s.layout.banding_reports = 1;
+    s.layout.report_boxing = 1;
+    const std::string path = f.file("styled.RET").toStdString();
+    QVERIFY(save_scenario_as(s, path, f.prompt));
+    f.files.names << QString::fromStdString(path);
+    f.window.dispatch(cmd::Open);
+    QCOMPARE(f.window.printing().margins(), (std::array<int32_t, 4>{1500, 750, 1250, 500}));
+    QVERIFY(f.window.printing().job(1).banding);
+    QVERIFY(f.window.printing().job(1).boxing);
+    f.window.dispatch(cmd::Save);
+    Scenario back;
+    QVERIFY(read_scenario(back, path, f.prompt));
+    QCOMPARE(back.layout.margins, (std::array<int32_t, 4>{1500, 750, 1250, 500}));
+    QCOMPARE(back.layout.banding_reports, 1);
+    QCOMPARE(back.layout.report_boxing, 1);
 }
 
 QTEST_MAIN(TestPrinting)
