@@ -77,6 +77,8 @@ ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
     list_->setItemDelegate(new ReportRowDelegate(list_));
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setMinimumSectionSize(10);
+    // A bold title would no longer fit the width measured for it.
+    list_->horizontalHeader()->setHighlightSections(false);
     list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // White and the band colour by row parity; the selected row white on the selection colour.
     QPalette p = list_->palette();
@@ -161,6 +163,12 @@ void ReportsWindow::sizeColumns() {
         titles.push_back(hm.horizontalAdvance(h ? h->text() : QString()) + kCellPadding);
         samples.push_back(fm.horizontalAdvance(c == 0 ? "99999" : "999999999.0") + kCellPadding);
     }
+    // The first column also fits its longest label: an accounts in/out row reads "68.0-O", and a cut
+    // label would hide whether a row is incoming or outgoing.
+    if (!samples.empty())
+        for (int r = 0; r < list_->rowCount(); ++r)
+            if (const QTableWidgetItem* item = list_->item(r, 0))
+                samples[0] = std::max(samples[0], fm.horizontalAdvance(item->text()) + kCellPadding);
     const std::vector<int> widths = reportColumnWidths(titles, samples, list_->viewport()->width());
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         list_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
