@@ -101,13 +101,17 @@ void openReport(Shell& shell, int command, QWidget* parent) {
 void registerPrintCommands(CommandTable& commands, Shell& shell, QWidget* parent) {
     using G = CommandTable::Guard;
     Shell* sh = &shell;
-    commands.add(cmd::PrintResults, [sh, parent] { printResults(*sh, parent); }, G::Guarded);
-    commands.add(cmd::PageSetup, [sh, parent] { sh->printing().pageSetup(parent); }, G::Guarded);
-    commands.add(cmd::PrinterSetup, [sh, parent] { sh->printing().printerSetup(parent); }, G::Guarded);
-    for (const int report : {cmd::NetWorthReport, cmd::IncomingReport, cmd::OutgoingReport, cmd::AccountReport,
-                             cmd::GroupReport, cmd::IncomingEventsReport, cmd::OutgoingEventsReport,
-                             cmd::AccountsInOutReport})
-        commands.add(report, [sh, parent, report] { openReport(*sh, report, parent); }, G::Guarded);
+    commands.add(
+        cmd::PrintResults, [sh, parent] { printResults(*sh, parent); }, G::Guarded);
+    commands.add(
+        cmd::PageSetup, [sh, parent] { sh->printing().pageSetup(parent); }, G::Guarded);
+    commands.add(
+        cmd::PrinterSetup, [sh, parent] { sh->printing().printerSetup(parent); }, G::Guarded);
+    for (const int report :
+         {cmd::NetWorthReport, cmd::IncomingReport, cmd::OutgoingReport, cmd::AccountReport, cmd::GroupReport,
+          cmd::IncomingEventsReport, cmd::OutgoingEventsReport, cmd::AccountsInOutReport})
+        commands.add(
+            report, [sh, parent, report] { openReport(*sh, report, parent); }, G::Guarded);
 }
 
 } // namespace ovalune::app

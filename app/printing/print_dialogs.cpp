@@ -38,7 +38,8 @@ ScriptedPrintDialogs::Answer ScriptedPrintDialogs::toPdf(const QString& pdf, int
     };
 }
 
-ScriptedPrintDialogs::Answer ScriptedPrintDialogs::margins(double left, double top, double right, double bottom,
+ScriptedPrintDialogs::Answer ScriptedPrintDialogs::margins(double left, double top, double right,
+                                                           double bottom,
                                                            QPageLayout::Orientation orientation) {
     return [=](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);

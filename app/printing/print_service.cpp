@@ -75,9 +75,13 @@ std::array<std::int32_t, 4> PrintService::margins() const {
 
 PrintService::~PrintService() = default;
 
-void PrintService::setDialogs(PrintDialogs* dialogs) { dialogs_ = dialogs; }
+void PrintService::setDialogs(PrintDialogs* dialogs) {
+    dialogs_ = dialogs;
+}
 
-PrintDialogs& PrintService::dialogs() { return dialogs_ ? *dialogs_ : platformDialogs_; }
+PrintDialogs& PrintService::dialogs() {
+    return dialogs_ ? *dialogs_ : platformDialogs_;
+}
 
 QPrinter& PrintService::printer() {
     // The printer is asked for once, on the first dialog; its choice stays for the next ones.
@@ -195,8 +199,8 @@ bool PrintService::saveAsPdf(const PageProducer& produce, QWidget* owner) {
     const int pages = produce(j);
     if (pages < 1)
         return false;
-    QString path =
-        shell_.fileChooser().saveFile(owner, "Save as PDF", {"PDF Files (*.pdf *.PDF)"}, shell_.dialogDirectory());
+    QString path = shell_.fileChooser().saveFile(owner, "Save as PDF", {"PDF Files (*.pdf *.PDF)"},
+                                                 shell_.dialogDirectory());
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -229,7 +233,8 @@ void PrintService::pageSetup(QWidget* owner) {
     p.setFullPage(true);
     p.setPageOrientation(orientation_);
     const auto m = margins();
-    p.setPageMargins(QMarginsF(m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0), QPageLayout::Inch);
+    p.setPageMargins(QMarginsF(m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0),
+                     QPageLayout::Inch);
     if (!dialogs().pageSetup(p, owner))
         return;
     if (!p.isValid()) {
@@ -240,9 +245,11 @@ void PrintService::pageSetup(QWidget* owner) {
     const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
     orientation_ = paper.width() <= paper.height() ? QPageLayout::Portrait : QPageLayout::Landscape;
     const QMarginsF in = layout.margins(QPageLayout::Inch);
-    const auto thousandths = [](double inches) { return static_cast<std::int32_t>(std::lround(inches * 1000.0)); };
-    const std::array<std::int32_t, 4> chosen{thousandths(in.left()), thousandths(in.top()), thousandths(in.right()),
-                                             thousandths(in.bottom())};
+    const auto thousandths = [](double inches) {
+        return static_cast<std::int32_t>(std::lround(inches * 1000.0));
+    };
+    const std::array<std::int32_t, 4> chosen{thousandths(in.left()), thousandths(in.top()),
+                                             thousandths(in.right()), thousandths(in.bottom())};
     if (chosen == margins() && chosen == shell_.scenario().layout.margins)
         return;
     // The margins travel with the scenario: the window's block and the scenario's are kept equal.

@@ -26,7 +26,8 @@ namespace {
 class ReportRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem o(option);
         // Right-aligned figures end two pixels inside their cell.
         if (index.column() > 0)
@@ -63,8 +64,9 @@ std::vector<int> reportColumnWidths(const std::vector<int>& titleWidths, const s
 
 ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
     : QDialog(parent), shell_(shell), command_(command), list_(new QTableWidget(this)),
-      selectedAge_(new QLineEdit(this)), ok_(new QPushButton("OK", this)), print_(new QPushButton("Print", this)),
-      pdf_(new QPushButton("Save as PDF...", this)), printSelected_(new QPushButton("Print Selected Age", this)) {
+      selectedAge_(new QLineEdit(this)), ok_(new QPushButton("OK", this)),
+      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)),
+      printSelected_(new QPushButton("Print Selected Age", this)) {
     const ReportInfo* info = reportInfo(command);
     setWindowTitle(info ? info->window_title : "Report");
 

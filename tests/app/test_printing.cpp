@@ -53,7 +53,9 @@ QString pdfText(const QString& pdf, const QStringList& extra = {}) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-bool havePdfToText() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
+bool havePdfToText() {
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
 
 // The left edge, in points, of the first word `word` on page `page` of a PDF.
 double wordLeft(const QString& pdf, int page, const QString& word) {
@@ -61,7 +63,8 @@ double wordLeft(const QString& pdf, int page, const QString& word) {
     p.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     p.waitForFinished(20000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpression re("<word xMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) + "</word>");
+    const QRegularExpression re("<word xMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) +
+                                "</word>");
     const auto m = re.match(html);
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
@@ -282,8 +285,8 @@ void TestPrinting::pageSetupMarginsMoveTheText() {
 
 void TestPrinting::printCommandsAreEnabled() {
     Fixture f;
-    for (const int c : {int(cmd::PrintResults), int(cmd::PageSetup), int(cmd::PrinterSetup), int(cmd::NetWorthReport),
-                        int(cmd::AccountsInOutReport)})
+    for (const int c : {int(cmd::PrintResults), int(cmd::PageSetup), int(cmd::PrinterSetup),
+                        int(cmd::NetWorthReport), int(cmd::AccountsInOutReport)})
         QVERIFY2(f.window.action(c)->isEnabled(), qPrintable(QString::number(c)));
     // The graph printout waits for the graph panes.
     QVERIFY(!f.window.action(cmd::PrintCurrentGraph)->isEnabled());
