@@ -1,5 +1,7 @@
 #include "app/editors/budget_editor.h"
 
+#include "app/printing/print_commands.h"
+
 #include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
 
@@ -115,8 +117,7 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     pasteAll_ = plainButton("&Paste All", this);
     clearAll_ = plainButton("Clea&r All", this);
     print_ = plainButton("Prin&t", this);
-    print_->setEnabled(false);
-    print_->setToolTip("Printing is not available in this version.");
+    pdf_ = plainButton("Save as PD&F...", this);
     QPushButton* help = helpButton(this, help_context::Budgets);
 
     auto* top = new QGridLayout;
@@ -157,7 +158,7 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     layout->addWidget(items_, 1);
     layout->addLayout(itemRow);
     layout->addLayout(totalRow);
-    layout->addLayout(buttonRow({copyAll_, pasteAll_, clearAll_, print_}, {ok_, cancel, help}));
+    layout->addLayout(buttonRow({copyAll_, pasteAll_, clearAll_, print_, pdf_}, {ok_, cancel, help}));
 
     connect(ok_, &QPushButton::clicked, this, &BudgetDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &BudgetDialog::reject);
@@ -167,7 +168,14 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     connect(clearAll_, &QPushButton::clicked, this, &BudgetDialog::clearAll);
     connect(copyAll_, &QPushButton::clicked, this, &BudgetDialog::copyAll);
     connect(pasteAll_, &QPushButton::clicked, this, &BudgetDialog::pasteAll);
-    connect(print_, &QPushButton::clicked, this, [this] { writePrintFile(); });
+    connect(print_, &QPushButton::clicked, this, [this] {
+        if (writePrintFile())
+            shell_.printing().print(budgetPages(shell_), this);
+    });
+    connect(pdf_, &QPushButton::clicked, this, [this] {
+        if (writePrintFile())
+            shell_.printing().saveAsPdf(budgetPages(shell_), this);
+    });
     connect(items_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { showItem(items_->indexOfTopLevelItem(item)); });
     connect(items_, &QTreeWidget::currentItemChanged, this,

@@ -49,10 +49,11 @@ public:
     QPushButton* pasteAllButton() const { return pasteAll_; }
     QPushButton* clearAllButton() const { return clearAll_; }
     QPushButton* printButton() const { return print_; }
+    QPushButton* pdfButton() const { return pdf_; }
     QPushButton* okButton() const { return ok_; }
 
     // Print's first half: the budget, with the name and ages as the fields show them, in the print copy
-    // of the working directory. Printing itself is not in this program yet, so the button is disabled.
+    // of the working directory, from which the printout's pages are made.
     bool writePrintFile();
 
 protected:
@@ -93,6 +94,7 @@ private:
     QPushButton* pasteAll_ = nullptr;
     QPushButton* clearAll_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* pdf_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

@@ -233,6 +233,7 @@ void MortgageDialog::schedule() {
     if (!calculate())
         return;
     MortgageScheduleWindow w(shell_, event_, shell_.scenario().header.start_age, this);
+    w.usePrintService();
     w.exec();
 }
 

@@ -12,6 +12,7 @@
 #include "app/editors/event_commands.h"
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/editors/groups_dialog.h"
+#include "app/printing/print_commands.h"
 #include "app/qt/qt_prompt.h"
 #include "app/qt/text.h"
 #include "app/shell/commands.h"
@@ -182,6 +183,7 @@ MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, 
     session_->summaryOnly = switches_.summary;
     commands_ = new CommandTable([this] { return guard(); }, this);
     eventEditors_ = std::make_unique<EventEditors>(*this);
+    printService_ = std::make_unique<PrintService>(*this, prefs_);
     eventEditors_->setParentWidget(this);
     prefs_.banding_lists = 1;
     choose = [this](const QString& title, const QStringList& choices) {
@@ -363,6 +365,8 @@ void MainWindow::startUp() {
             prompt_->message("Cannot open " + name, "FILE ERROR", Icon::Error);
         else
             loaded = read_scenario(scenario_, name, *prompt_);
+        if (loaded)
+            takePrintSettings();
         if (loaded) {
             scenario_.recompute_summary();
             session_->project();
@@ -571,7 +575,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::guardFor(const QWidget* asking) {
-    bool refused = printing_;
+    bool refused = printService_->printing();
     for (const auto& t : tools_) {
         if (t && t != asking && t->isVisible()) {
             t->raise();
@@ -703,6 +707,7 @@ void MainWindow::registerCommands() {
         pane_->update();
     });
     registerResultsCommands(c, *this, this);
+    registerPrintCommands(c, *this, this);
     registerHelpCommands(c, this, *prompt_, *files_);
 }
 
@@ -720,6 +725,7 @@ void MainWindow::openScenario(const std::string& chosen) {
     closePanes();
     const bool ok = read_scenario(scenario_, path, *prompt_);
     if (ok) {
+        takePrintSettings();
         scenario_.scenarioModified = false;
         addRecent(startFile_.recent, path);
         rebuildRecentMenu();
@@ -733,6 +739,16 @@ void MainWindow::openScenario(const std::string& chosen) {
     session_->project();
     currentTab_ = 0;
     selectTab(ok && scenario_.event_count > 0 ? TabScenario : TabWelcome);
+}
+
+void MainWindow::takePrintSettings() {
+    // The page margins and the report styling travel with a scenario: a scenario read brings its own,
+    // which its next save then writes back unchanged.
+    prefs_.margins = scenario_.layout.margins;
+    prefs_.page_setup_default = scenario_.layout.page_setup_default;
+    prefs_.report_boxing = scenario_.layout.report_boxing;
+    prefs_.banding_reports = scenario_.layout.banding_reports;
+    prefs_.report_columns = scenario_.layout.report_columns;
 }
 
 void MainWindow::saveScenario() {

@@ -4,6 +4,7 @@
 
 #include "app/editors/event_editors.h"
 #include "app/qt/file_chooser.h"
+#include "app/printing/print_service.h"
 #include "app/shell/command_table.h"
 #include "app/shell/projection_session.h"
 #include "app/shell/shell.h"
@@ -70,6 +71,7 @@ public:
     FileChooser& fileChooser() override { return *files_; }
     CommandTable& commands() override { return *commands_; }
     EventEditors& eventEditors() override { return *eventEditors_; }
+    PrintService& printing() override { return *printService_; }
     void scenarioEdited() override;
     void selectTab(int t) override;
     using Shell::guard;
@@ -123,6 +125,8 @@ private:
     // `chosen` is a name as stored or as pathBytes gives it; it is never decoded on its way to the file.
     void openScenario(const std::string& chosen);
     void openAfterLoad(bool ok);
+    // A scenario was read: its margins and report styling become the ones in force.
+    void takePrintSettings();
     void saveScenario();
     void saveScenarioAs();
     void newScenario(int how);
@@ -146,6 +150,7 @@ private:
     LayoutBlock prefs_;
     std::unique_ptr<ProjectionSession> session_;
     std::unique_ptr<EventEditors> eventEditors_;
+    std::unique_ptr<PrintService> printService_;
     CommandTable* commands_ = nullptr;
 
     QTabBar* tabs_ = nullptr;
@@ -165,7 +170,6 @@ private:
     bool rebuildingTabs_ = false;
     bool welcomeDone_ = false;
     bool toolbarVisible_ = true;
-    bool printing_ = false;
     QColor bandColour_;
     AccountSort accountSort_;
     QList<QPointer<QWidget>> tools_;

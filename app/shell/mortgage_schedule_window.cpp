@@ -1,5 +1,7 @@
 #include "app/shell/mortgage_schedule_window.h"
 
+#include "app/printing/print_commands.h"
+
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
 #include "core/output/schedule_rules.h"
@@ -99,16 +101,21 @@ void setUpView(QTableView* view, const Shell& shell) {
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
     : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
       view_(new MortgageScheduleView(this)), ok_(new QPushButton("OK", this)),
-      print_(new QPushButton("Print", this)) {
+      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)) {
     build();
-    built_ = writeMortgageSchedule(shell_.scenario(), model_, shell_.workdir(), shell_.prompt());
+    const Scenario& s = shell_.scenario();
+    const int slot = s.eventCount();
+    if (slot < static_cast<int>(s.events.size()))
+        description_ = s.events[static_cast<std::size_t>(slot)].description.str();
+    built_ = writeMortgageSchedule(s, model_, shell_.workdir(), shell_.prompt());
 }
 
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
                                                float scenarioStartAge, QWidget* parent)
     : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
       view_(new MortgageScheduleView(this)), ok_(new QPushButton("OK", this)),
-      print_(new QPushButton("Print", this)) {
+      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)),
+      description_(mortgage.description.str()) {
     build();
     built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
 }
@@ -121,11 +128,14 @@ void MortgageScheduleWindow::build() {
     ok_->setDefault(true);
     print_->setAutoDefault(false);
     print_->setEnabled(false);
+    pdf_->setAutoDefault(false);
+    pdf_->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok_);
     buttons->addSpacing(10);
     buttons->addWidget(print_);
+    buttons->addWidget(pdf_);
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -134,6 +144,7 @@ void MortgageScheduleWindow::build() {
 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(print_, &QPushButton::clicked, this, &MortgageScheduleWindow::print);
+    connect(pdf_, &QPushButton::clicked, this, &MortgageScheduleWindow::saveAsPdf);
     setMinimumWidth(640);
     resize(1000, 500);
 }
@@ -149,6 +160,24 @@ void MortgageScheduleWindow::print() {
     const int pages = buildMortgageSchedulePages(shell_.workdir(), shell_.prompt());
     if (pages > 0)
         printHook_(pages);
+}
+
+void MortgageScheduleWindow::usePrintService() {
+    // The pages are already made when the hook runs; the producer only frames the job.
+    setPrintHook([this](int pages) {
+        shell_.printing().print(
+            [this, pages](PrintJob& job) {
+                job = shell_.printing().job(kMortgagePrintType);
+                job.title = description_;
+                return pages;
+            },
+            this);
+    });
+    pdf_->setEnabled(built_ > 0);
+}
+
+void MortgageScheduleWindow::saveAsPdf() {
+    shell_.printing().saveAsPdf(mortgageSchedulePages(shell_, description_), this);
 }
 
 } // namespace ovalune::app

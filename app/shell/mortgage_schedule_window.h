@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include <array>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -65,11 +66,16 @@ public:
     QTableView* view() const { return view_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* printButton() const { return print_; }
+    QPushButton* pdfButton() const { return pdf_; }
 
     // Prints the pages made from psched.tmp (their count is passed). Until it is set, Print is disabled.
     void setPrintHook(std::function<void(int pages)> hook);
     // "Print": the printer pages from psched.tmp, then the hook.
     void print();
+    // Print and Save as PDF through the shell's print service.
+    void usePrintService();
+    // "Save as PDF...": the printer pages from psched.tmp into a PDF file.
+    void saveAsPdf();
 
 private:
     void build();
@@ -79,7 +85,9 @@ private:
     MortgageScheduleView* view_;
     QPushButton* ok_;
     QPushButton* print_;
+    QPushButton* pdf_;
     std::function<void(int)> printHook_;
+    std::string description_; // the printout's title
     int built_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/shell/results_pane.h"
 
+#include "app/printing/print_commands.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
 #include "app/shell/command_table.h"
@@ -197,11 +198,12 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     runAgain_ = new QPushButton("Run Again", this);
     save_ = new QPushButton("Save", this);
     print_ = new QPushButton("Print", this);
+    pdf_ = new QPushButton("Save as PDF...", this);
     randomAccounts_ = new QPushButton("Run with random account rates", this);
     randomGroups_ = new QPushButton("Run with random group rates", this);
     help_ = new QPushButton("Help", this);
     editInitial_ = new QPushButton("Edit inital values and run again", this);
-    for (QPushButton* b : {top_, bottom_, goTo_, runAgain_, save_, print_, randomAccounts_, randomGroups_,
+    for (QPushButton* b : {top_, bottom_, goTo_, runAgain_, save_, print_, pdf_, randomAccounts_, randomGroups_,
                            help_, editInitial_})
         b->setAutoDefault(false);
 
@@ -227,6 +229,7 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     runs->addWidget(runAgain_);
     runs->addWidget(save_);
     runs->addWidget(print_);
+    runs->addWidget(pdf_);
     runs->addStretch(1);
     runs->addWidget(editInitial_);
 
@@ -263,6 +266,10 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     connect(runAgain_, &QPushButton::clicked, this, &ResultsPane::runAgain);
     connect(save_, &QPushButton::clicked, this, &ResultsPane::save);
     connect(print_, &QPushButton::clicked, this, &ResultsPane::print);
+    connect(pdf_, &QPushButton::clicked, this, [this] {
+        if (!shell_.guard())
+            saveResultsAsPdf(shell_, this);
+    });
     connect(randomAccounts_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerAccount); });
     connect(randomGroups_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerGroup); });
     connect(help_, &QPushButton::clicked, this, &ResultsPane::help);

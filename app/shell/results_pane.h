@@ -106,6 +106,7 @@ public:
     QPushButton* runAgainButton() const { return runAgain_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* printButton() const { return print_; }
+    QPushButton* pdfButton() const { return pdf_; }
     QPushButton* randomAccountsButton() const { return randomAccounts_; }
     QPushButton* randomGroupsButton() const { return randomGroups_; }
     QPushButton* helpButton() const { return help_; }
@@ -140,6 +141,7 @@ private:
     QPushButton* runAgain_;
     QPushButton* save_;
     QPushButton* print_;
+    QPushButton* pdf_;
     QPushButton* randomAccounts_;
     QPushButton* randomGroups_;
     QPushButton* help_;

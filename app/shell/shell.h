@@ -19,6 +19,7 @@ namespace ovalune::app {
 class CommandTable;
 class EventEditors;
 class FileChooser;
+class PrintService;
 class ProjectionSession;
 
 // Tabs of the main window.
@@ -51,6 +52,8 @@ public:
     // The editors of events and settings by kind: a feature registers its editors here, the event list,
     // the "Add Event" chooser and the schedule open them through it.
     virtual EventEditors& eventEditors() = 0;
+    // Every printout goes through here: print dialog, print loop, Save as PDF, page and printer setup.
+    virtual PrintService& printing() = 0;
 
     // An editor's OK: the scenario is modified and its results are stale; open lists refresh.
     virtual void scenarioEdited() = 0;

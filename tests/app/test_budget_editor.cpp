@@ -104,7 +104,7 @@ private slots:
     void invalidCopyFileLeavesTheBudgetUnchanged();
     void copyAllThenPasteAllCarriesABudgetToAnother();
     void cancelLeavesTheSavedScenarioByteIdentical();
-    void printWritesItsCopyButStaysDisabled();
+    void printWritesItsCopy();
     void budgetsMenuFollowsNameAndActivation();
     void walkThroughSetUpProjectSaveReopen();
     void screenshots();
@@ -321,10 +321,10 @@ void TestBudgetEditor::cancelLeavesTheSavedScenarioByteIdentical() {
     QCOMPARE(f.shell.projections, projections);
 }
 
-void TestBudgetEditor::printWritesItsCopyButStaysDisabled() {
+void TestBudgetEditor::printWritesItsCopy() {
     Fixture f;
     BudgetDialog d(f.shell, 0, nullptr);
-    QVERIFY(!d.printButton()->isEnabled());
+    QVERIFY(d.printButton()->isEnabled());
     enter(d, "Rent", "100", true);
     setBudget(d, "Printed", "60", "61", false);
     QVERIFY(d.writePrintFile());

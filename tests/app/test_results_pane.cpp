@@ -412,6 +412,8 @@ private slots:
     void printHelpAndInitialValuesFollowTheirCommands() {
         Fixture f;
         auto pane = f.pane();
+        QVERIFY(pane->printButton()->isEnabled()); // Print Results has its handler
+        f.window.action(cmd::PrintResults)->setEnabled(false);
         QVERIFY(!pane->printButton()->isEnabled());
         QVERIFY(pane->editInitialButton()->isEnabled()); // Initial Values has its editor
         f.window.action(cmd::InitialValues)->setEnabled(false);

@@ -3,6 +3,7 @@
 // window's reactions through it, and the test reads back what they asked for.
 
 #include "app/editors/event_editors.h"
+#include "app/printing/print_service.h"
 #include "app/qt/file_chooser.h"
 #include "app/shell/command_table.h"
 #include "app/shell/projection_session.h"
@@ -40,6 +41,7 @@ public:
     FileChooser& fileChooser() override { return files_; }
     CommandTable& commands() override { return commands_; }
     EventEditors& eventEditors() override { return editors_; }
+    PrintService& printing() override { return printing_; }
 
     void scenarioEdited() override {
         ++edited;
@@ -62,6 +64,8 @@ public:
     ScriptedFileChooser files_;
     CommandTable commands_{[this] { return guard(); }};
     EventEditors editors_{*this};
+    LayoutBlock printSettings; // the window's layout block: margins and report styling in force
+    PrintService printing_{*this, printSettings};
     int& projections = session_.projections;
 
     int edited = 0;

@@ -1,0 +1,117 @@
+#include "app/printing/print_commands.h"
+
+#include "app/printing/reports_window.h"
+#include "app/shell/command_table.h"
+#include "app/shell/commands.h"
+#include "app/shell/projection_session.h"
+#include "app/shell/shell.h"
+#include "core/engine/projection.h"
+#include "core/output/mortgage_schedule.h"
+#include "core/output/pagination.h"
+#include "core/output/report.h"
+
+namespace ovalune::app {
+
+namespace {
+
+ReportSources sources(Shell& shell) {
+    return ReportSources{shell.scenario(), shell.session().results(), shell.workdir(), shell.prompt()};
+}
+
+// Reports read the last run; a scenario changed since then is projected first.
+void projectIfStale(Shell& shell) {
+    if (shell.session().stale())
+        shell.session().project();
+}
+
+} // namespace
+
+PageProducer resultsPages(Shell& shell) {
+    return [&shell](PrintJob& job) {
+        job = shell.printing().job(kResultsPrintType);
+        if (shell.session().runWith(kOutputPrintWorkFile) != 1)
+            return 0;
+        const int pages = PaginateResults(shell.workdir(), shell.prompt());
+        if (pages < 1)
+            shell.prompt().message("Cannot print file!", "Print Results", Icon::Error);
+        return pages;
+    };
+}
+
+void afterResultsPrint(Shell& shell) {
+    shell.session().runWith(kOutputPrintWorkFile, [](RunOptions& o) { o.silent_run = true; });
+}
+
+void printResults(Shell& shell, QWidget* parent) {
+    shell.selectTab(TabResults);
+    shell.printing().print(resultsPages(shell), parent);
+    afterResultsPrint(shell);
+}
+
+void saveResultsAsPdf(Shell& shell, QWidget* parent) {
+    shell.printing().saveAsPdf(resultsPages(shell), parent);
+    afterResultsPrint(shell);
+}
+
+PageProducer reportPages(Shell& shell, int command) {
+    return [&shell, command](PrintJob& job) {
+        const ReportInfo* info = reportInfo(command);
+        if (!info)
+            return 0;
+        job = shell.printing().job(info->print_type);
+        projectIfStale(shell);
+        return buildReport(sources(shell), command, false);
+    };
+}
+
+PageProducer selectedAgePages(Shell& shell, const std::string& selectedText) {
+    return [&shell, selectedText](PrintJob& job) {
+        job = shell.printing().job(selectedText.find('I') != std::string::npos ? 9 : 10);
+        job.selected_age = selectedAgeOf(selectedText);
+        // The breakdown is read from the screen page the window lists, not from a new run.
+        return BuildSelectedAge(sources(shell), selectedText);
+    };
+}
+
+PageProducer budgetPages(Shell& shell) {
+    return [&shell](PrintJob& job) {
+        job = shell.printing().job(kBudgetPrintType);
+        const BudgetPages b = buildBudgetPages(shell.workdir(), shell.prompt());
+        job.title = b.title;
+        return b.pages;
+    };
+}
+
+PageProducer mortgageSchedulePages(Shell& shell, const std::string& description) {
+    return [&shell, description](PrintJob& job) {
+        job = shell.printing().job(kMortgagePrintType);
+        job.title = description;
+        return buildMortgageSchedulePages(shell.workdir(), shell.prompt());
+    };
+}
+
+void openReport(Shell& shell, int command, QWidget* parent) {
+    projectIfStale(shell);
+    if (buildReport(sources(shell), command, true) < 1)
+        return;
+    ReportsWindow w(shell, command, parent);
+    w.exec();
+}
+
+void registerPrintCommands(CommandTable& commands, Shell& shell, QWidget* parent) {
+    using G = CommandTable::Guard;
+    Shell* sh = &shell;
+    commands.add(
+        cmd::PrintResults, [sh, parent] { printResults(*sh, parent); }, G::Guarded);
+    commands.add(
+        cmd::PageSetup, [sh, parent] { sh->printing().pageSetup(parent); }, G::Guarded);
+    commands.add(
+        cmd::PrinterSetup, [sh, parent] { sh->printing().printerSetup(parent); }, G::Guarded);
+    for (const int report :
+         {cmd::NetWorthReport, cmd::IncomingReport, cmd::OutgoingReport, cmd::AccountReport, cmd::GroupReport,
+          cmd::IncomingEventsReport, cmd::OutgoingEventsReport, cmd::AccountsInOutReport})
+        commands.add(
+            report, [sh, parent, report] { openReport(*sh, report, parent); }, G::Guarded);
+}
+
+} // namespace ovalune::app

@@ -1,0 +1,277 @@
+#include "app/printing/print_service.h"
+
+#include "app/qt/file_chooser.h"
+#include "app/qt/text.h"
+#include "app/shell/shell.h"
+#include "core/model/date_time.h"
+#include "core/model/records.h"
+#include "render/print/page_painter.h"
+#include "render/print/pdf_print.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace ovalune::app {
+
+namespace {
+
+constexpr std::array<std::int32_t, 4> kDefaultMargins{1000, 1000, 500, 1000};
+
+// Clears a flag however the scope is left, so no failure leaves the commands waiting for a job.
+class FlagOn {
+public:
+    explicit FlagOn(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagOn() { flag_ = false; }
+    FlagOn(const FlagOn&) = delete;
+    FlagOn& operator=(const FlagOn&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// "Printing": a modeless window over the owner that blocks the owner's input while the job runs; its
+// Cancel only raises a flag the loop reads between sheets.
+QDialog* makeCancelDialog(QWidget* owner, bool& userAbort) {
+    auto* d = new QDialog(owner ? owner->window() : nullptr);
+    d->setObjectName("PrCancel");
+    d->setWindowTitle(kCancelDialogTitle);
+    d->setWindowModality(Qt::WindowModal);
+    auto* label = new QLabel(nowPrintingText(0, 0), d);
+    label->setObjectName("page");
+    auto* cancel = new QPushButton("Cancel", d);
+    cancel->setObjectName("cancel");
+    auto* layout = new QVBoxLayout(d);
+    layout->addWidget(label);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    QObject::connect(cancel, &QPushButton::clicked, d, [&userAbort] { userAbort = true; });
+    // Closing the window is a cancel as well; the loop closes it itself at the end.
+    QObject::connect(d, &QDialog::rejected, d, [&userAbort] { userAbort = true; });
+    return d;
+}
+
+} // namespace
+
+QString nowPrintingText(int page, int pageCount) {
+    return QString("   Now printing Page %1 of %2.....").arg(page).arg(pageCount);
+}
+
+PrintService::PrintService(Shell& shell, LayoutBlock& settings) : shell_(shell), settings_(settings) {}
+
+std::array<std::int32_t, 4> PrintService::margins() const {
+    // Margins never set (a first start, a new scenario never saved with page setup) are the defaults.
+    return settings_.margins == std::array<std::int32_t, 4>{} ? kDefaultMargins : settings_.margins;
+}
+
+PrintService::~PrintService() = default;
+
+void PrintService::setDialogs(PrintDialogs* dialogs) {
+    dialogs_ = dialogs;
+}
+
+PrintDialogs& PrintService::dialogs() {
+    return dialogs_ ? *dialogs_ : platformDialogs_;
+}
+
+QPrinter& PrintService::printer() {
+    // The printer is asked for once, on the first dialog; its choice stays for the next ones.
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+PrintJob PrintService::job(int printType) const {
+    const SystemClock clock;
+    PrintJob j = printJobFor(shell_.scenario(), printType, clock.today(), clock.now());
+    j.margins = margins();
+    j.banding = settings_.banding_reports != 0;
+    j.boxing = settings_.report_boxing != 0;
+    return j;
+}
+
+bool PrintService::keepGoing(int sheetsDone, const std::vector<int>& sequence, int pageCount) {
+    if (afterSheet && sheetsDone > 0)
+        afterSheet(sheetsDone);
+    if (cancelDialog_ && sheetsDone < static_cast<int>(sequence.size())) {
+        if (auto* label = cancelDialog_->findChild<QLabel*>("page"))
+            label->setText(nowPrintingText(sequence[static_cast<std::size_t>(sheetsDone)], pageCount));
+    }
+    QCoreApplication::processEvents();
+    return !userAbort_;
+}
+
+bool PrintService::print(const PageProducer& produce, QWidget* owner) {
+    if (printing_)
+        return false;
+    const FlagOn on(printing_);
+    PrintJob j;
+    const int pages = produce(j);
+    if (pages < 1)
+        return false;
+    readPrintPages(j, shell_.workdir(), pages);
+    return printJob(j, owner);
+}
+
+bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
+    QPrinter& p = printer();
+    p.setFullPage(true); // the job's own margins are measured from the paper's edge
+    p.setPageOrientation(orientation_);
+    p.setCollateCopies(collate_);
+    p.setCopyCount(1);
+    p.setPrintRange(QPrinter::AllPages);
+    p.setFromTo(0, 0);
+    if (!dialogs().choosePrinter(p, job.pageCount(), owner))
+        return false;
+    orientation_ = p.pageLayout().orientation();
+    collate_ = p.collateCopies();
+    int from = 0, to = job.pageCount();
+    if (p.printRange() == QPrinter::PageRange && p.fromPage() > 0) {
+        from = p.fromPage();
+        to = std::max(from, p.toPage());
+    }
+    // Copies are drawn here, in the collate order chosen, so the printer must not repeat them.
+    const int copies = std::max(1, p.copyCount());
+    p.setCopyCount(1);
+    const std::vector<int> sequence = printSequence(job.pageCount(), from, to, copies, collate_);
+    p.setDocName(kPrintDocumentName);
+
+    // A printer that writes a file writes it beside its target and only renames it there once every
+    // sheet was drawn, so a cancelled job leaves no partial file and an older one as it was.
+    const QString target = p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : QString();
+    const QString partial = target.isEmpty() ? QString() : target + ".part";
+    if (!partial.isEmpty())
+        p.setOutputFileName(partial);
+    const auto restoreTarget = [&] {
+        if (!partial.isEmpty())
+            p.setOutputFileName(target);
+    };
+
+    QPainter painter;
+    if (!painter.begin(&p)) {
+        restoreTarget();
+        shell_.prompt().message("Invalid Printer", kPrintErrorCaption, Icon::Error);
+        return false;
+    }
+    userAbort_ = false;
+    cancelDialog_ = makeCancelDialog(owner, userAbort_);
+    cancelDialog_->show();
+    keepGoing(0, sequence, job.pageCount());
+    const render::PaintOutcome outcome = render::paintPrintJob(
+        painter, p, job, sequence, [&](int done) { return !keepGoing(done, sequence, job.pageCount()); });
+    const bool done = outcome == render::PaintOutcome::Done && !userAbort_;
+    if (!done)
+        p.abort();
+    painter.end();
+    cancelDialog_->hide();
+    cancelDialog_->deleteLater();
+    cancelDialog_ = nullptr;
+    restoreTarget();
+    if (!partial.isEmpty()) {
+        std::error_code ec;
+        const std::filesystem::path from_(pathBytes(partial)), to_(pathBytes(target));
+        if (done)
+            std::filesystem::rename(from_, to_, ec);
+        if (!done || ec)
+            std::filesystem::remove(from_, ec);
+    }
+    if (!done) {
+        shell_.prompt().message(kCannotPrintPageText, kPrintErrorCaption, Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool PrintService::saveAsPdf(const PageProducer& produce, QWidget* owner) {
+    if (printing_)
+        return false;
+    const FlagOn on(printing_);
+    PrintJob j;
+    const int pages = produce(j);
+    if (pages < 1)
+        return false;
+    QString path = shell_.fileChooser().saveFile(owner, "Save as PDF", {"PDF Files (*.pdf *.PDF)"},
+                                                 shell_.dialogDirectory());
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".pdf";
+    readPrintPages(j, shell_.workdir(), pages);
+
+    render::PdfPageSetup setup;
+    setup.landscape = orientation_ == QPageLayout::Landscape;
+    setup.a4 = printer_ ? printer_->pageLayout().pageSize().id() == QPageSize::A4
+                        : QLocale::system().measurementSystem() == QLocale::MetricSystem;
+    const std::vector<int> sequence = printSequence(j.pageCount(), 0, j.pageCount(), 1, true);
+    userAbort_ = false;
+    cancelDialog_ = makeCancelDialog(owner, userAbort_);
+    cancelDialog_->show();
+    keepGoing(0, sequence, j.pageCount());
+    const render::PrintResult r = render::printToPdf(
+        j, shell_.inWorkdir(pathBytes(path)), shell_.prompt(),
+        [&](int done) { return !keepGoing(done, sequence, j.pageCount()); }, setup);
+    cancelDialog_->hide();
+    cancelDialog_->deleteLater();
+    cancelDialog_ = nullptr;
+    return r == render::PrintResult::Written;
+}
+
+void PrintService::pageSetup(QWidget* owner) {
+    if (printing_)
+        return;
+    const FlagOn on(printing_);
+    QPrinter& p = printer();
+    p.setFullPage(true);
+    p.setPageOrientation(orientation_);
+    const auto m = margins();
+    p.setPageMargins(QMarginsF(m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0),
+                     QPageLayout::Inch);
+    if (!dialogs().pageSetup(p, owner))
+        return;
+    if (!p.isValid()) {
+        shell_.prompt().message("Invalid Printer", kPrintErrorCaption, Icon::Error);
+        return;
+    }
+    const QPageLayout layout = p.pageLayout();
+    const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
+    orientation_ = paper.width() <= paper.height() ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const QMarginsF in = layout.margins(QPageLayout::Inch);
+    const auto thousandths = [](double inches) {
+        return static_cast<std::int32_t>(std::lround(inches * 1000.0));
+    };
+    const std::array<std::int32_t, 4> chosen{thousandths(in.left()), thousandths(in.top()),
+                                             thousandths(in.right()), thousandths(in.bottom())};
+    if (chosen == margins() && chosen == shell_.scenario().layout.margins)
+        return;
+    // The margins travel with the scenario: the window's block and the scenario's are kept equal.
+    settings_.margins = chosen;
+    settings_.page_setup_default = chosen == kDefaultMargins ? 1 : 0;
+    Scenario& s = shell_.scenario();
+    s.layout.margins = settings_.margins;
+    s.layout.page_setup_default = settings_.page_setup_default;
+    s.scenarioModified = true;
+}
+
+void PrintService::printerSetup(QWidget* owner) {
+    if (printing_)
+        return;
+    const FlagOn on(printing_);
+    QPrinter& p = printer();
+    p.setPageOrientation(orientation_);
+    p.setCollateCopies(collate_);
+    if (!dialogs().choosePrinter(p, 1, owner))
+        return;
+    orientation_ = p.pageLayout().orientation();
+    collate_ = p.collateCopies();
+}
+
+} // namespace ovalune::app

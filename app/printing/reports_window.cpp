@@ -1,0 +1,208 @@
+#include "app/printing/reports_window.h"
+
+#include "app/printing/print_commands.h"
+#include "app/qt/text.h"
+#include "app/shell/shell.h"
+#include "core/output/report.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ovalune::app {
+
+namespace {
+
+// Cells of a report row are parted by a line at each cell's left edge.
+class ReportRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        // Right-aligned figures end two pixels inside their cell.
+        if (index.column() > 0)
+            o.rect.adjust(0, 0, -2, 0);
+        QStyledItemDelegate::paint(painter, o, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
+        painter->restore();
+    }
+};
+
+constexpr int kCellPadding = 12;
+
+} // namespace
+
+std::vector<int> reportColumnWidths(const std::vector<int>& titleWidths, const std::vector<int>& sampleWidths,
+                                    int available) {
+    std::vector<int> widths(titleWidths.size());
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        widths[c] = std::max(titleWidths[c], c < sampleWidths.size() ? sampleWidths[c] : 0);
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    if (widths.empty() || widths.size() > 7 || total <= 0 || available <= 0)
+        return widths;
+    // A few columns share the whole width in proportion; the last takes what rounding left.
+    int used = 0;
+    for (std::size_t c = 0; c + 1 < widths.size(); ++c) {
+        widths[c] = static_cast<int>(static_cast<long long>(widths[c]) * available / total);
+        used += widths[c];
+    }
+    widths.back() = available - used;
+    return widths;
+}
+
+ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
+    : QDialog(parent), shell_(shell), command_(command), list_(new QTableWidget(this)),
+      selectedAge_(new QLineEdit(this)), ok_(new QPushButton("OK", this)),
+      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)),
+      printSelected_(new QPushButton("Print Selected Age", this)) {
+    const ReportInfo* info = reportInfo(command);
+    setWindowTitle(info ? info->window_title : "Report");
+
+    list_->verticalHeader()->hide();
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setShowGrid(false);
+    list_->setWordWrap(false);
+    list_->setItemDelegate(new ReportRowDelegate(list_));
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    list_->horizontalHeader()->setMinimumSectionSize(10);
+    // A bold title would no longer fit the width measured for it.
+    list_->horizontalHeader()->setHighlightSections(false);
+    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // White and the band colour by row parity; the selected row white on the selection colour.
+    QPalette p = list_->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::AlternateBase, shell.banding() ? shell.bandColour() : QColor(Qt::white));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+    list_->setPalette(p);
+    list_->setAlternatingRowColors(true);
+
+    // The selected age only shows what was selected.
+    selectedAge_->setEnabled(false);
+    selectedAge_->setFixedWidth(selectedAge_->fontMetrics().horizontalAdvance("999.9-O") + 16);
+    const bool inOut = command == kAccountsInOutReport;
+    printSelected_->setVisible(inOut);
+    printSelected_->setEnabled(false);
+    ok_->setDefault(true);
+    for (QPushButton* b : {print_, pdf_, printSelected_})
+        b->setAutoDefault(false);
+
+    auto* ageRow = new QHBoxLayout;
+    ageRow->addStretch(1);
+    auto* ageLabel = new QLabel("Selected Age", this);
+    ageRow->addWidget(ageLabel);
+    ageRow->addWidget(selectedAge_);
+    ageRow->addStretch(1);
+    ageLabel->setVisible(inOut);
+    selectedAge_->setVisible(inOut);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(print_);
+    buttons->addWidget(pdf_);
+    buttons->addWidget(printSelected_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addLayout(ageRow);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(print_, &QPushButton::clicked, this, &ReportsWindow::print);
+    connect(pdf_, &QPushButton::clicked, this, &ReportsWindow::saveAsPdf);
+    connect(printSelected_, &QPushButton::clicked, this, &ReportsWindow::printSelectedAge);
+    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row) { selectRow(row); });
+
+    fill();
+    resize(900, 560);
+}
+
+void ReportsWindow::fill() {
+    ScreenPage page;
+    if (!readScreenPage(shell_.workdir(), shell_.prompt(), page))
+        return;
+    const int columns = static_cast<int>(page.titles.size());
+    list_->setColumnCount(columns);
+    list_->setRowCount(static_cast<int>(page.rows.size()));
+    for (int c = 0; c < columns; ++c) {
+        auto* h = new QTableWidgetItem(latin1(page.titles[static_cast<std::size_t>(c)]));
+        h->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        list_->setHorizontalHeaderItem(c, h);
+    }
+    for (int r = 0; r < list_->rowCount(); ++r) {
+        const auto& cells = page.rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < static_cast<int>(cells.size()) && c < columns; ++c) {
+            auto* item = new QTableWidgetItem(latin1(cells[static_cast<std::size_t>(c)]));
+            item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            list_->setItem(r, c, item);
+        }
+    }
+    sizeColumns();
+}
+
+void ReportsWindow::sizeColumns() {
+    const QFontMetrics fm(list_->font());
+    const QFontMetrics hm(list_->horizontalHeader()->font());
+    std::vector<int> titles, samples;
+    for (int c = 0; c < list_->columnCount(); ++c) {
+        const QTableWidgetItem* h = list_->horizontalHeaderItem(c);
+        titles.push_back(hm.horizontalAdvance(h ? h->text() : QString()) + kCellPadding);
+        samples.push_back(fm.horizontalAdvance(c == 0 ? "99999" : "999999999.0") + kCellPadding);
+    }
+    // The first column also fits its longest label: an accounts in/out row reads "68.0-O", and a cut
+    // label would hide whether a row is incoming or outgoing.
+    if (!samples.empty())
+        for (int r = 0; r < list_->rowCount(); ++r)
+            if (const QTableWidgetItem* item = list_->item(r, 0))
+                samples[0] = std::max(samples[0], fm.horizontalAdvance(item->text()) + kCellPadding);
+    const std::vector<int> widths = reportColumnWidths(titles, samples, list_->viewport()->width());
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+        list_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+}
+
+void ReportsWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    sizeColumns();
+}
+
+void ReportsWindow::selectRow(int row) {
+    if (row < 0)
+        return;
+    selectedRow_ = row;
+    const QTableWidgetItem* first = list_->item(row, 0);
+    selectedText_ = first ? first->text() : QString();
+    selectedAge_->setText(selectedText_);
+    printSelected_->setEnabled(!selectedText_.isEmpty());
+}
+
+void ReportsWindow::print() {
+    shell_.printing().print(reportPages(shell_, command_), this);
+}
+
+void ReportsWindow::saveAsPdf() {
+    shell_.printing().saveAsPdf(reportPages(shell_, command_), this);
+}
+
+void ReportsWindow::printSelectedAge() {
+    if (selectedText_.isEmpty())
+        return;
+    shell_.printing().print(selectedAgePages(shell_, latin1Bytes(selectedText_)), this);
+}
+
+} // namespace ovalune::app

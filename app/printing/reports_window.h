@@ -1,0 +1,60 @@
+#pragma once
+// The reports window: the screen page "spage1" of the report last built, listed in its columns, with
+// Print and Save as PDF of the report and, for the accounts in/out report, Print Selected Age (the
+// breakdown of the selected row).
+
+#include <QDialog>
+
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace ovalune::app {
+
+class Shell;
+
+// The widths of the list's columns: each the wider of its title and its sample; with 1 to 7 columns they
+// are scaled to fill `available`, with more they keep their widths and the list scrolls.
+std::vector<int> reportColumnWidths(const std::vector<int>& titleWidths, const std::vector<int>& sampleWidths,
+                                    int available);
+
+class ReportsWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Lists spage1 of the working directory as report `command` (891 .. 899).
+    ReportsWindow(Shell& shell, int command, QWidget* parent = nullptr);
+
+    QTableWidget* list() const { return list_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* pdfButton() const { return pdf_; }
+    QPushButton* printSelectedAgeButton() const { return printSelected_; }
+    QLineEdit* selectedAgeEdit() const { return selectedAge_; }
+    const QString& selectedText() const { return selectedText_; }
+
+    void print();
+    void saveAsPdf();
+    void printSelectedAge();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fill();
+    void sizeColumns();
+    void selectRow(int row);
+
+    Shell& shell_;
+    int command_;
+    QTableWidget* list_;
+    QLineEdit* selectedAge_;
+    QPushButton* ok_;
+    QPushButton* print_;
+    QPushButton* pdf_;
+    QPushButton* printSelected_;
+    QString selectedText_;
+    int selectedRow_ = -1;
+};
+
+} // namespace ovalune::app

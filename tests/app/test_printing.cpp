@@ -1,0 +1,320 @@
+// Printing as the user meets it: the reports window, Print Selected Age, Print Results and Save as PDF
+// through the print service with scripted dialogs (a PDF file stands in for the printer), page setup.
+#include "app/printing/print_commands.h"
+#include "app/printing/print_service.h"
+#include "app/printing/reports_window.h"
+#include "app/shell/commands.h"
+#include "app/shell/main_window.h"
+#include "core/model/scenario_file.h"
+#include "core/output/report.h"
+#include "test_shell.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ovalune;
+using namespace ovalune::app;
+
+namespace {
+
+struct Fixture {
+    explicit Fixture(const char* example = "EXAMPLE3.RET")
+        : window(std::filesystem::path(dir.path().toStdString()), {}, &prompt, &files) {
+        window.startUp();
+        window.printing().setDialogs(&dialogs);
+        files.names << dir.filePath(example);
+        window.dispatch(cmd::Open);
+        prompt.calls.clear();
+    }
+    QString file(const char* name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    RecordingPrompt prompt;
+    ScriptedFileChooser files;
+    ScriptedPrintDialogs dialogs;
+    MainWindow window;
+};
+
+// The text of a PDF, page by page as pdftotext lays it out; empty when the tool is missing.
+QString pdfText(const QString& pdf, const QStringList& extra = {}) {
+    QProcess p;
+    p.start("pdftotext", QStringList{"-layout"} + extra + QStringList{pdf, "-"});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool havePdfToText() {
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+// The left edge, in points, of the first word `word` on page `page` of a PDF.
+double wordLeft(const QString& pdf, int page, const QString& word) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(20000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression re("<word xMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) +
+                                "</word>");
+    const auto m = re.match(html);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void columnWidthsFillOrScroll();
+    void reportsWindowListsTheScreenPage();
+    void printSelectedAgePrintsThatAgesBreakdown();
+    void cancelInThePrintDialogChangesNothing();
+    void cancelWhilePrintingLeavesNoFile_data();
+    void cancelWhilePrintingLeavesNoFile();
+    void pageSetupMarginsMoveTheText();
+    void printCommandsAreEnabled();
+    void aScenarioKeepsItsMarginsAndStylingThroughASave();
+};
+
+void TestPrinting::columnWidthsFillOrScroll() {
+    struct Case {
+        std::vector<int> titles, samples;
+        int available;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // Each column is the wider of title and sample; a few columns share the width in proportion.
+        {{40, 90}, {50, 60}, 280, {100, 180}},
+        {{10, 10, 10}, {20, 20, 20}, 61, {20, 20, 21}},
+        // Eight columns keep their measured widths and the list scrolls.
+        {{5, 5, 5, 5, 5, 5, 5, 5}, {9, 9, 9, 9, 9, 9, 9, 30}, 1000, {9, 9, 9, 9, 9, 9, 9, 30}},
+    };
+    for (const Case& c : cases)
+        QCOMPARE(reportColumnWidths(c.titles, c.samples, c.available), c.expected);
+}
+
+void TestPrinting::reportsWindowListsTheScreenPage() {
+    Fixture f;
+    ScreenPage expected;
+    bool seen = false;
+    OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
+        seen = true;
+        QVERIFY(readScreenPage(f.window.workdir(), f.prompt, expected));
+        QCOMPARE(w->windowTitle(), QString("Accounts/Incoming/Outgoing Report"));
+        QTableWidget* list = w->list();
+        QCOMPARE(list->columnCount(), static_cast<int>(expected.titles.size()));
+        QCOMPARE(list->rowCount(), static_cast<int>(expected.rows.size()));
+        QVERIFY(list->rowCount() > 2);
+        QCOMPARE(list->horizontalHeaderItem(0)->text(), QString("Age"));
+        QCOMPARE(list->horizontalHeaderItem(list->columnCount() - 1)->text(), QString("Total"));
+        QCOMPARE(list->item(1, 0)->text(), QString::fromLatin1(expected.rows[1][0].c_str()));
+        QVERIFY(list->item(1, 0)->text().endsWith("-O"));
+        QVERIFY(list->item(0, 0)->textAlignment() & Qt::AlignLeft);
+        QVERIFY(list->item(0, 1)->textAlignment() & Qt::AlignRight);
+        QVERIFY(list->alternatingRowColors());
+        QVERIFY(w->printSelectedAgeButton()->isVisibleTo(w));
+        QVERIFY(!w->printSelectedAgeButton()->isEnabled());
+        QVERIFY(!w->selectedAgeEdit()->isEnabled());
+        list->setCurrentCell(1, 2);
+        QCOMPARE(w->selectedAgeEdit()->text(), list->item(1, 0)->text());
+        QVERIFY(w->printSelectedAgeButton()->isEnabled());
+        w->accept();
+    });
+    f.window.dispatch(cmd::AccountsInOutReport);
+    QVERIFY(seen);
+    QVERIFY(f.prompt.calls.empty());
+
+    // Other reports have no selected age to print.
+    OnModalOf<ReportsWindow> other([&](ReportsWindow* w) {
+        QCOMPARE(w->windowTitle(), QString("Net Worth Report"));
+        QVERIFY(!w->printSelectedAgeButton()->isVisibleTo(w));
+        QCOMPARE(w->list()->horizontalHeaderItem(1)->text(), QString("Net Worth"));
+        w->accept();
+    });
+    f.window.dispatch(cmd::NetWorthReport);
+    QVERIFY(other.acted());
+}
+
+void TestPrinting::printSelectedAgePrintsThatAgesBreakdown() {
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    Fixture f;
+    const QString pdf = f.file("age.pdf");
+    QString selected;
+    OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
+        // The first outgoing row of an age after the first, so the age is not simply the start.
+        QTableWidget* list = w->list();
+        const int row = 3;
+        QVERIFY(list->item(row, 0)->text().endsWith("-O"));
+        list->setCurrentCell(row, 0);
+        selected = w->selectedText();
+        f.dialogs.printAnswers.push_back(ScriptedPrintDialogs::toPdf(pdf));
+        w->printSelectedAgeButton()->click();
+        w->accept();
+    });
+    f.window.dispatch(cmd::AccountsInOutReport);
+    QVERIFY(act.acted());
+    QVERIFY(f.prompt.calls.empty());
+    QCOMPARE(f.dialogs.offeredPages, std::vector<int>{2});
+    QVERIFY(QFile::exists(pdf));
+    const int age = selectedAgeOf(selected.toStdString());
+    QVERIFY(age > 0);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QString("Accounts Outgoing Report -- Age %1").arg(age)), qPrintable(text));
+    QVERIFY(text.contains("Accounts"));
+    QVERIFY(text.contains("Outgoing"));
+    QVERIFY(text.contains("Sub Total --"));
+    QVERIFY(text.contains(QRegularExpression("Total\\s+-?[0-9]+\\.[0-9]{2}")));
+    QVERIFY(!text.contains("Accounts Incoming Report"));
+}
+
+void TestPrinting::cancelInThePrintDialogChangesNothing() {
+    Fixture f;
+    Scenario& s = f.window.scenario();
+    f.window.dispatch(cmd::PrintResults); // one print run sorts the events as every run does
+    f.prompt.calls.clear();
+    f.dialogs.offeredPages.clear();
+    const std::vector<uint8_t> before = encodeScenarioFile(s);
+    const bool modified = s.scenarioModified;
+    const std::vector<std::string> listed = f.window.schedule().lines();
+
+    f.window.dispatch(cmd::PrintResults);
+    f.window.dispatch(cmd::PageSetup);
+    f.window.dispatch(cmd::PrinterSetup);
+
+    QCOMPARE(f.dialogs.offeredPages.size(), std::size_t(2)); // Print Results, then Printer Setup
+    QVERIFY(f.dialogs.offeredPages[0] > 1);
+    QCOMPARE(f.dialogs.offeredPages[1], 1);
+    QCOMPARE(f.dialogs.pageSetups, 1);
+    QVERIFY(f.prompt.calls.empty());
+    QVERIFY(encodeScenarioFile(s) == before);
+    QCOMPARE(s.scenarioModified, modified);
+    QVERIFY(!f.window.printing().printing());
+    QVERIFY(!f.window.guard());
+    QCOMPARE(f.window.schedule().lines().size(), listed.size());
+}
+
+void TestPrinting::cancelWhilePrintingLeavesNoFile_data() {
+    QTest::addColumn<bool>("toPrinter");
+    QTest::newRow("printer writing a file") << true;
+    QTest::newRow("Save as PDF") << false;
+}
+
+void TestPrinting::cancelWhilePrintingLeavesNoFile() {
+    QFETCH(bool, toPrinter);
+    Fixture f;
+    const QString pdf = f.file("results.pdf");
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older printout");
+    }
+    std::vector<int> sheets;
+    QString label;
+    f.window.printing().afterSheet = [&](int done) {
+        sheets.push_back(done);
+        QDialog* d = f.window.printing().cancelDialog();
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QString("Printing"));
+        label = d->findChild<QLabel*>("page")->text();
+        if (done == 2)
+            d->findChild<QPushButton*>("cancel")->click();
+    };
+    if (toPrinter) {
+        f.dialogs.printAnswers.push_back(ScriptedPrintDialogs::toPdf(pdf));
+        f.window.dispatch(cmd::PrintResults);
+    } else {
+        f.files.names << pdf;
+        saveResultsAsPdf(f.window, &f.window);
+    }
+    // Stopped before the third sheet: the title page and page 1 were drawn, nothing after.
+    QCOMPARE(sheets, (std::vector<int>{1, 2}));
+    // The label named the sheet being drawn when Cancel came: page 1 (after the title page).
+    QVERIFY2(label.startsWith("   Now printing Page 1 of "), qPrintable(label));
+    QCOMPARE(f.prompt.calls.size(), std::size_t(1));
+    QCOMPARE(f.prompt.calls[0].text, std::string("Cannot print page!"));
+    QCOMPARE(f.prompt.calls[0].caption, std::string("Print Error"));
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older printout"));
+    QCOMPARE(QDir(f.dir.path()).entryList({"results.pdf*", ".results.pdf*"}, QDir::Files | QDir::Hidden),
+             QStringList{"results.pdf"});
+    QVERIFY(!f.window.printing().printing());
+    QVERIFY(!f.window.printing().cancelDialog());
+}
+
+void TestPrinting::pageSetupMarginsMoveTheText() {
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    Fixture f;
+    Scenario& s = f.window.scenario();
+    QVERIFY(!s.scenarioModified);
+    const QString narrow = f.file("narrow.pdf"), wide = f.file("wide.pdf");
+    f.dialogs.printAnswers.push_back(ScriptedPrintDialogs::toPdf(narrow));
+    f.window.dispatch(cmd::PrintResults);
+    QVERIFY(!s.scenarioModified);
+
+    f.dialogs.setupAnswers.push_back(ScriptedPrintDialogs::margins(2.0, 1.5, 0.75, 1.25));
+    f.window.dispatch(cmd::PageSetup);
+    QCOMPARE(s.layout.margins, (std::array<int32_t, 4>{2000, 1500, 750, 1250}));
+    QCOMPARE(s.layout.page_setup_default, 0);
+    QVERIFY(s.scenarioModified);
+    // They are in the scenario's stored bytes: saved and read back they come again.
+    Scenario back;
+    RecordingPrompt quiet;
+    QVERIFY(decodeScenarioFile(encodeScenarioFile(s), "back.ret", back, quiet));
+    QCOMPARE(back.layout.margins, s.layout.margins);
+
+    f.dialogs.printAnswers.push_back(ScriptedPrintDialogs::toPdf(wide));
+    f.window.dispatch(cmd::PrintResults);
+    QVERIFY(f.prompt.calls.empty());
+    // The heading's "File:" line starts at the left margin: one inch further right is 72 points.
+    const double a = wordLeft(narrow, 2, "File:"), b = wordLeft(wide, 2, "File:");
+    QVERIFY2(a > 0 && b > 0, qPrintable(QString("%1 %2").arg(a).arg(b)));
+    QVERIFY2(std::abs((b - a) - 72.0) < 4.0, qPrintable(QString("%1 -> %2").arg(a).arg(b)));
+}
+
+void TestPrinting::printCommandsAreEnabled() {
+    Fixture f;
+    for (const int c : {int(cmd::PrintResults), int(cmd::PageSetup), int(cmd::PrinterSetup),
+                        int(cmd::NetWorthReport), int(cmd::AccountsInOutReport)})
+        QVERIFY2(f.window.action(c)->isEnabled(), qPrintable(QString::number(c)));
+    // The graph printout waits for the graph panes.
+    QVERIFY(!f.window.action(cmd::PrintCurrentGraph)->isEnabled());
+}
+
+void TestPrinting::aScenarioKeepsItsMarginsAndStylingThroughASave() {
+    // A scenario saved with its own page setup and report styling, opened by a program whose own
+    // settings differ, is saved again: what it brought must be what it keeps.
+    Fixture f;
+    Scenario s = f.window.scenario();
+    s.layout.margins = {1500, 750, 1250, 500};
+    s.layout.page_setup_default = 0;
+    s.layout.banding_reports = 1;
+    s.layout.report_boxing = 1;
+    const std::string path = f.file("styled.RET").toStdString();
+    QVERIFY(save_scenario_as(s, path, f.prompt));
+    f.files.names << QString::fromStdString(path);
+    f.window.dispatch(cmd::Open);
+    QCOMPARE(f.window.printing().margins(), (std::array<int32_t, 4>{1500, 750, 1250, 500}));
+    QVERIFY(f.window.printing().job(1).banding);
+    QVERIFY(f.window.printing().job(1).boxing);
+    f.window.dispatch(cmd::Save);
+    Scenario back;
+    QVERIFY(read_scenario(back, path, f.prompt));
+    QCOMPARE(back.layout.margins, (std::array<int32_t, 4>{1500, 750, 1250, 500}));
+    QCOMPARE(back.layout.banding_reports, 1);
+    QCOMPARE(back.layout.report_boxing, 1);
+}
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
