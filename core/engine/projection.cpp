@@ -178,20 +178,19 @@ void ProjectionRun::sortAccounts() {
 }
 
 void ProjectionRun::indexAccounts() {
+    position_by_id_.fill(-1);
     const int n = s_->accountCount();
     for (int i = 0; i < n; ++i)
-        account_ids_[static_cast<std::size_t>(i)] = s_->accounts.records[static_cast<std::size_t>(i)].account_id;
+        position_by_id_[static_cast<uint8_t>(s_->accounts.records[static_cast<std::size_t>(i)].account_id)] =
+            static_cast<int8_t>(i);
 }
 
 int ProjectionRun::positionOf(int accountId) const {
-    const int n = s_->accountCount();
-    for (int i = 0; i < n; ++i)
-        if (account_ids_[static_cast<std::size_t>(i)] == accountId) {
-            // A caller driving single steps may have changed the table since it was indexed.
-            if (s_->accounts.records[static_cast<std::size_t>(i)].account_id == accountId)
-                return i;
-            break;
-        }
+    const int k = position_by_id_[static_cast<uint8_t>(accountId)];
+    // Two IDs with the same low byte, or a caller driving single steps that changed the table since it
+    // was indexed, fall back to the search.
+    if (k >= 0 && k < s_->accountCount() && s_->accounts.records[static_cast<std::size_t>(k)].account_id == accountId)
+        return k;
     return s_->find_account(accountId);
 }
 

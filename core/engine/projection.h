@@ -172,9 +172,9 @@ private:
     float purchasePrice(int i) const;
     void missingAccount(int eventIndex, const char* role);
     void sortAccounts();
-    // The accounts' IDs in table order, kept beside the records so that finding an account by its ID,
-    // done for most events at every age, reads 100 bytes instead of every record.
-    std::array<int16_t, kMaxAccounts> account_ids_{};
+    // Where each account ID sits in the table, by the ID's low byte (IDs are handed out in sequence, so
+    // they rarely share one): finding an account by its ID is done for most events at every age.
+    std::array<int8_t, 256> position_by_id_{};
     void indexAccounts();
     int positionOf(int accountId) const;
     Account* accountWithId(int accountId) {
