@@ -61,7 +61,8 @@ constexpr int kMargin = 4;
 } // namespace
 
 int screenGraphFontPixels() {
-    return std::clamp(QFontInfo(QApplication::font()).pixelSize(), 11, 18);
+    // A pixel under the program's text: the axis labels are many and the monospaced face is wide.
+    return std::clamp(QFontInfo(QApplication::font()).pixelSize() - 1, 11, 16);
 }
 
 ChartWidget::ChartWidget(Shell& shell, graphs::GraphViewState& view, QWidget* parent)
@@ -98,9 +99,10 @@ void ChartWidget::viewChanged() {
 
 QSize ChartWidget::minimumSizeHint() const {
     const int cw = metrics_.charWidth, lh = metrics_.lineHeight;
-    // The summary's value panel holds twelve rows of a label and a figure in a quarter of the pane.
+    // The summary's value panel (twelve and a half rows, 34 characters wide, with its frame and
+    // shadow) must fit the bottom-left quarter whole.
     if (view_.summary)
-        return {2 * 40 * cw, 2 * (13 * lh + 24)};
+        return {2 * (34 * cw + 22), 25 * lh + 30};
     return {60 * cw, 18 * lh};
 }
 
@@ -251,7 +253,9 @@ void ChartWidget::keyPressEvent(QKeyEvent* e) {
 
 void ChartWidget::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
-    pane_.focusRegained();
+    // Coming back from another window; a click into the chart itself must not wipe its own marks.
+    if (e->reason() == Qt::ActiveWindowFocusReason)
+        pane_.focusRegained();
 }
 
 void ChartWidget::contextMenuEvent(QContextMenuEvent* e) {
