@@ -58,6 +58,12 @@ void drawTwoLineLabel(graphs::Scene& out, const graphs::TextMetrics& m, int x, i
 // Single graphs keep a little room around their frame, as the image exports do.
 constexpr int kMargin = 4;
 
+// Some platforms (a remote display among them) deliver the modifier keys only as key events; the
+// application's own record of them then says what the mouse event leaves out.
+Qt::KeyboardModifiers modifiersOf(const QInputEvent* e) {
+    return e->modifiers() | QGuiApplication::keyboardModifiers();
+}
+
 } // namespace
 
 int screenGraphFontPixels() {
@@ -209,12 +215,12 @@ void ChartWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
         return;
     // Control and the right button open the context menu instead.
-    if (e->button() == Qt::RightButton && (e->modifiers() & Qt::ControlModifier))
+    if (e->button() == Qt::RightButton && (modifiersOf(e) & Qt::ControlModifier))
         return;
     if (blocked())
         return;
     setFocus(Qt::MouseFocusReason);
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool shift = modifiersOf(e) & Qt::ShiftModifier;
     apply(pane_.buttonDown(e->button() == Qt::LeftButton ? graphs::PaneButton::Left : graphs::PaneButton::Right,
                            pointer_.x(), pointer_.y(), shift));
 }
@@ -222,12 +228,12 @@ void ChartWidget::mousePressEvent(QMouseEvent* e) {
 void ChartWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
         return;
-    apply(pane_.buttonUp(e->modifiers() & Qt::ShiftModifier));
+    apply(pane_.buttonUp(modifiersOf(e) & Qt::ShiftModifier));
 }
 
 void ChartWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     pointer_ = e->position().toPoint();
-    if (blocked() || (e->modifiers() & Qt::ControlModifier))
+    if (blocked() || (modifiersOf(e) & Qt::ControlModifier))
         return;
     if (e->button() == Qt::LeftButton)
         apply(pane_.leftDoubleClick(pointer_.x(), pointer_.y()));
