@@ -1,5 +1,7 @@
 #include "app/calculators/mortgage_calculators.h"
 
+#include "app/graphs/graph_commands.h"
+
 #include "core/model/event_table.h"
 #include "core/validation/number_text.h"
 
@@ -381,7 +383,7 @@ void RefinanceDialog::showDetails() {
 
 void RefinanceDialog::graph() {
     if (const auto r = analyse())
-        refinanceGraph(shell_, *r);
+        refinanceGraph(shell_, *r, this);
 }
 
 bool RefinanceDialog::createEvent() {
@@ -430,7 +432,7 @@ RefinanceScheduleWindow::RefinanceScheduleWindow(Shell& shell, const RefinanceRe
     QPushButton* ok = okButton("OK", this);
     QPushButton* graphButton = plainButton("&Graph", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(graphButton, &QPushButton::clicked, this, [&shell, result] { refinanceGraph(shell, result); });
+    connect(graphButton, &QPushButton::clicked, this, [this, &shell, result] { refinanceGraph(shell, result, this); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -442,12 +444,10 @@ RefinanceScheduleWindow::RefinanceScheduleWindow(Shell& shell, const RefinanceRe
     resize(1000, 500);
 }
 
-void refinanceGraph(Shell& shell, const RefinanceResult& result) {
+GraphWindow* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from) {
     if (!shownOk(writeRefinanceGraph(result, shell.workdir()), shell))
-        return;
-    shell.prompt().message("The comparison was written to ref.tmp.\nIts chart will open from here once the "
-                           "program has its graphs window.",
-                           "Refinance Graph", Icon::Information);
+        return nullptr;
+    return showCurvesWindow(shell, shell.workdir() / "ref.tmp", from);
 }
 
 // ---------------------------------------------------------------- the menu's commands

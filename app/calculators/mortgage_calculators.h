@@ -20,6 +20,8 @@ class QTableWidget;
 
 namespace ovalune::app {
 
+class GraphWindow;
+
 class MortgageCalculatorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -132,8 +134,8 @@ private:
     QTableWidget* table_;
 };
 
-// Graph of the refinance analysis: writes "ref.tmp" and says where the chart will come from.
-void refinanceGraph(Shell& shell, const RefinanceResult& result);
+// Graph of the refinance analysis: writes "ref.tmp" and shows its curves in a graph window beside `from`.
+GraphWindow* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from);
 
 // The menu's calculators. The mortgage calculator opens the mortgage editor for a new event when its
 // figures are to be used in the plan.

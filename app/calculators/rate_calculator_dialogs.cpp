@@ -1,5 +1,7 @@
 #include "app/calculators/rate_calculator_dialogs.h"
 
+#include "app/graphs/graph_commands.h"
+
 #include "app/calculators/effective_rate_dialog.h"
 
 #include "core/validation/number_text.h"
@@ -298,9 +300,7 @@ void TradeOffDialog::graph() {
         return;
     if (!shownOk(writeTradeOffGraph(memory_.trade_off, shell_.scenario().header.tax_rate, shell_.workdir()), shell_))
         return;
-    shell_.prompt().message("The running amounts were written to trade.tmp.\nTheir chart will open from here "
-                            "once the program has its graphs window.",
-                            "Trade-Off Graph", Icon::Information);
+    showCurvesWindow(shell_, shell_.workdir() / "trade.tmp", this);
 }
 
 void TradeOffDialog::accept() {

@@ -61,6 +61,7 @@ enum : int {
     CreditCardPayoff = 467,
 
     GraphWindow = 501,
+    CompareGraphFiles = 502,
 
     Recent1 = 602,
     Recent2 = 603,

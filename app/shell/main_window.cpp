@@ -12,6 +12,8 @@
 #include "app/editors/event_commands.h"
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/editors/groups_dialog.h"
+#include "app/graphs/graph_commands.h"
+#include "app/graphs/graph_pane.h"
 #include "app/printing/print_commands.h"
 #include "app/qt/qt_prompt.h"
 #include "app/qt/text.h"
@@ -490,16 +492,12 @@ QWidget* MainWindow::createPane(int t) {
     case TabWelcome:
         if (!welcomeDone_)
             return new WelcomePane(paneHost_);
-    {
-        // The summary's long column of figures scrolls in a low window rather than making the window taller.
-        auto* area = new QScrollArea(paneHost_);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setWidget(new SummaryPane(scenario_, session_->results(), area));
-        return area;
-    }
+        [[fallthrough]];
     default:
-        return new UnavailablePane(tabs_->tabText(t), paneHost_);
+        // Every other tab is a graph: the summary (tab 0 once the welcome is done), the kinds, the
+        // account blocks. One view state serves them all, so style and legend outlive the pane.
+        setGraphTab(graphView_, t, scenario_.accountCount());
+        return new GraphTabPane(*this, graphView_, paneHost_);
     }
 }
 
@@ -709,6 +707,7 @@ void MainWindow::registerCommands() {
     registerResultsCommands(c, *this, this);
     registerPrintCommands(c, *this, this);
     registerHelpCommands(c, this, *prompt_, *files_);
+    registerGraphCommands(c, *this, this);
 }
 
 // ---------------------------------------------------------------- file commands

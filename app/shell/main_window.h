@@ -8,6 +8,7 @@
 #include "app/shell/command_table.h"
 #include "app/shell/projection_session.h"
 #include "app/shell/shell.h"
+#include "core/graphs/graph_types.h"
 #include "core/model/preferences.h"
 #include "core/model/scenario.h"
 #include "core/model/scenario_file.h"
@@ -173,6 +174,8 @@ private:
     QColor bandColour_;
     AccountSort accountSort_;
     QList<QPointer<QWidget>> tools_;
+    // What the graph tabs draw and how: kept for the program's life.
+    graphs::GraphViewState graphView_;
 };
 
 int runProgram(QApplication& app);

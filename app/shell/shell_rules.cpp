@@ -162,6 +162,8 @@ const std::vector<MenuRow>& menuRows() {
             {"&Graphs", cmd::GraphWindow, "Open A Graph Window"},
             {"&Graphs", cmd::SaveGraphs, "Save Graphs To a File..."},
             {"&Graphs", cmd::PrintCurrentGraph, "Print Current Graph"},
+            {"&Graphs", 0, nullptr},
+            {"&Graphs", cmd::CompareGraphFiles, "Compare Graph Files..."},
         });
         for (std::size_t i = 0; i < quickTips().size(); ++i)
             r.push_back({"&Quick Tips", cmd::QuickTipFirst + static_cast<int>(i), quickTips()[i].text});

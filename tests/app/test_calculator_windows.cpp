@@ -2,6 +2,8 @@
 // files their Graph and OK buttons write, and the commands that open them.
 #include "app/calculators/mortgage_calculators.h"
 #include "app/calculators/rate_calculator_dialogs.h"
+#include "app/graphs/chart_widget.h"
+#include "app/graphs/graph_window.h"
 #include "app/shell/commands.h"
 #include "test_shell.h"
 
@@ -40,8 +42,8 @@ private slots:
     void taxInflationReadsAsASentence();
     void acceleratedTakesTheScenariosRates();
     void tradeOffFollowsTheSpinControlAndKeepsItsFile();
-    void tradeOffGraphWritesItsFileAndSaysWhereTheChartComes();
-    void refinanceGraphWritesItsFileAndSaysWhereTheChartComes();
+    void tradeOffGraphWritesItsFileAndShowsItsCurves();
+    void refinanceGraphWritesItsFileAndShowsItsCurves();
     void refinanceFromTheMenuCreatesNoEvent();
     void screenshots();
 };
@@ -175,7 +177,7 @@ void TestCalculatorWindows::tradeOffFollowsTheSpinControlAndKeepsItsFile() {
     QCOMPARE(again.nameEdit(0)->text(), QString("Rent"));
 }
 
-void TestCalculatorWindows::tradeOffGraphWritesItsFileAndSaysWhereTheChartComes() {
+void TestCalculatorWindows::tradeOffGraphWritesItsFileAndShowsItsCurves() {
     QTemporaryDir dir;
     TestShell shell;
     shell.workdir_ = dir.path().toStdString();
@@ -188,13 +190,16 @@ void TestCalculatorWindows::tradeOffGraphWritesItsFileAndSaysWhereTheChartComes(
     d.periodsBox()->setValue(100);
     d.graph();
     QVERIFY(std::filesystem::exists(shell.workdir_ / "trade.tmp"));
-    QCOMPARE(shell.prompt_.calls.back().caption, std::string("Trade-Off Graph"));
-    QVERIFY(shell.shownTexts().back().find("trade.tmp") != std::string::npos);
+    // Its curves open in a graph window beside the dialog, usable while the dialog is open.
+    auto* chart = d.findChild<GraphWindow*>();
+    QVERIFY(chart && chart->isWindow());
+    QCOMPARE(chart->chart()->data().curves_title, std::string("Trade-Off Analysis"));
+    QCOMPARE(chart->chart()->data().rows.size(), std::size_t(102));
     // Three named options: header lines, then 102 points of 3 "0.0" lines and one figure line, then "Done" twice.
     QCOMPARE(lineCount(shell.workdir_ / "trade.tmp"), 6 + 3 + 102 * 4 + 2);
 }
 
-void TestCalculatorWindows::refinanceGraphWritesItsFileAndSaysWhereTheChartComes() {
+void TestCalculatorWindows::refinanceGraphWritesItsFileAndShowsItsCurves() {
     QTemporaryDir dir;
     TestShell shell;
     shell.workdir_ = dir.path().toStdString();
@@ -210,10 +215,16 @@ void TestCalculatorWindows::refinanceGraphWritesItsFileAndSaysWhereTheChartComes
         d.field(id)->setText(v);
     d.graph();
     QVERIFY(std::filesystem::exists(shell.workdir_ / "ref.tmp"));
-    QCOMPARE(shell.prompt_.calls.back().caption, std::string("Refinance Graph"));
+    auto* chart = d.findChild<GraphWindow*>();
+    QVERIFY(chart && chart->isWindow());
+    QCOMPARE(chart->chart()->data().curves_title, std::string("Refinance"));
+    QCOMPARE(chart->chart()->data().account_names.size(), std::size_t(2));
     QVERIFY(!d.field(RefinanceDialog::BreakEven)->text().isEmpty());
-    // Remembered on OK, not on Cancel.
+    // Remembered on OK, not on Cancel; the chart stays open after the dialog.
+    const QPointer<GraphWindow> kept(chart);
     d.accept();
+    QVERIFY(kept && kept->parent() == d.parent());
+    delete kept.data();
     QCOMPARE(memory.refinance.new_rate, std::string("5"));
     RefinanceDialog again(shell, memory, -1);
     again.field(RefinanceDialog::NewRate)->setText("9");

@@ -1,0 +1,97 @@
+#include "app/graphs/graph_pane.h"
+
+#include "app/graphs/chart_widget.h"
+#include "app/shell/projection_session.h"
+#include "app/shell/shell.h"
+#include "core/graphs/graph_data.h"
+#include "core/graphs/graph_draw.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QScrollArea>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ovalune::app {
+
+void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount) {
+    using graphs::GraphKind;
+    GraphKind kind = GraphKind::NetWorth;
+    view.summary = tab == TabWelcome;
+    view.firstAccount = 0;
+    view.accountCount = 0;
+    switch (tab) {
+    case TabIncomingOutgoing: kind = GraphKind::IncomingOutgoing; break;
+    case TabIncoming: kind = GraphKind::Incoming; break;
+    case TabOutgoing: kind = GraphKind::Outgoing; break;
+    case TabGroups: kind = GraphKind::Groups; break;
+    default:
+        if (tab >= TabFirstAccounts) {
+            kind = GraphKind::Accounts;
+            view.firstAccount = graphs::kMaxAccountsPerChart * (tab - TabFirstAccounts);
+            view.accountCount =
+                std::clamp(accountCount - view.firstAccount, 0, graphs::kMaxAccountsPerChart);
+        }
+        break;
+    }
+    view.graphKind = kind;
+    view.previousKind = kind;
+    view.graphTitle = graphs::graphTitle(kind);
+    view.quadrant = 0;
+    view.pointerChart = 0;
+}
+
+graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r) {
+    if (s.accountCount() == 0 || r.last_row < 0)
+        return {};
+    const QDate d = QDate::currentDate();
+    const QTime t = QTime::currentTime();
+    return graphs::graphDataFromResults(
+        r, s, graphs::graphHeaderLines(s, Date{d.year(), d.month(), d.day()}, TimeOfDay{t.hour(), t.minute(), t.second()}));
+}
+
+GraphTabPane::GraphTabPane(Shell& shell, graphs::GraphViewState& view, QWidget* parent)
+    : QWidget(parent), shell_(shell) {
+    chart_ = new ChartWidget(shell, view, this);
+    chart_->setInputBlocked([&shell] { return shell.guard(); });
+    // A window too small for the summary's panel scrolls rather than cutting its figures.
+    area_ = new QScrollArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setWidget(chart_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area_);
+    connect(&shell_.session().schedule(), &QAbstractItemModel::modelReset, this, &GraphTabPane::reload);
+    reload();
+}
+
+void GraphTabPane::reload() {
+    gaveUp_ = false;
+    chart_->setData(graphDataOfSession(shell_.scenario(), shell_.session().results()));
+}
+
+void GraphTabPane::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    // A scenario changed while its graph is shown is projected before it is drawn again; not from
+    // inside the paint itself, since a run may have to ask or warn.
+    if (shell_.session().stale() && !projectPending_ && !gaveUp_) {
+        projectPending_ = true;
+        QTimer::singleShot(0, this, &GraphTabPane::projectIfStale);
+    }
+}
+
+void GraphTabPane::projectIfStale() {
+    projectPending_ = false;
+    if (!shell_.session().stale() || QApplication::activeModalWidget())
+        return;
+    shell_.scenario().recompute_summary();
+    shell_.session().project();
+    // A run that failed has said why; trying again at every paint would say it again and again.
+    gaveUp_ = shell_.session().stale();
+}
+
+} // namespace ovalune::app

@@ -1,0 +1,235 @@
+#include "app/graphs/graph_window.h"
+
+#include "app/graphs/chart_widget.h"
+#include "app/graphs/graph_pane.h"
+#include "app/qt/file_chooser.h"
+#include "app/qt/text.h"
+#include "app/shell/shell.h"
+#include "app/shell/shell_rules.h"
+#include "core/graphs/graph_draw.h"
+#include "core/graphs/plot_file.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ovalune::app {
+
+namespace {
+
+const QStringList kGraphFileFilters = {"Plot Files (*.KVP *.kvp)", "Graph Work Files (*.tmp *.TMP)",
+                                       "All Files (*)"};
+
+void addExportItems(QMenu* menu, ChartWidget* chart) {
+    menu->addAction("Export as PNG…", chart, [chart] { chart->exportImage(false); });
+    menu->addAction("Export as SVG…", chart, [chart] { chart->exportImage(true); });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- one file's charts
+
+GraphWindow::GraphWindow(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::Window);
+    setWindowTitle("Graphs");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* row = new QHBoxLayout;
+    kinds_ = new QComboBox(central);
+    auto* label = new QLabel("&Graph:", central);
+    label->setBuddy(kinds_);
+    row->addWidget(label);
+    row->addWidget(kinds_);
+    row->addStretch(1);
+    layout->addLayout(row);
+    chart_ = new ChartWidget(shell, view_, central);
+    layout->addWidget(chart_, 1);
+    setCentralWidget(central);
+
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Open…", QKeySequence::Open, this, &GraphWindow::openChosenFile);
+    addExportItems(file, chart_);
+    file->addSeparator();
+    file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+    connect(kinds_, &QComboBox::currentIndexChanged, this, &GraphWindow::kindChosen);
+    resize(900, 620);
+}
+
+bool GraphWindow::openFile(const std::filesystem::path& file) {
+    graphs::GraphFileRead read = graphs::readGraphFile(file);
+    if (!read.ok()) {
+        showRefusal(*read.refusal, shell_.prompt());
+        return false;
+    }
+    file_ = file;
+    setWindowTitle("Graphs - " + shownText(file.filename().string()));
+    chart_->setData(std::move(read.data));
+    fillKinds();
+    return true;
+}
+
+void GraphWindow::openChosenFile() {
+    const QString path = shell_.fileChooser().openFile(this, "Open a Graph File", kGraphFileFilters,
+                                                       shell_.dialogDirectory());
+    if (!path.isEmpty())
+        openFile(pathBytes(path));
+}
+
+void GraphWindow::fillKinds() {
+    const graphs::GraphData& shown = chart_->data();
+    const QSignalBlocker quiet(kinds_);
+    kinds_->clear();
+    if (!shown.curves_title.empty()) {
+        // A calculator's curves have one chart only.
+        kinds_->addItem(shownText(shown.curves_title), int(TabFirstAccounts));
+        kinds_->setEnabled(false);
+    } else {
+        kinds_->setEnabled(true);
+        const std::pair<const char*, int> fixed[] = {{"Net Worth", TabNetWorth},
+                                                     {"Incoming/Outgoing", TabIncomingOutgoing},
+                                                     {"Incoming", TabIncoming},
+                                                     {"Outgoing", TabOutgoing},
+                                                     {"Groups", TabGroups}};
+        for (const auto& [name, tab] : fixed)
+            kinds_->addItem(name, tab);
+        const QStringList blocks = accountTabLabels(static_cast<int>(shown.account_names.size()));
+        for (int b = 0; b < blocks.size(); ++b)
+            kinds_->addItem(blocks[b], int(TabFirstAccounts) + b);
+        kinds_->addItem("Summary", int(TabWelcome));
+    }
+    // The kind that was shown when the file was written, when it is one of the charts.
+    int chosen = 0;
+    const int tabOfKind[] = {-1, TabNetWorth, TabIncomingOutgoing, TabIncoming, TabOutgoing, -1, -1, TabGroups};
+    if (shown.kind_at_run >= 1 && shown.kind_at_run <= 7 && shown.curves_title.empty())
+        chosen = std::max(0, kinds_->findData(tabOfKind[shown.kind_at_run]));
+    kinds_->setCurrentIndex(chosen);
+    kindChosen(chosen);
+}
+
+void GraphWindow::kindChosen(int index) {
+    if (index < 0)
+        return;
+    setGraphTab(view_, kinds_->itemData(index).toInt(), static_cast<int>(chart_->data().account_names.size()));
+    chart_->updateGeometry();
+    chart_->viewChanged();
+}
+
+GraphWindow* openGraphWindow(Shell& shell, const std::filesystem::path& file, QWidget* parent) {
+    auto* w = new GraphWindow(shell, parent);
+    if (!w->openFile(file)) {
+        delete w;
+        return nullptr;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+// ---------------------------------------------------------------- comparison
+
+CompareGraphsWindow::CompareGraphsWindow(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::Window);
+    setWindowTitle("Compare Graph Files");
+    view_.graphKind = view_.previousKind = graphs::GraphKind::Accounts;
+    view_.graphTitle = "COMPARE";
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    auto* side = new QVBoxLayout;
+    auto* filesLabel = new QLabel("&Files (two to four saved graphs):", central);
+    list_ = new QListWidget(central);
+    filesLabel->setBuddy(list_);
+    add_ = new QPushButton("&Add File…", central);
+    remove_ = new QPushButton("&Remove", central);
+    auto* seriesLabel = new QLabel("&Series:", central);
+    series_ = new QComboBox(central);
+    seriesLabel->setBuddy(series_);
+    side->addWidget(filesLabel);
+    side->addWidget(list_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(remove_);
+    side->addLayout(buttons);
+    side->addWidget(seriesLabel);
+    side->addWidget(series_);
+    layout->addLayout(side);
+    chart_ = new ChartWidget(shell, view_, central);
+    layout->addWidget(chart_, 1);
+    setCentralWidget(central);
+
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Add File…", QKeySequence::Open, this, &CompareGraphsWindow::addChosenFile);
+    addExportItems(file, chart_);
+    file->addSeparator();
+    file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+    connect(add_, &QPushButton::clicked, this, &CompareGraphsWindow::addChosenFile);
+    connect(remove_, &QPushButton::clicked, this, [this] { removeFile(list_->currentRow()); });
+    connect(series_, &QComboBox::currentIndexChanged, this, &CompareGraphsWindow::chooseSeries);
+    refresh();
+    resize(1000, 620);
+}
+
+bool CompareGraphsWindow::addFile(const std::filesystem::path& file) {
+    if (files_.size() >= static_cast<std::size_t>(graphs::kMaxComparedFiles)) {
+        shell_.prompt().message("Up to four graph files can be compared.", "Compare Graph Files", Icon::Warning);
+        return false;
+    }
+    graphs::GraphFileRead read = graphs::readGraphFile(file);
+    if (!read.ok()) {
+        showRefusal(*read.refusal, shell_.prompt());
+        return false;
+    }
+    if (!read.data.curves_title.empty()) {
+        shell_.prompt().message(file.filename().string() + " holds a calculator's curves, not a projection.",
+                                "FILE ERROR", Icon::Error);
+        return false;
+    }
+    files_.push_back({file.filename().string(), std::move(read.data)});
+    list_->addItem(shownText(files_.back().name));
+    refresh();
+    return true;
+}
+
+void CompareGraphsWindow::addChosenFile() {
+    const QString path = shell_.fileChooser().openFile(this, "Add a Graph File to Compare", kGraphFileFilters,
+                                                       shell_.dialogDirectory());
+    if (!path.isEmpty())
+        addFile(pathBytes(path));
+}
+
+void CompareGraphsWindow::removeFile(int index) {
+    if (index < 0 || index >= static_cast<int>(files_.size()))
+        return;
+    files_.erase(files_.begin() + index);
+    delete list_->takeItem(index);
+    refresh();
+}
+
+void CompareGraphsWindow::chooseSeries(int index) {
+    if (index < 0 || index >= static_cast<int>(choices_.size()))
+        return;
+    chart_->setData(graphs::compareGraphData(files_, choices_[static_cast<std::size_t>(index)]));
+}
+
+void CompareGraphsWindow::refresh() {
+    const QString was = series_->currentText();
+    choices_ = graphs::compareSeriesChoices(files_);
+    {
+        const QSignalBlocker quiet(series_);
+        series_->clear();
+        for (const graphs::CompareSeries& s : choices_)
+            series_->addItem(shownText(s.label));
+        series_->setCurrentIndex(std::max(0, series_->findText(was)));
+    }
+    add_->setEnabled(files_.size() < static_cast<std::size_t>(graphs::kMaxComparedFiles));
+    remove_->setEnabled(!files_.empty());
+    chooseSeries(series_->currentIndex());
+}
+
+} // namespace ovalune::app
