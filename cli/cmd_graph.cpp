@@ -20,7 +20,7 @@ using graphs::GraphKind;
 
 constexpr const char* kUsage =
     "graph SCENARIO networth|incoming-outgoing|incoming|outgoing|groups|accounts N|summary|pie "
-    "[--style line|bar|bar3d] [--age A] [--size WxH] --png OUT.png|--svg OUT.svg";
+    "[--style line|bar|bar3d] [--age A] [--size WxH] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf";
 
 constexpr const char* kHelp =
     "Draws a chart of the scenario's projection into an image (default size 1024x640).\n"
@@ -76,12 +76,13 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
         std::cout << "usage: ovalune-cli " << kUsage << '\n' << kHelp;
         return kExitOk;
     }
-    std::string style, ageText, sizeText, png, svg;
+    std::string style, ageText, sizeText, png, svg, pdf;
     const bool hasStyle = a.option("--style", style);
     const bool hasAge = a.option("--age", ageText);
     const bool hasSize = a.option("--size", sizeText);
     const bool hasPng = a.option("--png", png);
     const bool hasSvg = a.option("--svg", svg);
+    const bool hasPdf = a.option("--pdf", pdf);
     const std::vector<std::string>& rest = a.rest();
     if (rest.size() < 2)
         return usageError("graph needs a scenario and a kind");
@@ -98,8 +99,8 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
     long firstAccount = 1;
     if (accounts && (!parseWholeNumber(rest[2], firstAccount) || firstAccount < 1))
         return usageError("accounts N needs a whole number of 1 or more");
-    if (hasPng == hasSvg)
-        return usageError("give one of --png OUT.png or --svg OUT.svg");
+    if (int(hasPng) + int(hasSvg) + int(hasPdf) != 1)
+        return usageError("give one of --png OUT.png, --svg OUT.svg or --pdf OUT.pdf");
     graphs::ChartStyle chartStyle = graphs::ChartStyle::Lines;
     if (hasStyle) {
         if (style == "line")
@@ -117,9 +118,9 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
     render::GraphImage image;
     if (hasSize && !parseSize(sizeText, image.width, image.height))
         return usageError("--size needs WIDTHxHEIGHT between 200x150 and 8000x8000");
-    image.format = hasPng ? render::ImageFormat::Png : render::ImageFormat::Svg;
+    image.format = hasPng ? render::ImageFormat::Png : hasSvg ? render::ImageFormat::Svg : render::ImageFormat::Pdf;
     image.summary = summary;
-    const std::filesystem::path out = hasPng ? png : svg;
+    const std::filesystem::path out = hasPng ? png : hasSvg ? svg : pdf;
 
     Scenario s;
     if (!loadScenario(ctx, rest[0], s))

@@ -274,6 +274,7 @@ void ChartWidget::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     menu.addAction("Export as PNG…", this, [this] { exportImage(false); });
     menu.addAction("Export as SVG…", this, [this] { exportImage(true); });
+    menu.addAction("Export as PDF…", this, [this] { exportPdf(); });
     menu.exec(e->globalPos());
 }
 
@@ -292,6 +293,22 @@ void ChartWidget::exportImage(bool svg) {
     img.summary = view_.summary;
     img.fontPixelHeight = fontPixels_;
     // The file shows what the screen shows; drawing it must not change the pane's own state.
+    graphs::GraphViewState state = view_;
+    std::string error;
+    if (!render::writeGraphImage(data_, state, img, pathBytes(path), error))
+        shell_.prompt().message(error, "FILE ERROR", Icon::Error);
+}
+
+void ChartWidget::exportPdf() {
+    QString path = shell_.fileChooser().saveFile(this, "Save Graph as PDF", {"PDF Files (*.pdf *.PDF)", "All Files (*)"},
+                                                 shell_.dialogDirectory());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".pdf";
+    render::GraphImage img;
+    img.format = render::ImageFormat::Pdf;
+    img.summary = view_.summary;
     graphs::GraphViewState state = view_;
     std::string error;
     if (!render::writeGraphImage(data_, state, img, pathBytes(path), error))

@@ -49,6 +49,8 @@ public:
 
     // The context menu's exports.
     void exportImage(bool svg);
+    // Its printed page as a PDF file.
+    void exportPdf();
 
     QSize minimumSizeHint() const override;
 

@@ -1,4 +1,7 @@
 #include "app/graphs/graph_commands.h"
+#include "app/printing/print_service.h"
+#include "app/graphs/chart_widget.h"
+#include "app/graphs/graph_pane.h"
 
 #include "app/graphs/graph_window.h"
 #include "app/qt/file_chooser.h"
@@ -75,6 +78,20 @@ void registerGraphCommands(CommandTable& commands, Shell& shell, QWidget* parent
             openGraphWindow(shell, shell.workdir() / graphs::kPlotFileName, parent);
         },
         G::Guarded);
+    // The graph on the current tab, or the four-graph summary page; nothing when no graph tab shows.
+    const auto printCurrent = [&shell, parent] {
+        // The pane of the tab left last may still await its deletion, hidden.
+        GraphTabPane* pane = nullptr;
+        for (GraphTabPane* p : parent->findChildren<GraphTabPane*>())
+            if (!p->isHidden() && p->chart())
+                pane = p;
+        if (!pane)
+            return;
+        ChartWidget& chart = *pane->chart();
+        shell.printing().printGraph(chart.data(), chart.view(), chart.view().summary, parent);
+    };
+    for (int command : {cmd::PrintCurrentGraph, cmd::PrintCurrentGraph2, cmd::PrintCurrentGraph3})
+        commands.add(command, printCurrent, G::Guarded);
     commands.add(
         cmd::CompareGraphFiles,
         [&shell, parent] {

@@ -1,5 +1,7 @@
 #include "app/printing/print_service.h"
 
+#include "render/graphs/print_graph.h"
+
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
@@ -123,6 +125,43 @@ bool PrintService::print(const PageProducer& produce, QWidget* owner) {
 }
 
 bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
+    return runPrinter(job.pageCount(), kPrintDocumentName, owner,
+                      [&](QPainter& painter, QPrinter& p, const std::vector<int>& sequence, const Cancelled& cancelled) {
+                          return render::paintPrintJob(painter, p, job, sequence, cancelled) ==
+                                 render::PaintOutcome::Done;
+                      });
+}
+
+bool PrintService::printGraph(const graphs::GraphData& data, const graphs::GraphViewState& view, bool summary,
+                              QWidget* owner) {
+    if (printing_)
+        return false;
+    const FlagOn on(printing_);
+    const std::array<std::int32_t, 4> m = margins();
+    return runPrinter(1, "Printing Graph", owner,
+                      [&](QPainter& painter, QPrinter& p, const std::vector<int>& sequence, const Cancelled& cancelled) {
+                          // The page less the margins of page setup, thousandths of an inch.
+                          const int dx = p.logicalDpiX(), dy = p.logicalDpiY();
+                          const QRect frame(m[0] * dx / 1000, m[1] * dy / 1000,
+                                            p.width() - (m[0] + m[2]) * dx / 1000,
+                                            p.height() - (m[1] + m[3]) * dy / 1000);
+                          // A graph has no title page: one sheet for every copy of page 1.
+                          int sheets = 0;
+                          for (std::size_t i = 0; i < sequence.size(); ++i) {
+                              if (sequence[i] == 0)
+                                  continue;
+                              if (sheets > 0 && !p.newPage())
+                                  return false;
+                              render::paintPrintedGraph(painter, p, data, view, summary, frame);
+                              if (cancelled(static_cast<int>(i) + 1))
+                                  return false;
+                              ++sheets;
+                          }
+                          return sheets > 0;
+                      });
+}
+
+bool PrintService::runPrinter(int pageCount, const char* documentName, QWidget* owner, const PaintSheets& paint) {
     QPrinter& p = printer();
     p.setFullPage(true); // the job's own margins are measured from the paper's edge
     p.setPageOrientation(orientation_);
@@ -130,11 +169,11 @@ bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
     p.setCopyCount(1);
     p.setPrintRange(QPrinter::AllPages);
     p.setFromTo(0, 0);
-    if (!dialogs().choosePrinter(p, job.pageCount(), owner))
+    if (!dialogs().choosePrinter(p, pageCount, owner))
         return false;
     orientation_ = p.pageLayout().orientation();
     collate_ = p.collateCopies();
-    int from = 0, to = job.pageCount();
+    int from = 0, to = pageCount;
     if (p.printRange() == QPrinter::PageRange && p.fromPage() > 0) {
         from = p.fromPage();
         to = std::max(from, p.toPage());
@@ -142,8 +181,8 @@ bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
     // Copies are drawn here, in the collate order chosen, so the printer must not repeat them.
     const int copies = std::max(1, p.copyCount());
     p.setCopyCount(1);
-    const std::vector<int> sequence = printSequence(job.pageCount(), from, to, copies, collate_);
-    p.setDocName(kPrintDocumentName);
+    const std::vector<int> sequence = printSequence(pageCount, from, to, copies, collate_);
+    p.setDocName(documentName);
 
     // A printer that writes a file writes it beside its target and only renames it there once every
     // sheet was drawn, so a cancelled job leaves no partial file and an older one as it was.
@@ -165,10 +204,10 @@ bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
     userAbort_ = false;
     cancelDialog_ = makeCancelDialog(owner, userAbort_);
     cancelDialog_->show();
-    keepGoing(0, sequence, job.pageCount());
-    const render::PaintOutcome outcome = render::paintPrintJob(
-        painter, p, job, sequence, [&](int done) { return !keepGoing(done, sequence, job.pageCount()); });
-    const bool done = outcome == render::PaintOutcome::Done && !userAbort_;
+    keepGoing(0, sequence, pageCount);
+    const bool painted =
+        paint(painter, p, sequence, [&](int done) { return !keepGoing(done, sequence, pageCount); });
+    const bool done = painted && !userAbort_;
     if (!done)
         p.abort();
     painter.end();

@@ -4,6 +4,7 @@
 // PDF file the user names. Page setup and printer setup keep the printer and its settings between jobs.
 
 #include "app/printing/print_dialogs.h"
+#include "core/graphs/graph_types.h"
 #include "core/output/print_layout.h"
 
 #include <QPageLayout>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QDialog;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -51,6 +53,9 @@ public:
 
     // The producer's pages through the print dialog to the chosen printer. True when every page printed.
     bool print(const PageProducer& produce, QWidget* owner);
+    // The graph of `view` (or the four-graph summary page) on one page per copy, through the print dialog.
+    bool printGraph(const graphs::GraphData& data, const graphs::GraphViewState& view, bool summary,
+                    QWidget* owner);
     // The producer's pages into a PDF file chosen in a save dialog; the file appears only when complete.
     bool saveAsPdf(const PageProducer& produce, QWidget* owner);
 
@@ -69,6 +74,11 @@ private:
     QPrinter& printer();
     PrintDialogs& dialogs();
     bool printJob(const PrintJob& job, QWidget* owner);
+    // The print dialog for `pageCount` pages, then `paint` on the chosen printer with the cancel dialog.
+    // `paint` draws the sheets of `sequence` and asks `cancelled(sheetsDone)` between them.
+    using Cancelled = std::function<bool(int sheetsDone)>;
+    using PaintSheets = std::function<bool(QPainter&, QPrinter&, const std::vector<int>& sequence, const Cancelled&)>;
+    bool runPrinter(int pageCount, const char* documentName, QWidget* owner, const PaintSheets& paint);
     // The cancel dialog's label for the sheet about to be printed; processes pending events so Cancel
     // is seen; true when the user cancelled.
     bool keepGoing(int sheetsDone, const std::vector<int>& sequence, int pageCount);

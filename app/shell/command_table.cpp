@@ -38,6 +38,11 @@ QAction* CommandTable::bind(QAction* a, int command) {
     return a;
 }
 
+void CommandTable::setAvailable(int command, bool available) {
+    for (QAction* a : bound_.values(command))
+        a->setEnabled(available && handles(command));
+}
+
 void CommandTable::follow(int command) {
     for (QAction* a : bound_.values(command))
         a->setEnabled(handles(command));

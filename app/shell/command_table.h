@@ -32,6 +32,8 @@ public:
     // Makes `a` produce `command` and keeps it enabled exactly when the command has a handler. The
     // first action bound to a command is its action().
     QAction* bind(QAction* a, int command);
+    // Enables the command's menu items and buttons only while `available` holds (and it has a handler).
+    void setAvailable(int command, bool available);
     // The command's first bound action (its menu item), or null.
     QAction* action(int command) const { return actions_.value(command); }
 

@@ -540,6 +540,10 @@ void MainWindow::selectTab(int t) {
     }
     paneLayout_->addWidget(pane_);
     pane_->show();
+    // Print Current Graph prints what a graph tab shows, and only there.
+    const bool graphShown = qobject_cast<GraphTabPane*>(pane_.data()) != nullptr;
+    for (int command : {cmd::PrintCurrentGraph, cmd::PrintCurrentGraph2, cmd::PrintCurrentGraph3})
+        commands_->setAvailable(command, graphShown);
     // No label is ever cut: the window is never smaller than its pane's buttons and fields need.
     // On a screen too small for that, the screen wins and the lists scroll.
     QSize need = QMainWindow::minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight));

@@ -909,14 +909,14 @@ ChartGeometry drawPrintedGraph(const GraphData& data, GraphViewState& state, Rec
     const int layout = std::clamp(state.printLayout, 1, 4);
     const Rect q = printQuarter(pageFrame, m, layout);
     if (layout == 4) {
-        Rect p = pageFrame;
-        p.bottom -= 5 * m.lineHeight;
-        const int centre = (p.left + p.right) / 2;
-        ops.text(centre - textWidth(m, "Summary") / 2, p.bottom - 4 * m.lineHeight - 9, "Summary",
-                 colourEntry(0));
+        // The quarters end five lines above the page frame's bottom; these four lines fill that strip
+        // (measured from the raised bottom they would be written over the lower quarters).
+        const int bottom = pageFrame.bottom;
+        const int centre = (pageFrame.left + pageFrame.right) / 2;
+        ops.text(centre - textWidth(m, "Summary") / 2, bottom - 4 * m.lineHeight - 9, "Summary", colourEntry(0));
         for (int k = 3; k >= 1; --k) {
             const std::string& t = data.header[static_cast<std::size_t>(3 - k)];
-            ops.text(centre - textWidth(m, t) / 2, p.bottom - k * m.lineHeight - 9, t, colourEntry(0));
+            ops.text(centre - textWidth(m, t) / 2, bottom - k * m.lineHeight - 9, t, colourEntry(0));
         }
     }
     ops.rect(q, true, colourEntry(0), false, kWhite);

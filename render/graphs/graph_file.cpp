@@ -3,10 +3,14 @@
 #include "core/graphs/graph_draw.h"
 #include "core/model/file_util.h"
 #include "render/graphs/paint_scene.h"
+#include "render/graphs/print_graph.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -60,6 +64,20 @@ bool renderGraphImage(const graphs::GraphData& data, graphs::GraphViewState& sta
             drawInto(img, painter, data, state, image, fontPixels);
         }
         if (!img.save(&buffer, "PNG"))
+            return false;
+    } else if (image.format == ImageFormat::Pdf) {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(300);
+        pdf.setTitle(QStringLiteral("Printing Graph"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        // Half an inch of margin all round, as a printer's page setup starts.
+        const int margin = pdf.resolution() / 2;
+        paintPrintedGraph(painter, pdf, data, state, image.summary,
+                          QRect(margin, margin, pdf.width() - 2 * margin, pdf.height() - 2 * margin));
+        if (!painter.end())
             return false;
     } else {
         QSvgGenerator svg;

@@ -9,7 +9,8 @@
 
 namespace ovalune::render {
 
-enum class ImageFormat { Png, Svg };
+// Pdf: the printed form of the graph (printing pens, the page's margins) on one US Letter page.
+enum class ImageFormat { Png, Svg, Pdf };
 
 struct GraphImage {
     int width = 1024;

@@ -82,6 +82,7 @@ private slots:
     void cancelWhilePrintingLeavesNoFile();
     void pageSetupMarginsMoveTheText();
     void printCommandsAreEnabled();
+    void printCurrentGraphPrintsTheTabsGraphOrTheSummaryPage();
     void aScenarioKeepsItsMarginsAndStylingThroughASave();
 };
 
@@ -288,8 +289,43 @@ void TestPrinting::printCommandsAreEnabled() {
     for (const int c : {int(cmd::PrintResults), int(cmd::PageSetup), int(cmd::PrinterSetup),
                         int(cmd::NetWorthReport), int(cmd::AccountsInOutReport)})
         QVERIFY2(f.window.action(c)->isEnabled(), qPrintable(QString::number(c)));
-    // The graph printout waits for the graph panes.
+    // Print Current Graph only where a graph shows.
+    f.window.selectTab(TabResults);
     QVERIFY(!f.window.action(cmd::PrintCurrentGraph)->isEnabled());
+    f.window.selectTab(TabNetWorth);
+    QVERIFY(f.window.action(cmd::PrintCurrentGraph)->isEnabled());
+}
+
+void TestPrinting::printCurrentGraphPrintsTheTabsGraphOrTheSummaryPage() {
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    Fixture f;
+    struct Case {
+        int tab;
+        QStringList shows;    // on the printed page
+        const char* notShown; // a caption of the other printout
+    };
+    const Case cases[] = {{TabNetWorth, {"NET WORTH"}, "Summary"},
+                          {TabWelcome, {"Summary", "NET WORTH", "INCOMING / OUTGOING", "OUTGOING"}, "no such text"}};
+    for (const Case& c : cases) {
+        f.window.selectTab(c.tab);
+        const QString pdf = f.file(QString("graph%1.pdf").arg(c.tab).toUtf8().constData());
+        f.dialogs.printAnswers.push_back(ScriptedPrintDialogs::toPdf(pdf));
+        f.window.dispatch(cmd::PrintCurrentGraph);
+        QVERIFY2(f.prompt.calls.empty(), f.prompt.calls.empty() ? "" : f.prompt.calls[0].text.c_str());
+        QVERIFY(!f.dialogs.offeredPages.empty());
+        QCOMPARE(f.dialogs.offeredPages.back(), 1);
+        const QString text = pdfText(pdf);
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        info.waitForFinished(20000);
+        const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(pages.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(pages));
+        for (const QString& shown : c.shows)
+            QVERIFY2(text.contains(shown), qPrintable(shown + ": " + text));
+        QVERIFY(!text.contains(c.notShown));
+        QVERIFY(text.contains("$")); // the value axis
+    }
 }
 
 void TestPrinting::aScenarioKeepsItsMarginsAndStylingThroughASave() {

@@ -302,6 +302,28 @@ TEST(Print, LandscapeFrameOnPortraitPageAndQuarters) {
     EXPECT_EQ(printQuarterKind(2), GraphKind::IncomingOutgoing);
 }
 
+TEST(Print, TheSummaryPagesCaptionsStandBelowTheQuarters) {
+    GraphData d = netWorthData({{100, 50, 50, 0, 0, 0}, {200, 100, 100, 0, 0, 0}, {300, 150, 150, 0, 0, 0}});
+    d.header = {"File: PLAN.RET", "Date: today", "Time: now"};
+    const Rect page{0, 0, 1000, 1300};
+    Scene scene;
+    GraphViewState st;
+    for (int layout = 1; layout <= 4; ++layout) {
+        st.printLayout = layout;
+        drawPrintedGraph(d, st, page, kMetrics, scene);
+    }
+    const int quartersEnd = printQuarter(page, kMetrics, 4).bottom;
+    int captions = 0;
+    for (const DrawOp& op : scene.ops)
+        if (op.type == DrawOp::Type::Text && (op.text == "Summary" || op.text.rfind("File: ", 0) == 0 ||
+                                              op.text.rfind("Date: ", 0) == 0 || op.text.rfind("Time: ", 0) == 0)) {
+            ++captions;
+            EXPECT_GE(op.points[0].y, quartersEnd) << op.text;
+            EXPECT_LE(op.points[0].y + kMetrics.lineHeight, page.bottom) << op.text;
+        }
+    EXPECT_EQ(captions, 4);
+}
+
 TEST(Results, GraphDataFromARun) {
     Scenario s;
     s.header.start_age = 60;
