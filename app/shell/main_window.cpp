@@ -13,6 +13,7 @@
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/editors/groups_dialog.h"
 #include "app/printing/print_commands.h"
+#include "app/analysis/analysis_commands.h"
 #include "app/qt/qt_prompt.h"
 #include "app/qt/text.h"
 #include "app/shell/commands.h"
@@ -708,6 +709,7 @@ void MainWindow::registerCommands() {
     });
     registerResultsCommands(c, *this, this);
     registerPrintCommands(c, *this, this);
+    registerAnalysisCommands(c, *this, this);
     registerHelpCommands(c, this, *prompt_, *files_);
 }
 
