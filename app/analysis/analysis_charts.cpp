@@ -14,8 +14,6 @@ namespace {
 
 int fontPixelsFor(int height) { return std::clamp(height / 40, 11, 16); }
 
-QColor colourOf(const graphs::Rgb& c) { return QColor(c.r, c.g, c.b); }
-
 } // namespace
 
 CurvesView::CurvesView(QWidget* parent) : QWidget(parent) {
@@ -85,8 +83,8 @@ void HistogramView::paintEvent(QPaintEvent*) {
 
     const double slot = static_cast<double>(right - left) / ages;
     const int barWidth = std::max(1, static_cast<int>(slot * 0.8));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colourOf(graphs::colourEntry(3)));
+    painter.setPen(QColor(40, 70, 120));
+    painter.setBrush(QColor(70, 110, 170));
     for (const auto& [age, n] : counts_) {
         const int h = static_cast<int>(std::lround((bottom - top) * (static_cast<double>(n) / most)));
         const int x = left + static_cast<int>((age - firstAge) * slot + (slot - barWidth) / 2);

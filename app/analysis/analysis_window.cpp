@@ -78,7 +78,7 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
       exportButton_(new QPushButton("Export CSV...", this)), progress_(new QProgressBar(this)), status_(new QLabel(this)),
       rate_(new QLabel(this)), rateDetail_(new QLabel(this)), tabs_(new QTabWidget(this)), bands_(new CurvesView(this)),
       histogram_(new HistogramView(this)),
-      attribution_(table({"First account to run dry", "Runs", "At age (runs)", "Drawing on it that year (runs)"}, this)),
+      attribution_(table({"Ran dry first", "Runs", "At age (runs)", "Drawn on that year by (runs)"}, this)),
       worstTitle_(new QLabel("Worst start years:", this)),
       worstYears_(table({"Start year", "Outcome", "Ending net worth"}, this)) {
     setWindowTitle("Plan Analysis");
@@ -86,11 +86,14 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     mode_->addItems({"Random rates per account", "Random rates per group", "Historical sequences"});
+    mode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mode_->setMinimumWidth(mode_->sizeHint().width() + mode_->fontMetrics().horizontalAdvance("MM"));
     runs_->setRange(1, kMaxAnalysisRuns);
     runs_->setValue(kDefaultAnalysisRuns);
     runs_->setGroupSeparatorShown(true);
     seed_->setValidator(nullptr);
     seed_->setMaxLength(18);
+    seed_->setFixedWidth(seed_->fontMetrics().horizontalAdvance("000000000000") + 16);
     seed_->setToolTip("The same seed gives the same result on any number of threads.");
     threads_->setRange(1, 256);
     threads_->setValue(std::max(1, QThread::idealThreadCount()));
@@ -133,7 +136,7 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     hist->addWidget(classNote);
     hist->addWidget(inflation_);
     hist->addWidget(source_);
-    historicalPanel_->setFixedWidth(300);
+    historicalPanel_->setFixedWidth(360);
 
     // The figures.
     QFont big = rate_->font();
@@ -156,6 +159,11 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
 
     auto* failures = new QWidget(this);
     auto* failuresLayout = new QVBoxLayout(failures);
+    attribution_->setWordWrap(true);
+    attribution_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    attribution_->horizontalHeader()->setMinimumSectionSize(40);
+    connect(attribution_->horizontalHeader(), &QHeaderView::sectionResized, attribution_,
+            [this] { attribution_->resizeRowsToContents(); });
     failuresLayout->addWidget(attribution_, 2);
     failuresLayout->addWidget(worstTitle_);
     failuresLayout->addWidget(worstYears_, 1);
@@ -441,8 +449,7 @@ void AnalysisWindow::clearFigures() {
 
 void AnalysisWindow::showResult(const AnalysisResult& r) {
     rate_->setText(QString("%1%").arg(r.successRate() * 100.0, 0, 'f', 1));
-    rateDetail_->setText(QString("%1 of %2 runs of %3 succeeded (%4).")
-                             .arg(count(r.successes), count(r.runs), analysedName_, describe(r)));
+    rateDetail_->setText(QString("%1 of %2 runs of %3 succeeded.").arg(count(r.successes), count(r.runs), analysedName_));
 
     graphs::GraphData bands;
     bands.curves_title = "NET WORTH BY AGE";
@@ -475,8 +482,11 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
         setRow(attribution_, static_cast<int>(k),
                {latin1(a.name), count(a.runs), ages.join(", "), events.join(", ")});
     }
-    attribution_->resizeColumnsToContents();
-    attribution_->setColumnWidth(2, std::min(attribution_->columnWidth(2), 220));
+    // Every age and event is a figure of its own: the long cells wrap rather than being cut.
+    attribution_->resizeColumnToContents(0);
+    attribution_->resizeColumnToContents(1);
+    attribution_->setColumnWidth(2, attribution_->fontMetrics().horizontalAdvance("00 (0000), 00 (0000),"));
+    attribution_->resizeRowsToContents();
 
     const bool historical = r.mode == AnalysisMode::Historical;
     worstTitle_->setVisible(historical);

@@ -56,12 +56,19 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Every key figure in view at once: the table is as tall as its rows, the chart takes the rest.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + 8 +
+                           static_cast<int>(kRowTitles.size()) * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() + table_->verticalHeader()->defaultSectionSize() / 2);
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(chart_);
     split->addWidget(table_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
     split->setChildrenCollapsible(false);
 
     auto* note = new QLabel("The first withdrawal-only age is the first age whose deposits are 0 and whose "
@@ -85,7 +92,7 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     const QString name = path.empty() ? QString("(new scenario)")
                                       : shownText(std::filesystem::path(path).filename().string());
     addProjected(std::move(current), name, path);
-    resize(900, 680);
+    resize(900, 720);
 }
 
 bool CompareWindow::addScenario() {
