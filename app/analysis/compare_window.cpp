@@ -208,7 +208,10 @@ void CompareWindow::fill() {
                                 money(f.total_interest_paid),
                                 success ? *success : QString("no analysis run")};
         for (int row = 0; row < cells.size(); ++row) {
-            auto* item = new QTableWidgetItem(cells[row]);
+            // The success rate's cell holds the rate; how it was found (mode, runs) is in its tip, so
+            // the column stays as narrow as its figures.
+            const bool rate = row == cells.size() - 1 && success;
+            auto* item = new QTableWidgetItem(rate ? cells[row].section(" (", 0, 0) : cells[row]);
             item->setToolTip(cells[row]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table_->setItem(row, static_cast<int>(k), item);

@@ -273,8 +273,9 @@ private slots:
         QVERIFY(analysis->run());
         QVERIFY(waitForEnd(*analysis, 60000));
         const QString rate = analysis->rateLabel()->text();
-        QVERIFY2(cell(compare->figuresTable(), 11, 0).startsWith(rate + " (random account rates, 100 runs"),
-                 qPrintable(cell(compare->figuresTable(), 11, 0)));
+        QCOMPARE(cell(compare->figuresTable(), 11, 0), rate);
+        QVERIFY2(compare->figuresTable()->item(11, 0)->toolTip().startsWith(rate + " (random account rates, 100 runs"),
+                 qPrintable(compare->figuresTable()->item(11, 0)->toolTip()));
         QCOMPARE(cell(compare->figuresTable(), 11, 1), QString("no analysis run"));
     }
 
