@@ -114,22 +114,6 @@ void printResult(std::ostream& os, const std::string& file, const AnalysisResult
     }
 }
 
-std::string csvOf(const AnalysisResult& r) {
-    std::string text = "age";
-    for (int p : kBandPercents)
-        text += strFormat(",p%d", p);
-    text += "\n";
-    for (std::size_t row = 0; row < r.ages.size(); ++row) {
-        appendFixed(text, static_cast<double>(r.ages[row]), 1);
-        for (float v : r.net_worth_bands[row]) {
-            text.push_back(',');
-            appendFixed(text, static_cast<double>(v), 2);
-        }
-        text.push_back('\n');
-    }
-    return text;
-}
-
 int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
     Args a(args);
     auto usageError = [](const std::string& why) {
@@ -231,7 +215,7 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
         return kExitFailure;
     printResult(std::cout, a.rest()[0], *r, opt.threads);
     if (wantCsv) {
-        const std::string text = csvOf(*r);
+        const std::string text = percentilesCsv(*r);
         const std::filesystem::path out = csv;
         if (!writeFileAtomically(out, std::vector<uint8_t>(text.begin(), text.end()))) {
             ctx.prompt.message("Cannot open " + out.string(), "FILE ERROR", Icon::Error);

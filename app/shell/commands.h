@@ -98,6 +98,8 @@ enum : int {
     SummaryOnly = 902,
     ToggleToolbar = 922,
 
+    PlanAnalysis = 990,
+
     SelectWelcome = 9001,
     Run = 5000,
 };

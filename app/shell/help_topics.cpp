@@ -62,6 +62,8 @@ constexpr std::array kTopics{
     HelpTopic{hc::RedFlags, "red_flags.html", "Red Flags", kResults},
     HelpTopic{hc::Graphs, "graphs.html", "Graph Functionality", kResults},
     HelpTopic{hc::ExportingResults, "export_results.html", "Exporting Results to Delimited Files", kResults},
+    HelpTopic{hc::PlanAnalysis, "plan_analysis.html", "Plan Analysis", kResults},
+    HelpTopic{hc::CompareScenarios, "compare_scenarios.html", "Compare Scenarios", kResults},
 
     HelpTopic{hc::Reports, "reports.html", "Reports", kReports},
     HelpTopic{hc::PrintingReports, "printing.html", "Printing Reports", kReports},

@@ -62,6 +62,8 @@ inline constexpr int InflationCalculator = 1619;
 inline constexpr int Calculators = 1620;
 inline constexpr int MenuCommands = 1621;
 inline constexpr int Support = 1622;
+inline constexpr int PlanAnalysis = 1623;
+inline constexpr int CompareScenarios = 1624;
 } // namespace help_context
 
 struct HelpTopic {

@@ -15,6 +15,7 @@
 #include "app/graphs/graph_commands.h"
 #include "app/graphs/graph_pane.h"
 #include "app/printing/print_commands.h"
+#include "app/analysis/analysis_commands.h"
 #include "app/qt/qt_prompt.h"
 #include "app/qt/text.h"
 #include "app/shell/commands.h"
@@ -710,6 +711,7 @@ void MainWindow::registerCommands() {
     });
     registerResultsCommands(c, *this, this);
     registerPrintCommands(c, *this, this);
+    registerAnalysisCommands(c, *this, this);
     registerHelpCommands(c, this, *prompt_, *files_);
     registerGraphCommands(c, *this, this);
 }

@@ -146,7 +146,7 @@ const std::vector<MenuRow>& menuRows() {
             {"&Tools/Aids", cmd::TradeOffAnalysis, "Trade-off Analysis"},
             {"&Tools/Aids", cmd::CreditCardPayoff, "Calculate Credit Card Debt Payoff"},
             {"&Tools/Aids", 0, nullptr},
-            {"&Tools/Aids", cmd::CompareScenarios, "Compare Scenarios"},
+            {"&Tools/Aids", cmd::CompareScenarios, "Compare Scenarios..."},
             {"&Tools/Aids", cmd::DesktopCalculator, "Desktop Calculator"},
             {"&Tools/Aids", cmd::Run, "&Run the Scenario", K::UnknownKey, Qt::Key_F5},
 
@@ -158,6 +158,8 @@ const std::vector<MenuRow>& menuRows() {
             {"&Reports", cmd::IncomingEventsReport, "Incoming Events Report"},
             {"&Reports", cmd::OutgoingEventsReport, "Outgoing Events Report"},
             {"&Reports", cmd::AccountsInOutReport, "Accounts/Input/Output Report"},
+            {"&Reports", 0, nullptr},
+            {"&Reports", cmd::PlanAnalysis, "Plan Analysis..."},
 
             {"&Graphs", cmd::GraphWindow, "Open A Graph Window"},
             {"&Graphs", cmd::SaveGraphs, "Save Graphs To a File..."},

@@ -110,6 +110,22 @@ std::vector<StartYearOutcome> AnalysisResult::worstStartYears(std::size_t n) con
     return v;
 }
 
+std::string percentilesCsv(const AnalysisResult& r) {
+    std::string text = "age";
+    for (int p : kBandPercents)
+        text += strFormat(",p%d", p);
+    text += "\n";
+    for (std::size_t row = 0; row < r.ages.size() && row < r.net_worth_bands.size(); ++row) {
+        appendFixed(text, static_cast<double>(r.ages[row]), 1);
+        for (float v : r.net_worth_bands[row]) {
+            text.push_back(',');
+            appendFixed(text, static_cast<double>(v), 2);
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
 std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
     // The plan as it stands: checks the input once, and gives the run's order of accounts and events and
     // the rows every run fills.
@@ -128,8 +144,10 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     AnalysisResult out;
     out.mode = options.mode;
     out.seed = options.seed;
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
         out.ages.push_back(br.year_results[static_cast<std::size_t>(r)][col_age]);
+        out.planned_net_worth.push_back(br.year_results[static_cast<std::size_t>(r)][col_net_worth]);
+    }
     for (int i = 0; i < nAcc; ++i)
         out.account_names.push_back(br.account_names[static_cast<std::size_t>(i)]);
 
@@ -171,7 +189,9 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     const int threads = std::clamp(options.threads, 1, 256);
     std::vector<Tally> tallies(static_cast<std::size_t>(threads));
     std::atomic<int> next{0};
+    std::atomic<int> done{0};
     constexpr int kChunk = 16;
+    const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
 
     auto work = [&](Tally& tally) {
         ProjectionRun run;
@@ -206,6 +226,8 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
                 };
         }
         for (;;) {
+            if (cancelled())
+                return;
             const int from = next.fetch_add(kChunk);
             if (from >= runs)
                 return;
@@ -281,6 +303,9 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
                     }
                 }
             }
+            const int finished = done.fetch_add(to - from) + (to - from);
+            if (options.progress)
+                options.progress(finished, runs);
         }
     };
     if (threads == 1) {
@@ -292,6 +317,9 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
         for (std::thread& t : pool)
             t.join();
     }
+
+    if (cancelled())
+        return std::nullopt;
 
     // A run that stopped (its amounts out of reach) leaves no figures to count: the analysis says why.
     const Tally* stopped = nullptr;

@@ -11,7 +11,9 @@
 #include "core/engine/projection.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +43,13 @@ struct AnalysisOptions {
 
     // Today, for a scenario counted from the birthday.
     Date today;
+
+    // Told, from the worker threads, how many runs have finished of how many; each count is told once
+    // and the last is the whole, but counts from different threads may arrive out of order.
+    std::function<void(int done, int total)> progress;
+    // Another thread sets it to stop the analysis: no further run starts, and nothing is returned or
+    // reported (a cancel is the user's own choice, not a failure).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The seed of run `index` of an analysis seeded with `seed`: the same whichever thread runs it.
@@ -86,6 +95,7 @@ struct AnalysisResult {
     double successRate() const { return runs > 0 ? static_cast<double>(successes) / runs : 0.0; }
 
     std::vector<float> ages; // recorded ages of the rows, the end age last
+    std::vector<float> planned_net_worth; // by row: the plan as it stands, with its own rates
     std::vector<Bands> net_worth_bands; // by row
     Bands ending_net_worth{};
     std::vector<std::pair<int, int>> failure_ages; // (whole age, failing runs), by age
@@ -99,9 +109,14 @@ struct AnalysisResult {
     int first_start_year = 0, last_start_year = 0;
 };
 
+// The net-worth percentiles by age as comma-separated text: "age,p5,p25,p50,p75,p95", then one row per
+// recorded age (the age with one decimal, amounts with two).
+std::string percentilesCsv(const AnalysisResult& r);
+
 // Runs the analysis of `s` (which is not changed). The plan is first projected once as it stands: a
 // scenario the projection refuses is reported through `prompt` and nothing is returned, and so is a run
-// that stops on the way (amounts out of reach) or a historical table too short for the plan.
+// that stops on the way (amounts out of reach) or a historical table too short for the plan. A cancelled
+// analysis returns nothing and says nothing.
 std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt);
 
 } // namespace ovalune

@@ -121,8 +121,15 @@ std::optional<ReturnsTable> parseReturnsTable(std::string_view text, std::string
         const std::string_view line = trim(text.substr(from, nl - from));
         from = nl + 1;
         ++lineNo;
-        if (line.empty() || line.front() == '#')
+        if (line.empty())
             continue;
+        if (line.front() == '#') {
+            // The comment naming where the figures come from is shown wherever they are used.
+            const std::string_view comment = trim(line.substr(1));
+            if (comment.starts_with("Source:") && table.source.empty())
+                table.source = std::string(trim(comment.substr(7)));
+            continue;
+        }
         const std::vector<std::string_view> fields = splitCommas(line);
         auto fail = [&](const std::string& why) {
             error = strFormat("Line %d of the returns file: ", lineNo) + why;

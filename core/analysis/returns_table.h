@@ -40,6 +40,7 @@ struct ReturnYear {
 // Consecutive years, oldest first.
 struct ReturnsTable {
     std::vector<ReturnYear> years;
+    std::string source; // the text of the first "# Source:" comment; empty when the file names none
 
     int firstYear() const { return years.empty() ? 0 : years.front().year; }
     int lastYear() const { return years.empty() ? 0 : years.back().year; }
@@ -47,7 +48,8 @@ struct ReturnsTable {
     float rateOf(const ClassChoice& c, std::size_t index) const;
 };
 
-// Reads the text of a returns file: '#' lines are comments, then the heading
+// Reads the text of a returns file: '#' lines are comments (the first starting "# Source:" names where
+// the figures come from), then the heading
 // "year,stocks,bills,bonds,inflation" (columns in any order), then one row per year. Every year must
 // follow the one before it and every figure must be a finite percent from -100 to 1000. Returns nothing
 // and the reason, with its line number, in `error` otherwise.

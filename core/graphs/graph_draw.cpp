@@ -710,9 +710,12 @@ std::vector<PenStep> lineSeriesSteps(const std::vector<float>& values, const Plo
     std::vector<PenStep> steps;
     for (int r = firstRow; r <= lastRow; ++r) {
         const float v = rowValue(values, r);
+        // A curve with no value at a row (a plan set beside one of other ages) leaves a gap there.
+        if (std::isnan(v))
+            continue;
         const Point p{rowToX(f, firstRow, r), valueToY(f, s, v)};
         bool draw = false;
-        if (r > firstRow) {
+        if (r > firstRow && !std::isnan(rowValue(values, r - 1))) {
             const float prev = rowValue(values, r - 1);
             const bool zeros = prev == 0.0f && v == 0.0f;
             const bool onZeroLine = steps.back().at.y == f.zeroY && p.y == f.zeroY;

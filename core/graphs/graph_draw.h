@@ -60,7 +60,8 @@ struct Bar3D {
 };
 Bar3D bar3dBox(int x, int y, int zeroY, int columnWidth, int rank, int n, bool positive);
 
-// One pen step of a line series: a move, or a line drawn from the previous step.
+// One pen step of a line series: a move, or a line drawn from the previous step. A NaN value has no
+// step, and the next value after it starts with a move.
 struct PenStep {
     Point at;
     bool draw = false;

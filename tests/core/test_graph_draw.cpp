@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace ovalune;
 using namespace ovalune::graphs;
@@ -213,6 +214,33 @@ TEST(Chart, CurvesDrawAsLinesUnderTheirTitle) {
     // 400 tops at 440, raised by one step of 44 to keep a step above the largest value.
     EXPECT_NEAR(g.scale.axisMin + 10 * g.scale.axisStep, 484.0f, 1e-3f);
     EXPECT_FALSE(opsOfColour(scene, DrawOp::Type::Polyline, colourEntry(1), false).empty());
+}
+
+TEST(Chart, ACurveWithoutAValueAtARowLeavesAGapThere) {
+    // Plans set side by side start and end at different ages: a curve has no value outside its own.
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    GraphData d;
+    d.curves_title = "NET WORTH";
+    d.account_names = {"A.RET", "B.RET"};
+    const std::vector<float> a{none, 10, 20, none, 30, 40};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        GraphRow r{};
+        r[0] = static_cast<float>(60 + i);
+        d.rows.push_back(r);
+        d.balances.push_back({a[i], 5.0f});
+    }
+    GraphViewState st;
+    Scene scene;
+    const ChartGeometry g = drawGraph(d, st, {0, 0, 800, 600}, kMetrics, scene);
+    EXPECT_NEAR(g.scale.axisMin, 0.0f, 1e-6f);
+    const auto lines = opsOfColour(scene, DrawOp::Type::Polyline, colourEntry(1), false);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const DrawOp* op : lines) {
+        ASSERT_EQ(op->points.size(), 2u);
+        for (const Point& p : op->points)
+            EXPECT_TRUE(p.y > 0 && p.y < 600) << p.y;
+    }
+    EXPECT_EQ(opsOfColour(scene, DrawOp::Type::Polyline, colourEntry(2), false).size(), 1u);
 }
 
 TEST(Chart, FlowKindsLeaveOutTheClosingRow) {

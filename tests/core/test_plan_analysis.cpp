@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 
 using namespace ovalune;
@@ -226,6 +227,53 @@ TEST(PlanAnalysis, TheSameSeedGivesTheSameResultOnAnyNumberOfThreads) {
     }
 }
 
+TEST(PlanAnalysis, ProgressCountsEveryRunAndThePlannedLineIsTheRunAsItStands) {
+    const Scenario s = riskyPlan();
+    Scenario d = s;
+    RecordingPrompt prompt;
+    ProjectionRun det;
+    ASSERT_EQ(runQuiet(det, d, prompt, false), 1);
+    std::mutex m;
+    std::vector<int> told;
+    AnalysisOptions o;
+    o.runs = 200;
+    o.threads = 2;
+    o.progress = [&](int done, int total) {
+        EXPECT_EQ(total, 200);
+        std::lock_guard lock(m);
+        told.push_back(done);
+    };
+    const std::optional<AnalysisResult> r = runAnalysis(s, o, prompt);
+    ASSERT_TRUE(r);
+    // 200 runs in chunks of 16: 13 counts, each told once, the last the whole.
+    std::sort(told.begin(), told.end());
+    ASSERT_EQ(told.size(), 13u);
+    EXPECT_EQ(told.back(), 200);
+    EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end());
+    ASSERT_EQ(r->planned_net_worth.size(), r->ages.size());
+    for (std::size_t row = 0; row < r->ages.size(); ++row)
+        EXPECT_TRUE(sameBits(r->planned_net_worth[row], det.results().year_results[row][col_net_worth])) << row;
+}
+
+TEST(PlanAnalysis, ACancelledAnalysisReturnsNothingAndSaysNothing) {
+    const Scenario s = riskyPlan();
+    std::atomic<bool> cancel{false};
+    std::atomic<int> last{0};
+    AnalysisOptions o;
+    o.runs = kMaxAnalysisRuns;
+    o.threads = 2;
+    o.cancel = &cancel;
+    o.progress = [&](int done, int) {
+        last = done;
+        cancel = true;
+    };
+    RecordingPrompt prompt;
+    EXPECT_FALSE(runAnalysis(s, o, prompt));
+    EXPECT_TRUE(prompt.calls.empty());
+    // Stopped within the chunks under way when the flag was set, far from the half a million asked for.
+    EXPECT_LT(last.load(), 100);
+}
+
 TEST(PlanAnalysis, ARefusedScenarioIsReportedOnce) {
     Scenario s = riskyPlan();
     s.header.end_age = 50; // before the start age
@@ -364,6 +412,7 @@ TEST(ReturnsTable, TheShippedFileReadsWhole) {
     const ReturnsTable t = shippedReturns();
     EXPECT_EQ(t.firstYear(), 1928);
     EXPECT_EQ(t.lastYear(), 2024);
+    EXPECT_TRUE(t.source.starts_with("A. Damodaran, \"Historical Returns on Stocks, Bonds and Bills")) << t.source;
     ASSERT_EQ(t.years.size(), 97u);
     EXPECT_FLOAT_EQ(t.years[1].stocks, -8.30f); // 1929
     EXPECT_FLOAT_EQ(t.years[1].inflation, 0.58f);
@@ -390,14 +439,21 @@ TEST(ReturnsTable, RefusesWhatIsNotAYearlyTable) {
         {head + "1928,1,2,3,4\n1930,1,2,3,4\n", "Line 4 of the returns file: 1930 does not follow 1928."},
         {head + "1928,1,2,3,4\n1928,1,2,3,4\n", "Line 4 of the returns file: 1928 does not follow 1928."},
     };
+    std::string error;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
         EXPECT_FALSE(parseReturnsTable(c.text, error));
         EXPECT_EQ(error, c.error);
     }
+    // The first "# Source:" comment is kept for showing; other comments are not.
+    {
+        const auto named = parseReturnsTable("# US returns\n#  Source: A book, 2025 \n# Source: another\n"
+                                             "year,stocks,bills,bonds,inflation\n2001,1,2,3,4\n",
+                                             error);
+        ASSERT_TRUE(named) << error;
+        EXPECT_EQ(named->source, "A book, 2025");
+    }
     // Columns in another order, blanks and Windows line ends are read.
-    std::string error;
     const auto t = parseReturnsTable("inflation, year ,bonds,bills,stocks\r\n2.5, 2001,3,1,-10\r\n", error);
     ASSERT_TRUE(t) << error;
     EXPECT_EQ(t->years[0].year, 2001);

@@ -1,0 +1,58 @@
+#include "app/analysis/analysis_commands.h"
+
+#include "app/analysis/analysis_log.h"
+#include "app/analysis/analysis_window.h"
+#include "app/analysis/compare_window.h"
+#include "app/shell/command_table.h"
+#include "app/shell/commands.h"
+#include "app/shell/shell.h"
+
+#include <memory>
+
+namespace ovalune::app {
+
+namespace {
+
+void bringForward(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+void registerAnalysisCommands(CommandTable& commands, Shell& shell, QWidget* parent) {
+    // Lives as long as the command table, which outlives every window opened through it.
+    auto log = std::make_shared<AnalysisLog>();
+    commands.add(cmd::PlanAnalysis, [&shell, parent, log] {
+        auto* w = parent ? parent->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (!w) {
+            w = new AnalysisWindow(shell, *log, parent);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            shell.registerTool(w);
+            // An open comparison shows the new success rate at once.
+            QObject::connect(w, &AnalysisWindow::analysisEnded, w, [parent] {
+                if (auto* c = parent ? parent->findChild<CompareWindow*>(QString(), Qt::FindDirectChildrenOnly)
+                                     : nullptr)
+                    c->refresh();
+            });
+        }
+        bringForward(w);
+    });
+    commands.add(cmd::CompareScenarios, [&shell, parent, log] {
+        auto* w = parent ? parent->findChild<CompareWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (w) {
+            bringForward(w);
+            return;
+        }
+        w = new CompareWindow(shell, *log, parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        shell.registerTool(w);
+        bringForward(w);
+        // The scenario open in the main window is the first plan; the second is asked for at once.
+        if (w->entries().size() < 2)
+            w->addScenario();
+    });
+}
+
+} // namespace ovalune::app

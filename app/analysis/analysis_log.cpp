@@ -1,0 +1,29 @@
+#include "app/analysis/analysis_log.h"
+
+#include <filesystem>
+
+namespace ovalune::app {
+
+std::string AnalysisLog::key(const std::string& path) {
+    // The same file reached by two spellings ("./A.RET", a link) is one plan.
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : p.string();
+}
+
+void AnalysisLog::record(const std::string& path, double successRate, const QString& how) {
+    if (path.empty())
+        return;
+    rates_[key(path)] = QString("%1% (%2)").arg(successRate * 100.0, 0, 'f', 1).arg(how);
+}
+
+std::optional<QString> AnalysisLog::successText(const std::string& path) const {
+    if (path.empty())
+        return std::nullopt;
+    const auto it = rates_.find(key(path));
+    if (it == rates_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+} // namespace ovalune::app

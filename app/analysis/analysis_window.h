@@ -1,0 +1,135 @@
+#pragma once
+// The plan analysis window: the scenario run many times with random rates or historical returns on a
+// worker thread, with a progress bar and Cancel, then the success rate, the net-worth percentile bands
+// over the plan as it stands, the ages at which money ran out and the accounts it ran out of.
+
+#include "core/analysis/plan_analysis.h"
+#include "core/analysis/returns_table.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace ovalune::app {
+
+class AnalysisLog;
+class CurvesView;
+class HistogramView;
+class Shell;
+
+inline constexpr const char* kSuccessDefinition =
+    "A run succeeds when its liquid accounts are never depleted and net worth stays at or above 0 to the end age.";
+
+class AnalysisWindow : public QDialog {
+    Q_OBJECT
+public:
+    AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent = nullptr);
+    ~AnalysisWindow() override;
+
+    // Starts the analysis of the scenario as it stands with the settings shown; false when a setting or
+    // the returns file was refused (and said so).
+    bool run();
+    void cancel();
+    bool running() const { return worker_.joinable(); }
+    // Writes the per-age percentiles through the file chooser.
+    void exportCsv();
+
+    // The settings as the window would pass them (without progress and cancel); nothing when one is
+    // refused.
+    std::optional<AnalysisOptions> options();
+
+    // What is shown: set only by a finished analysis.
+    const std::optional<AnalysisResult>& result() const { return result_; }
+
+    QComboBox* modeBox() const { return mode_; }
+    QSpinBox* runsBox() const { return runs_; }
+    QLineEdit* seedEdit() const { return seed_; }
+    QSpinBox* threadsBox() const { return threads_; }
+    QTableWidget* classTable() const { return classes_; }
+    QCheckBox* inflationBox() const { return inflation_; }
+    QPushButton* runButton() const { return runButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* exportButton() const { return exportButton_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QLabel* statusLabel() const { return status_; }
+    QLabel* rateLabel() const { return rate_; }
+    QLabel* sourceLabel() const { return source_; }
+    QTabWidget* tabs() const { return tabs_; }
+    CurvesView* bandsView() const { return bands_; }
+    HistogramView* histogramView() const { return histogram_; }
+    QTableWidget* attributionTable() const { return attribution_; }
+    QTableWidget* worstYearsTable() const { return worstYears_; }
+
+signals:
+    // An analysis ended: shown, cancelled or refused.
+    void analysisEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fillClassTable();
+    void modeChanged();
+    void setRunning(bool on);
+    void poll();
+    void showResult(const AnalysisResult& r);
+    void clearFigures();
+    bool loadReturns();
+    QString describe(const AnalysisResult& r) const;
+    void stopWorker();
+
+    Shell& shell_;
+    AnalysisLog& log_;
+    QComboBox* mode_;
+    QSpinBox* runs_;
+    QLineEdit* seed_;
+    QSpinBox* threads_;
+    QWidget* historicalPanel_;
+    QTableWidget* classes_;
+    QCheckBox* inflation_;
+    QLabel* source_;
+    QPushButton* runButton_;
+    QPushButton* cancelButton_;
+    QPushButton* exportButton_;
+    QProgressBar* progress_;
+    QLabel* status_;
+    QLabel* rate_;
+    QLabel* rateDetail_;
+    QTabWidget* tabs_;
+    CurvesView* bands_;
+    HistogramView* histogram_;
+    QTableWidget* attribution_;
+    QLabel* worstTitle_;
+    QTableWidget* worstYears_;
+
+    std::optional<ReturnsTable> returns_;
+    std::optional<AnalysisResult> result_;
+    std::string analysedPath_;
+    QString analysedName_;
+
+    // The worker's side: written by the worker, read by the window once `done_` is set.
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<int> runsDone_{0};
+    std::atomic<int> runsTotal_{0};
+    std::optional<AnalysisResult> workerResult_;
+    RecordingPrompt workerPrompt_;
+    QTimer poll_;
+};
+
+} // namespace ovalune::app

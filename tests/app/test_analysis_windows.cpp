@@ -1,0 +1,294 @@
+// The plan analysis and compare windows over example scenarios: the figures shown are the core's for
+// the same settings, Cancel leaves nothing shown as complete, the comparison opened by its command
+// shows one curve per file with the core's key figures, and the percentiles export.
+#include "app/analysis/analysis_charts.h"
+#include "app/analysis/analysis_commands.h"
+#include "app/analysis/analysis_log.h"
+#include "app/analysis/analysis_window.h"
+#include "app/analysis/compare_window.h"
+#include "app/shell/commands.h"
+#include "app/shell/help_topics.h"
+#include "core/analysis/key_figures.h"
+#include "core/model/install_paths.h"
+#include "core/model/scenario_file.h"
+#include "core/text/format.h"
+#include "test_shell.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <sstream>
+
+using namespace ovalune;
+using namespace ovalune::app;
+
+namespace {
+
+std::filesystem::path example(int n) {
+    return findDataFile(QCoreApplication::applicationDirPath().toStdString(), "EXAMPLE" + std::to_string(n) + ".RET");
+}
+
+// A shell holding example `n` as if opened from its file.
+void openExample(TestShell& shell, int n) {
+    const std::filesystem::path file = example(n);
+    QVERIFY2(!file.empty(), "the example scenarios are built beside the tests");
+    QVERIFY(read_scenario(shell.scenario_, file, shell.prompt_));
+    shell.scenario_.recompute_summary();
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool waitForEnd(AnalysisWindow& w, int ms) {
+    QSignalSpy ended(&w, &AnalysisWindow::analysisEnded);
+    return ended.count() > 0 || ended.wait(ms);
+}
+
+QString cell(QTableWidget* t, int row, int column) {
+    const QTableWidgetItem* item = t->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+class TestAnalysisWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresAreTheCoresForTheSameSettings() {
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.show();
+        struct Case {
+            int mode;
+            int runs;
+        } cases[] = {{0, 200}, {1, 200}, {2, 0}};
+        for (const Case& c : cases) {
+            w.modeBox()->setCurrentIndex(c.mode);
+            if (c.runs)
+                w.runsBox()->setValue(c.runs);
+            w.seedEdit()->setText("77");
+            w.threadsBox()->setValue(2);
+            const std::optional<AnalysisOptions> o = w.options();
+            QVERIFY(o);
+            QVERIFY(w.run());
+            QVERIFY(w.running());
+            QVERIFY(waitForEnd(w, 60000));
+            QVERIFY(!w.running());
+            QVERIFY2(w.result(), qPrintable(QString("mode %1: %2").arg(c.mode).arg(w.statusLabel()->text())));
+            QVERIFY(shell.prompt_.calls.empty());
+            // Progress reached the whole.
+            QCOMPARE(w.progressBar()->value(), w.progressBar()->maximum());
+            QCOMPARE(w.progressBar()->maximum(), w.result()->runs);
+
+            RecordingPrompt prompt;
+            const std::optional<AnalysisResult> core = runAnalysis(shell.scenario(), *o, prompt);
+            QVERIFY(core);
+            const AnalysisResult& shown = *w.result();
+            QCOMPARE(shown.runs, core->runs);
+            QCOMPARE(shown.successes, core->successes);
+            QVERIFY(shown.net_worth_bands == core->net_worth_bands);
+            QVERIFY(shown.failure_ages == core->failure_ages);
+            QCOMPARE(w.rateLabel()->text(), QString("%1%").arg(core->successRate() * 100.0, 0, 'f', 1));
+            // The bands are drawn from the same figures, over the plan as it stands.
+            const graphs::GraphData& bands = w.bandsView()->data();
+            QCOMPARE(bands.account_names.size(), std::size_t{6});
+            QCOMPARE(bands.rows.size(), core->ages.size());
+            const std::size_t last = core->ages.size() - 1;
+            QCOMPARE(bands.balances[last][2], core->net_worth_bands[last][2]);
+            QCOMPARE(bands.balances[last][5], core->planned_net_worth[last]);
+            QCOMPARE(w.histogramView()->counts(), core->failure_ages);
+            QCOMPARE(w.attributionTable()->rowCount(), static_cast<int>(core->attribution.size()));
+            QCOMPARE(!w.worstYearsTable()->isHidden(), c.mode == 2);
+            if (c.mode == 2) {
+                QVERIFY2(w.sourceLabel()->text().contains("Damodaran"), qPrintable(w.sourceLabel()->text()));
+                QCOMPARE(cell(w.worstYearsTable(), 0, 0), QString::number(core->worstStartYears(1)[0].year));
+            }
+        }
+    }
+
+    void cancelLeavesNoFiguresAndTheWindowUsable() {
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.show();
+        w.runsBox()->setValue(kMaxAnalysisRuns);
+        w.threadsBox()->setValue(1);
+        QVERIFY(w.run());
+        QVERIFY(!w.runButton()->isEnabled());
+        QVERIFY(w.cancelButton()->isEnabled());
+        // The window answers while the runs go on: the bar moves.
+        QTRY_VERIFY_WITH_TIMEOUT(w.progressBar()->value() > 0, 30000);
+        QVERIFY(w.running());
+        w.cancelButton()->click();
+        QVERIFY(waitForEnd(w, 30000));
+        QVERIFY(!w.result());
+        QCOMPARE(w.rateLabel()->text(), QString("-"));
+        QVERIFY(w.bandsView()->data().rows.empty());
+        QCOMPARE(w.attributionTable()->rowCount(), 0);
+        QVERIFY(!w.exportButton()->isEnabled());
+        QVERIFY2(w.statusLabel()->text().contains("cancelled"), qPrintable(w.statusLabel()->text()));
+        QVERIFY(shell.prompt_.calls.empty());
+        // Usable again: a small analysis runs to the end.
+        QVERIFY(w.runButton()->isEnabled());
+        w.runsBox()->setValue(50);
+        w.runButton()->click();
+        QVERIFY(waitForEnd(w, 30000));
+        QVERIFY(w.result());
+        QCOMPARE(w.result()->runs, 50);
+    }
+
+    void closingDuringARunStopsIt() {
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        auto* w = new AnalysisWindow(shell, log);
+        w->show();
+        w->runsBox()->setValue(kMaxAnalysisRuns);
+        QVERIFY(w->run());
+        QTRY_VERIFY_WITH_TIMEOUT(w->progressBar()->value() > 0, 30000);
+        w->close();
+        QVERIFY(!w->running());
+        delete w;
+    }
+
+    void aRefusedSettingIsSaidAndNothingRuns() {
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.seedEdit()->setText("12x");
+        QVERIFY(!w.run());
+        QCOMPARE(shell.shownTexts(), std::vector<std::string>{"The seed must be a whole number."});
+        w.seedEdit()->setText("3");
+        w.modeBox()->setCurrentIndex(2);
+        auto* box = qobject_cast<QComboBox*>(w.classTable()->cellWidget(0, 1));
+        QVERIFY(box);
+        box->setCurrentText("mix:120");
+        QVERIFY(!w.run());
+        QVERIFY(!w.running());
+        QCOMPARE(shell.prompt_.calls.back().caption, std::string("ANALYSIS ERROR"));
+    }
+
+    void exportWritesThePercentiles() {
+        QTemporaryDir dir;
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.runsBox()->setValue(200);
+        QVERIFY(w.run());
+        QVERIFY(waitForEnd(w, 60000));
+        QVERIFY(w.exportButton()->isEnabled());
+        const QString out = dir.filePath("bands.csv");
+        shell.files_.names << out;
+        w.exportButton()->click();
+        const std::string text = readFile(out.toStdString());
+        QCOMPARE(text, percentilesCsv(*w.result()));
+        QVERIFY(text.starts_with("age,p5,p25,p50,p75,p95\n"));
+        QCOMPARE(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), w.result()->ages.size() + 1);
+        // A cancelled chooser writes nothing and says nothing.
+        w.exportButton()->click();
+        QVERIFY(shell.prompt_.calls.empty());
+    }
+
+    void compareShowsOneCurvePerFileWithTheCoresKeyFigures() {
+        TestShell shell;
+        openExample(shell, 1);
+        shell.scenario_.scenarioPath = example(1).string();
+        QWidget main;
+        registerAnalysisCommands(shell.commands_, shell, &main);
+        shell.files_.names << QString::fromStdString(example(3).string());
+        shell.commands_.run(cmd::CompareScenarios);
+        auto* w = main.findChild<CompareWindow*>();
+        QVERIFY(w);
+        QCOMPARE(shell.files_.titles, QStringList{"Add a Scenario to Compare"});
+        QCOMPARE(w->entries().size(), std::size_t{2});
+        const graphs::GraphData& chart = w->chart()->data();
+        QCOMPARE(chart.account_names, (std::vector<std::string>{"EXAMPLE1.RET", "EXAMPLE3.RET"}));
+        QCOMPARE(chart.curves_title, std::string("NET WORTH"));
+
+        const QDate d = QDate::currentDate();
+        const Date today{d.year(), d.month(), d.day()};
+        QTableWidget* t = w->figuresTable();
+        QCOMPARE(t->columnCount(), 2);
+        for (int k = 0; k < 2; ++k) {
+            Scenario s;
+            QVERIFY(read_scenario(s, example(k == 0 ? 1 : 3), shell.prompt_));
+            RecordingPrompt prompt;
+            const std::optional<KeyFigures> core = projectKeyFigures(s, today, prompt);
+            QVERIFY(core);
+            const KeyFigures& shown = w->entries()[static_cast<std::size_t>(k)].figures;
+            QCOMPARE(shown.start_net_worth, core->start_net_worth);
+            QCOMPARE(shown.end_net_worth, core->end_net_worth);
+            QCOMPARE(shown.withdrawal_only_age, core->withdrawal_only_age);
+            QCOMPARE(shown.first_red_flag, core->first_red_flag);
+            QCOMPARE(shown.total_taxes, core->total_taxes);
+            QCOMPARE(shown.total_interest_paid, core->total_interest_paid);
+            QCOMPARE(cell(t, 5, k), QString::fromStdString(money13(core->end_net_worth)).trimmed());
+            QCOMPARE(cell(t, 8, k), QString::fromStdString(money13(core->total_taxes)).trimmed());
+            QCOMPARE(cell(t, 11, k), QString("no analysis run"));
+        }
+
+        // A third file comes through Add; the command raises the open window rather than a second one.
+        shell.files_.names << QString::fromStdString(example(5).string());
+        w->addButton()->click();
+        QCOMPARE(t->columnCount(), 3);
+        shell.commands_.run(cmd::CompareScenarios);
+        QCOMPARE(main.findChildren<CompareWindow*>().size(), qsizetype{1});
+        t->setCurrentCell(0, 2);
+        w->removeButton()->click();
+        QCOMPARE(t->columnCount(), 2);
+        QVERIFY(shell.prompt_.calls.empty());
+    }
+
+    void successRateOfAnAnalysisOfTheSameFileIsShown() {
+        TestShell shell;
+        openExample(shell, 4);
+        shell.scenario_.scenarioPath = example(4).string();
+        QWidget main;
+        registerAnalysisCommands(shell.commands_, shell, &main);
+        shell.files_.names << QString::fromStdString(example(2).string());
+        shell.commands_.run(cmd::CompareScenarios);
+        auto* compare = main.findChild<CompareWindow*>();
+        QVERIFY(compare);
+        QCOMPARE(cell(compare->figuresTable(), 11, 0), QString("no analysis run"));
+        shell.commands_.run(cmd::PlanAnalysis);
+        auto* analysis = main.findChild<AnalysisWindow*>();
+        analysis->runsBox()->setValue(100);
+        QVERIFY(analysis->run());
+        QVERIFY(waitForEnd(*analysis, 60000));
+        const QString rate = analysis->rateLabel()->text();
+        QCOMPARE(cell(compare->figuresTable(), 11, 0), rate);
+        QVERIFY2(compare->figuresTable()->item(11, 0)->toolTip().startsWith(rate + " (random account rates, 100 runs"),
+                 qPrintable(compare->figuresTable()->item(11, 0)->toolTip()));
+        QCOMPARE(cell(compare->figuresTable(), 11, 1), QString("no analysis run"));
+    }
+
+    void theWindowsHaveHelpPages() {
+        for (int context : {help_context::PlanAnalysis, help_context::CompareScenarios}) {
+            const HelpTopic* t = findHelpTopic(context);
+            QVERIFY(t);
+            const QString html = helpTopicHtml(t->file);
+            QVERIFY(html.contains(kSuccessDefinition));
+            QVERIFY(html.contains("Damodaran"));
+        }
+    }
+};
+
+QTEST_MAIN(TestAnalysisWindows)
+#include "test_analysis_windows.moc"
