@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -57,7 +59,9 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     table_->setWordWrap(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Every key figure in view at once: the table is as tall as its rows, the chart takes the rest.
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    // (the style's least section height may be more than the text needs).
+    table_->verticalHeader()->setDefaultSectionSize(
+        std::max(table_->fontMetrics().height() + 6, table_->verticalHeader()->minimumSectionSize()));
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + 8 +
@@ -217,6 +221,9 @@ void CompareWindow::fill() {
             table_->setItem(row, static_cast<int>(k), item);
         }
     }
+    // The rows as the style really lays them out, every one in view.
+    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + table_->verticalHeader()->length() +
+                           2 * table_->frameWidth() + 2);
 }
 
 } // namespace ovalune::app

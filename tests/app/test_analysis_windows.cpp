@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <fstream>
@@ -226,6 +227,9 @@ private slots:
         const Date today{d.year(), d.month(), d.day()};
         QTableWidget* t = w->figuresTable();
         QCOMPARE(t->columnCount(), 2);
+        // Every key figure is in view: no row runs past the table's bottom edge.
+        QVERIFY2(t->verticalHeader()->length() <= t->viewport()->height(),
+                 qPrintable(QString("%1 > %2").arg(t->verticalHeader()->length()).arg(t->viewport()->height())));
         for (int k = 0; k < 2; ++k) {
             Scenario s;
             QVERIFY(read_scenario(s, example(k == 0 ? 1 : 3), shell.prompt_));
