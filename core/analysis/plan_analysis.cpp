@@ -201,6 +201,8 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
         RunOptions o;
         o.numbers_only = true;
         o.prompt = &quiet;
+        // The baseline run above checked this plan; every run starts from an unchanged copy of it.
+        o.input_checked = true;
         o.today = options.today;
         o.random_mode = options.mode == AnalysisMode::RandomAccounts ? RandomMode::PerAccount
                         : options.mode == AnalysisMode::RandomGroups ? RandomMode::PerGroup

@@ -17,12 +17,6 @@ namespace {
 
 double d(float v) { return static_cast<double>(v); }
 
-bool isSavings(int16_t kind) {
-    return kind == static_cast<int16_t>(AccountKind::InvestmentSavings) ||
-           kind == static_cast<int16_t>(AccountKind::TaxFreeSavings) ||
-           kind == static_cast<int16_t>(AccountKind::RetirementSavings);
-}
-
 // Case-insensitive text order of the access-order fields.
 bool accessOrderBefore(const Account& a, const Account& b) {
     const std::string x = a.access_order.str();
@@ -179,10 +173,17 @@ void ProjectionRun::sortAccounts() {
 
 void ProjectionRun::indexAccounts() {
     position_by_id_.fill(-1);
+    savings_count_ = 0;
+    first_investment_ = -1;
     const int n = s_->accountCount();
-    for (int i = 0; i < n; ++i)
-        position_by_id_[static_cast<uint8_t>(s_->accounts.records[static_cast<std::size_t>(i)].account_id)] =
-            static_cast<int8_t>(i);
+    for (int i = 0; i < n; ++i) {
+        const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
+        position_by_id_[static_cast<uint8_t>(a.account_id)] = static_cast<int8_t>(i);
+        if (isSavingsKind(a.kind))
+            savings_positions_[static_cast<std::size_t>(savings_count_++)] = static_cast<int8_t>(i);
+        if (first_investment_ < 0 && a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings))
+            first_investment_ = i;
+    }
 }
 
 int ProjectionRun::positionOf(int accountId) const {
@@ -209,7 +210,7 @@ void ProjectionRun::writeInitialRates() {
 int ProjectionRun::setUpProjection() {
     Scenario& s = *s_;
     Prompt& prompt = *opt_.prompt;
-    if (!checkProjectionInput(s, prompt))
+    if (!opt_.input_checked && !checkProjectionInput(s, prompt))
         return 0;
 
     // Start from a clean run state with the scenario's tax and inflation rates.
@@ -320,6 +321,16 @@ int ProjectionRun::setUpProjection() {
     st_.net_worth = st_.poolsTotal() - st_.debt_total;
     // Put the accounts in access order.
     sortAccounts();
+    // The cards, and the withdrawals and cards that take from a chosen account, in run order: each age
+    // looks at these alone.
+    card_count_ = chosen_count_ = 0;
+    for (int i = 0; i < nEvents; ++i) {
+        const ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        if (e.isCreditCard())
+            card_events_[static_cast<std::size_t>(card_count_++)] = static_cast<int16_t>(i);
+        if ((e.kind == EventKind::Withdrawal || e.isCreditCard()) && e.years == kChosenAccountMarker)
+            chosen_events_[static_cast<std::size_t>(chosen_count_++)] = static_cast<int16_t>(i);
+    }
 
     const int nAcc = s.accountCount();
     if (plotting)
@@ -551,10 +562,8 @@ void ProjectionRun::oneAge() {
     if (recording()) {
         // A card's balance becomes debt at its start; a card that a file dates before the start
         // age becomes debt at the start age, since it is not run before then.
-        for (int i = 0; i < nEvents; ++i) {
-            const ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-            if (!e.isCreditCard())
-                continue;
+        for (int c = 0; c < card_count_; ++c) {
+            const ScenarioEvent& e = s.events[static_cast<std::size_t>(card_events_[static_cast<std::size_t>(c)])];
             const float ws = std::trunc(e.start_age);
             if (ws == std::trunc(st_.age) || (st_.age == st_.record_start_age && ws < st_.record_start_age))
                 st_.debt_total += e.work_amount;
@@ -574,8 +583,11 @@ void ProjectionRun::oneAge() {
     // Process every event of this age.
     markReservedAccounts();
     for (int i = 0; i < nEvents; ++i) {
-        processEvent(i);
         ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
+        // An event that has ended, or is not yet due, has nothing to do this age.
+        if (e.work_flag == 2 || (e.work_flag == 0 && !(e.start_age <= st_.age)))
+            continue;
+        processEvent(i);
         if (e.work_flag == 1 && e.end_age < st_.age && e.kind != EventKind::Loan && e.kind != EventKind::Mortgage)
             e.work_flag = 2;
     }
@@ -590,12 +602,10 @@ void ProjectionRun::markReservedAccounts() {
     // events' ages and accounts do not change within an age, so this holds for the whole age.
     const Scenario& s = *s_;
     const int nAcc = s.accountCount();
-    const int nEvents = s.eventCount();
     reserved_.fill(false);
-    for (int k = 0; k < nEvents; ++k) {
-        const ScenarioEvent& e = s.events[static_cast<std::size_t>(k)];
-        if ((e.kind != EventKind::Withdrawal && !e.isCreditCard()) || e.years != kChosenAccountMarker ||
-            !(e.end_age >= st_.age))
+    for (int c = 0; c < chosen_count_; ++c) {
+        const ScenarioEvent& e = s.events[static_cast<std::size_t>(chosen_events_[static_cast<std::size_t>(c)])];
+        if (!(e.end_age >= st_.age))
             continue;
         for (int i = 0; i < nAcc; ++i)
             if (s.accounts.records[static_cast<std::size_t>(i)].account_id == e.account_id)
@@ -674,7 +684,7 @@ void ProjectionRun::growAccounts() {
                     random = false;
                 }
             }
-            if (isSavings(a.kind)) {
+            if (isSavingsKind(a.kind)) {
                 // Savings earn interest on a positive balance.
                 if (a.balance <= 0.0f)
                     continue;

@@ -73,6 +73,9 @@ struct RunOptions {
     // the options above say. results() then holds the rows, balances, per-age arrays and red flags a full
     // run leaves, bit for bit; its log and line bookkeeping stay empty. For many runs of one plan.
     bool numbers_only = false;
+    // The caller has already put this very scenario through checkProjectionInput (many runs of one
+    // checked plan, each on an unchanged copy); the run skips checking it again.
+    bool input_checked = false;
     // Rates that replace the scenario's own for one run (historical sequences). account_rate(accountId,
     // wholeAge) is the rate in percent the account earns or appreciates by in that age's growth step, in
     // place of its rate in force or a random draw; NaN keeps the account's own. inflation_rate(wholeAge) is
@@ -175,6 +178,11 @@ private:
     // Where each account ID sits in the table, by the ID's low byte (IDs are handed out in sequence, so
     // they rarely share one): finding an account by its ID is done for most events at every age.
     std::array<int8_t, 256> position_by_id_{};
+    // The positions of the savings accounts in access order, and of the first investment savings
+    // account (-1 for none): what paying out of savings walks. Account kinds stay as they are for a run.
+    std::array<int8_t, kMaxAccounts> savings_positions_{};
+    int savings_count_ = 0;
+    int first_investment_ = -1;
     void indexAccounts();
     int positionOf(int accountId) const;
     Account* accountWithId(int accountId) {
@@ -227,8 +235,17 @@ private:
     // Accounts (by position) kept this age for a withdrawal or card that takes from its chosen account.
     std::array<bool, kMaxAccounts> reserved_{};
     void markReservedAccounts();
+    // Set up with the run's event order (setUpProjection).
+    std::array<int16_t, kMaxEvents> card_events_{}, chosen_events_{};
+    int card_count_ = 0, chosen_count_ = 0;
     int random_count_ = 0;
 };
+
+inline bool isSavingsKind(int16_t kind) {
+    return kind == static_cast<int16_t>(AccountKind::InvestmentSavings) ||
+           kind == static_cast<int16_t>(AccountKind::TaxFreeSavings) ||
+           kind == static_cast<int16_t>(AccountKind::RetirementSavings);
+}
 
 // interestFor(balance, rate) = balance x rate x 0.01.
 inline float interestFor(float balance, float rate) { return balance * rate * 0.01f; }

@@ -10,14 +10,6 @@
 
 namespace ovalune {
 
-namespace {
-bool isSavingsKind(int16_t kind) {
-    return kind == static_cast<int16_t>(AccountKind::InvestmentSavings) ||
-           kind == static_cast<int16_t>(AccountKind::TaxFreeSavings) ||
-           kind == static_cast<int16_t>(AccountKind::RetirementSavings);
-}
-} // namespace
-
 ProjectionRun::Take ProjectionRun::takeFrom(int index, float amount, int eventIndex, Purpose purpose,
                                             bool fromSavings) {
     Scenario& s = *s_;
@@ -66,15 +58,14 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
     if (!recording())
         return;
     Scenario& s = *s_;
-    const int nAcc = s.accountCount();
     const AccountTable& t = s.accounts;
     float a = amount;
-    for (int i = 0; i < nAcc; ++i) {
+    for (int k = 0; k < savings_count_; ++k) {
+        const int i = savings_positions_[static_cast<std::size_t>(k)];
         const Account& acc = t.records[static_cast<std::size_t>(i)];
-        if (reserved_[static_cast<std::size_t>(i)] || !isSavingsKind(acc.kind) || acc.balance <= 0.0f)
+        if (reserved_[static_cast<std::size_t>(i)] || acc.balance <= 0.0f)
             continue;
-        if (isSavingsKind(acc.kind) && acc.balance > 0.0f && (t.aa_method == 1 || t.aa_method == 2) &&
-            st_.age >= t.aa_start_age && a >= t.aa_min_withdrawal &&
+        if ((t.aa_method == 1 || t.aa_method == 2) && st_.age >= t.aa_start_age && a >= t.aa_min_withdrawal &&
             s.distribution.in_asset_allocation[static_cast<std::size_t>(s.slotOf(i))] == 1) {
             a = withdrawByAllocation(a, eventIndex, purpose);
             if (a <= 0.0f)
@@ -87,26 +78,23 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
         if (a <= 0.0f)
             return;
     }
-    if (a <= 0.0f)
+    if (a <= 0.0f || first_investment_ < 0)
         return;
-    for (int i = 0; i < nAcc; ++i) {
-        Account& acc = s.accounts.records[static_cast<std::size_t>(i)];
-        if (acc.kind != static_cast<int16_t>(AccountKind::InvestmentSavings))
-            continue;
-        addToBalance(i, -a);
-        tookFrom(eventIndex, i, a);
-        RedFlags& f = results_.red_flags;
-        if (!f.liquid_depleted) {
-            f.liquid_depleted = true;
-            f.liquid_depleted_age = std::trunc(st_.age);
-        }
-        const std::string name = texts() ? acc.name.str() : std::string();
-        if (opt_.show_details)
-            OVALUNE_LOG(strFormat("      Savings depleted -- %s withdrawn from %s.", money11(a).c_str(), name.c_str()),
-                         eventIndex);
-        itemOut(name, a);
-        return;
+    // Savings depleted: the first investment account goes below zero by what is still owed.
+    const int i = first_investment_;
+    Account& acc = s.accounts.records[static_cast<std::size_t>(i)];
+    addToBalance(i, -a);
+    tookFrom(eventIndex, i, a);
+    RedFlags& f = results_.red_flags;
+    if (!f.liquid_depleted) {
+        f.liquid_depleted = true;
+        f.liquid_depleted_age = std::trunc(st_.age);
     }
+    const std::string name = texts() ? acc.name.str() : std::string();
+    if (opt_.show_details)
+        OVALUNE_LOG(strFormat("      Savings depleted -- %s withdrawn from %s.", money11(a).c_str(), name.c_str()),
+                     eventIndex);
+    itemOut(name, a);
 }
 
 float ProjectionRun::withdrawFromChosenAccount(float amount, int eventIndex, int accountId) {
