@@ -87,6 +87,8 @@ void ProjectionRun::addToBalance(int index, float amount) {
     Account& a = s_->accounts.records[static_cast<std::size_t>(index)];
     a.balance += amount;
     poolOf(a.kind) += amount;
+    if (amount > 0.0f)
+        savings_scan_from_ = 0;
 }
 
 void ProjectionRun::attach(Scenario& s, const RunOptions& options) {
@@ -175,6 +177,7 @@ void ProjectionRun::indexAccounts() {
     position_by_id_.fill(-1);
     savings_count_ = 0;
     first_investment_ = -1;
+    savings_scan_from_ = 0;
     const int n = s_->accountCount();
     for (int i = 0; i < n; ++i) {
         const Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
@@ -556,6 +559,7 @@ void ProjectionRun::oneAge() {
             Account& a = s.accounts.records[static_cast<std::size_t>(i)];
             a.balance = a.initial_amount;
             a.cur_rate = a.initial_rate;
+            savings_scan_from_ = 0;
             s.distribution.first_penalty_age[static_cast<std::size_t>(s.slotOf(i))] = 0;
         }
     }

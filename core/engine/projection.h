@@ -183,6 +183,10 @@ private:
     std::array<int8_t, kMaxAccounts> savings_positions_{};
     int savings_count_ = 0;
     int first_investment_ = -1;
+    // Every savings account before this place in savings_positions_ holds nothing (a balance of 0 or
+    // less), so paying out of savings starts here. Money only leaves such an account, except through
+    // addToBalance and the start age's opening balances, which move it back to 0.
+    int savings_scan_from_ = 0;
     void indexAccounts();
     int positionOf(int accountId) const;
     Account* accountWithId(int accountId) {

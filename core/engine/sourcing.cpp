@@ -60,10 +60,17 @@ void ProjectionRun::withdrawFromSavings(float amount, int eventIndex, Purpose pu
     Scenario& s = *s_;
     const AccountTable& t = s.accounts;
     float a = amount;
-    for (int k = 0; k < savings_count_; ++k) {
+    bool emptySoFar = true;
+    for (int k = savings_scan_from_; k < savings_count_; ++k) {
         const int i = savings_positions_[static_cast<std::size_t>(k)];
         const Account& acc = t.records[static_cast<std::size_t>(i)];
-        if (reserved_[static_cast<std::size_t>(i)] || acc.balance <= 0.0f)
+        if (acc.balance <= 0.0f) {
+            if (emptySoFar)
+                savings_scan_from_ = k + 1;
+            continue;
+        }
+        emptySoFar = false;
+        if (reserved_[static_cast<std::size_t>(i)])
             continue;
         if ((t.aa_method == 1 || t.aa_method == 2) && st_.age >= t.aa_start_age && a >= t.aa_min_withdrawal &&
             s.distribution.in_asset_allocation[static_cast<std::size_t>(s.slotOf(i))] == 1) {

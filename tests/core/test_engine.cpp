@@ -242,6 +242,23 @@ TEST(Engine, AssetAllocationSharesAWithdrawal) {
     }
 }
 
+TEST(Engine, AnEmptiedAccountRefilledLaterIsDrawnFirstAgain) {
+    // A holds nothing, so the withdrawals of ages 60 and 61 come from B; the deposit of age 61 puts 500
+    // back into A, which comes first in the access order, so age 62 takes those 500 before B's money.
+    Scenario s = makeScenario(60, 63);
+    const int a = addAccount(s, "A", AccountKind::InvestmentSavings, 0, 0, "1");
+    const int b = addAccount(s, "B", AccountKind::InvestmentSavings, 10000, 0, "2");
+    addEvent(s, EventKind::Withdrawal, 60, 62, 1000, "Living");
+    ScenarioEvent& refill = addEvent(s, EventKind::Deposit, 61, 61, 500, "Refill");
+    refill.account_id = static_cast<int16_t>(a);
+    refill.one_time = 1;
+    ProjectionRun run;
+    RecordingPrompt prompt;
+    ASSERT_EQ(runQuiet(run, s, prompt), 1);
+    EXPECT_FLOAT_EQ(balanceOf(s, a), 0.0f);
+    EXPECT_FLOAT_EQ(balanceOf(s, b), 7500.0f);
+}
+
 TEST(Engine, AllocationBelowItsMinimumFollowsTheAccessOrder) {
     Scenario s = makeScenario(60, 70);
     const int a = addAccount(s, "A", AccountKind::InvestmentSavings, 30000, 0, "1");
