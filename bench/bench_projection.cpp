@@ -60,6 +60,8 @@ void BM_ProjectionNumbersOnly(benchmark::State& state) {
     o.prompt = &prompt;
     o.numbers_only = true;
     o.random_mode = RandomMode::PerAccount;
+    // As in an analysis: the plan is checked once, before its runs.
+    o.input_checked = true;
     ProjectionRun run(1);
     for (auto _ : state) {
         Scenario s = base;

@@ -59,7 +59,9 @@ void printResult(std::ostream& os, const std::string& file, const AnalysisResult
     os << strFormat("Success rate: %s (%d of %d runs)\n\n", percentText(r.successRate()).c_str(), r.successes,
                     r.runs);
 
-    os << "Net worth by age, percentiles over all runs (interpolated between closest ranks):\n";
+    os << (r.exact_percentiles ? "Net worth by age, percentiles over all runs (interpolated between closest ranks):\n"
+                               : "Net worth by age, percentiles over all runs (read from a histogram of each age, to "
+                                 "within 0.4 %):\n");
     os << strFormat("%-6s", "Age");
     for (int p : kBandPercents)
         os << strFormat("\t%15s", strFormat("%d%%", p).c_str());

@@ -3,6 +3,7 @@
 #include "core/text/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -65,7 +66,119 @@ struct Tally {
 
 int wholeAgeSlot(float age) { return std::clamp(static_cast<int>(std::trunc(age)), 0, kAgeSlots - 1); }
 
+// A key that orders floats as their values do, for keeping the lowest and highest with atomics.
+uint32_t orderKey(float v) {
+    const auto bits = std::bit_cast<uint32_t>(v);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+float fromOrderKey(uint32_t key) {
+    return std::bit_cast<float>((key & 0x80000000u) ? key & 0x7FFFFFFFu : ~key);
+}
+
 } // namespace
+
+NetWorthHistogram::NetWorthHistogram(int rows)
+    : rows_(rows), counts_(static_cast<std::size_t>(rows) * kBins), low_(static_cast<std::size_t>(rows)),
+      high_(static_cast<std::size_t>(rows)) {
+    for (auto& k : low_)
+        k.store(0xFFFFFFFFu, std::memory_order_relaxed);
+    for (auto& k : high_)
+        k.store(0, std::memory_order_relaxed);
+}
+
+int NetWorthHistogram::binOf(float value) {
+    constexpr int center = kExponents * kMantissaBins;
+    const float m = std::fabs(value);
+    if (!(m >= 1.0f))
+        return center;
+    const auto bits = std::bit_cast<uint32_t>(m);
+    int exponent = static_cast<int>(bits >> 23) - 127;
+    int mantissa = static_cast<int>((bits >> 15) & 0xFFu);
+    if (exponent >= kExponents) {
+        exponent = kExponents - 1;
+        mantissa = kMantissaBins - 1;
+    }
+    const int k = exponent * kMantissaBins + mantissa;
+    return value < 0.0f ? center - 1 - k : center + 1 + k;
+}
+
+namespace {
+// The magnitudes a bin k places away from the middle covers: [2^e (1 + j/256), 2^e (1 + (j+1)/256)).
+double magnitudeEdge(int k) {
+    return std::ldexp(1.0 + static_cast<double>(k % NetWorthHistogram::kMantissaBins) /
+                                NetWorthHistogram::kMantissaBins,
+                      k / NetWorthHistogram::kMantissaBins);
+}
+} // namespace
+
+double NetWorthHistogram::binLow(int bin) {
+    constexpr int center = kExponents * kMantissaBins;
+    if (bin == center)
+        return -1.0;
+    return bin > center ? magnitudeEdge(bin - center - 1) : -magnitudeEdge(center - bin);
+}
+
+double NetWorthHistogram::binHigh(int bin) {
+    constexpr int center = kExponents * kMantissaBins;
+    if (bin == center)
+        return 1.0;
+    return bin > center ? magnitudeEdge(bin - center) : -magnitudeEdge(center - 1 - bin);
+}
+
+void NetWorthHistogram::add(int row, float value) {
+    const auto r = static_cast<std::size_t>(row);
+    counts_[r * kBins + static_cast<std::size_t>(binOf(value))].fetch_add(1, std::memory_order_relaxed);
+    const uint32_t key = orderKey(value);
+    uint32_t seen = low_[r].load(std::memory_order_relaxed);
+    while (key < seen && !low_[r].compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+    }
+    seen = high_[r].load(std::memory_order_relaxed);
+    while (key > seen && !high_[r].compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+    }
+}
+
+// The value of rank `rank` (0-based) of `total`: spread evenly over the bin that holds it, and never
+// outside the row's lowest and highest value.
+double NetWorthHistogram::orderStatistic(int row, uint64_t rank, uint64_t total) const {
+    const double low = static_cast<double>(fromOrderKey(low_[static_cast<std::size_t>(row)].load()));
+    const double high = static_cast<double>(fromOrderKey(high_[static_cast<std::size_t>(row)].load()));
+    if (rank == 0)
+        return low;
+    if (rank + 1 >= total)
+        return high;
+    const std::size_t base = static_cast<std::size_t>(row) * kBins;
+    uint64_t before = 0;
+    for (int b = 0; b < kBins; ++b) {
+        const uint64_t c = counts_[base + static_cast<std::size_t>(b)].load(std::memory_order_relaxed);
+        if (rank < before + c) {
+            const double f = (static_cast<double>(rank - before) + 0.5) / static_cast<double>(c);
+            const double v = binLow(b) + f * (binHigh(b) - binLow(b));
+            return std::clamp(v, low, high);
+        }
+        before += c;
+    }
+    return high;
+}
+
+Bands NetWorthHistogram::bands(int row) const {
+    Bands out{};
+    uint64_t total = 0;
+    const std::size_t base = static_cast<std::size_t>(row) * kBins;
+    for (int b = 0; b < kBins; ++b)
+        total += counts_[base + static_cast<std::size_t>(b)].load(std::memory_order_relaxed);
+    for (std::size_t k = 0; k < kBandPercents.size(); ++k) {
+        if (total == 0) {
+            out[k] = std::numeric_limits<float>::quiet_NaN();
+            continue;
+        }
+        const double h = static_cast<double>(total - 1) * kBandPercents[k] / 100.0;
+        const auto i = static_cast<uint64_t>(std::floor(h));
+        const double lo = orderStatistic(row, i, total);
+        const double hi = i + 1 < total ? orderStatistic(row, i + 1, total) : lo;
+        out[k] = static_cast<float>(lo + (h - static_cast<double>(i)) * (hi - lo));
+    }
+    return out;
+}
 
 uint32_t runSeed(uint64_t seed, uint64_t index) {
     return static_cast<uint32_t>(splitmix64(seed ^ splitmix64(index + 1)) >> 32);
@@ -184,8 +297,14 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     }
     out.runs = runs;
 
-    // Net worth of every run at every row: row r of run i at values[r * runs + i].
-    std::vector<float> values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(runs));
+    // Net worth of every run at every row (row r of run i at values[r * runs + i]) while that stays small;
+    // beyond it, a histogram of each row whose size does not grow with the runs.
+    const bool exact = runs <= std::max(options.exact_percentile_runs, 1);
+    std::vector<float> values(exact ? static_cast<std::size_t>(rows) * static_cast<std::size_t>(runs) : 0);
+    std::optional<NetWorthHistogram> histogram;
+    if (!exact)
+        histogram.emplace(rows);
+    out.exact_percentiles = exact;
     const int threads = std::clamp(options.threads, 1, 256);
     std::vector<Tally> tallies(static_cast<std::size_t>(threads));
     std::atomic<int> next{0};
@@ -248,9 +367,14 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
                     }
                     continue;
                 }
-                for (int row = 0; row < rows; ++row)
-                    values[static_cast<std::size_t>(row) * static_cast<std::size_t>(runs) + static_cast<std::size_t>(i)] =
-                        r.year_results[static_cast<std::size_t>(row)][col_net_worth];
+                for (int row = 0; row < rows; ++row) {
+                    const float v = r.year_results[static_cast<std::size_t>(row)][col_net_worth];
+                    if (exact)
+                        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(runs) +
+                               static_cast<std::size_t>(i)] = v;
+                    else
+                        histogram->add(row, v);
+                }
                 const RunVerdict v = judgeRun(r);
                 if (historical)
                     out.start_years[static_cast<std::size_t>(i)] = {options.returns->firstYear() + i, v,
@@ -377,6 +501,10 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
                      [](const AccountAttribution& x, const AccountAttribution& y) { return x.runs > y.runs; });
 
     for (int r = 0; r < rows; ++r) {
+        if (!exact) {
+            out.net_worth_bands.push_back(histogram->bands(r));
+            continue;
+        }
         float* first = values.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(runs);
         out.net_worth_bands.push_back(bandsOf(first, first + runs));
     }

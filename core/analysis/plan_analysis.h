@@ -28,6 +28,8 @@ inline constexpr int kMaxAnalysisRuns = 500000;
 inline constexpr std::array<int, 5> kBandPercents{5, 25, 50, 75, 95};
 using Bands = std::array<float, kBandPercents.size()>;
 
+inline constexpr int kExactPercentileRuns = 20000;
+
 struct AnalysisOptions {
     AnalysisMode mode = AnalysisMode::RandomAccounts;
     int runs = kDefaultAnalysisRuns; // random modes; a historical analysis runs every start year it can
@@ -44,6 +46,12 @@ struct AnalysisOptions {
     // Today, for a scenario counted from the birthday.
     Date today;
 
+    // Up to this many runs the percentiles are exact, from every run's net worth at every age (at most
+    // 100 ages x 4 bytes a run). Beyond it memory stays as it is whatever the number of runs: each age's
+    // net worth is counted in a histogram whose bins are 1/256 of a power of two wide, and a percentile
+    // is read from it to within that width (0.4 %), never outside the lowest and highest value seen.
+    int exact_percentile_runs = kExactPercentileRuns;
+
     // Told, from the worker threads, how many runs have finished of how many; each count is told once
     // and the last is the whole, but counts from different threads may arrive out of order.
     std::function<void(int done, int total)> progress;
@@ -54,6 +62,29 @@ struct AnalysisOptions {
 
 // The seed of run `index` of an analysis seeded with `seed`: the same whichever thread runs it.
 uint32_t runSeed(uint64_t seed, uint64_t index);
+
+// The net worth of one age over many runs, counted in bins 1/256 of a power of two wide (one bin holds
+// every value between -1 and 1): the same counts whatever order the values arrive in, from any thread.
+class NetWorthHistogram {
+public:
+    explicit NetWorthHistogram(int rows);
+    void add(int row, float value);
+    // The bands of one row, by the rule of percentile() applied to the histogram's bins; NaN when empty.
+    Bands bands(int row) const;
+
+    static constexpr int kMantissaBins = 256;
+    static constexpr int kExponents = 50; // 2^50 is above any amount a run carries on with
+    static constexpr int kBins = 2 * kExponents * kMantissaBins + 1;
+    static int binOf(float value);
+    static double binLow(int bin);
+    static double binHigh(int bin);
+
+private:
+    int rows_;
+    std::vector<std::atomic<uint32_t>> counts_;
+    std::vector<std::atomic<uint32_t>> low_, high_; // order keys of each row's lowest and highest value
+    double orderStatistic(int row, uint64_t rank, uint64_t total) const;
+};
 
 // The p-th percentile (0..100) of `values` by linear interpolation between closest ranks: with the values
 // sorted as x[0] <= ... <= x[n-1] and h = (n-1)p/100, it is x[floor h] + (h - floor h)(x[floor h + 1] -
@@ -97,6 +128,7 @@ struct AnalysisResult {
     std::vector<float> ages; // recorded ages of the rows, the end age last
     std::vector<float> planned_net_worth; // by row: the plan as it stands, with its own rates
     std::vector<Bands> net_worth_bands; // by row
+    bool exact_percentiles = true;      // false: read from the histograms (more runs than exact_percentile_runs)
     Bands ending_net_worth{};
     std::vector<std::pair<int, int>> failure_ages; // (whole age, failing runs), by age
     std::vector<AccountAttribution> attribution;   // most runs first

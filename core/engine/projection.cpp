@@ -897,15 +897,15 @@ YearResult ProjectionRun::flowsNow() const {
 }
 
 void ProjectionRun::itemBig(const std::string& name, int code, float amount) {
-    if (recording())
+    if (opt_.work_files && recording())
         files_->bigItem(st_.age, name, code, amount);
 }
 void ProjectionRun::itemIn(const std::string& name, float amount) {
-    if (recording())
+    if (opt_.work_files && recording())
         files_->inItem(st_.age, name, amount);
 }
 void ProjectionRun::itemOut(const std::string& name, float amount) {
-    if (recording())
+    if (opt_.work_files && recording())
         files_->outItem(st_.age, name, amount);
 }
 

@@ -158,6 +158,48 @@ TEST(Percentile, BandsOfAShuffledUniformSequence) {
         EXPECT_EQ(b[k], static_cast<float>(1 + kBandPercents[k]));
 }
 
+TEST(Percentile, HistogramBinsCoverEveryValueInOrder) {
+    const float values[] = {-3.0e38f, -1.0e15f, -12345.67f, -1.0f, -0.5f, 0.0f, 0.75f, 1.0f, 1.5f,
+                            2.0f,      255.99f,  256.0f,     1.0e6f, 1.0e15f};
+    int previous = -1;
+    for (float v : values) {
+        SCOPED_TRACE(v);
+        const int b = NetWorthHistogram::binOf(v);
+        ASSERT_GE(b, previous);
+        previous = b;
+        ASSERT_GE(b, 0);
+        ASSERT_LT(b, NetWorthHistogram::kBins);
+        if (std::fabs(v) < 1.0e15f) {
+            EXPECT_LE(NetWorthHistogram::binLow(b), v);
+            EXPECT_LE(v, NetWorthHistogram::binHigh(b));
+            EXPECT_LE(NetWorthHistogram::binHigh(b) - NetWorthHistogram::binLow(b), std::max(std::fabs(v) / 256.0, 2.0));
+        }
+    }
+}
+
+TEST(Percentile, TheHistogramReadsEachBandWithinItsBinWidth) {
+    // 20,001 values spread over -5,000..995,000 (and a run of equal ones): the exact bands against the
+    // histogram's, which must be within a bin (1/256 of the value, or 2 around 0) and inside the range.
+    std::vector<float> v;
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> spread(-5000.0f, 995000.0f);
+    for (int i = 0; i < 20000; ++i)
+        v.push_back(spread(gen));
+    v.push_back(42.0f);
+    NetWorthHistogram h(2);
+    for (float x : v) {
+        h.add(0, x);
+        h.add(1, 42.0f);
+    }
+    const Bands exact = percentileBands(v);
+    const Bands read = h.bands(0);
+    for (std::size_t k = 0; k < kBandPercents.size(); ++k) {
+        SCOPED_TRACE(kBandPercents[k]);
+        EXPECT_NEAR(read[k], exact[k], std::max(std::fabs(exact[k]) / 256.0f, 2.0f));
+        EXPECT_EQ(h.bands(1)[k], 42.0f);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Random-rate runs.
 
@@ -175,11 +217,14 @@ TEST(PlanAnalysis, RandomRangesOfZeroWidthGiveTheDeterministicRunInEveryRun) {
     ProjectionRun det;
     ASSERT_EQ(runQuiet(det, d, prompt, false), 1);
     const bool detSucceeds = judgeRun(det.results()).success;
-    for (AnalysisMode mode : {AnalysisMode::RandomAccounts, AnalysisMode::RandomGroups}) {
+    // Also with the percentiles read from the histogram: every value equal, they are that value.
+    for (AnalysisMode mode : {AnalysisMode::RandomAccounts, AnalysisMode::RandomGroups})
+      for (int exactRuns : {kExactPercentileRuns, 1}) {
         AnalysisOptions o;
         o.mode = mode;
         o.runs = 40;
         o.threads = 2;
+        o.exact_percentile_runs = exactRuns;
         const std::optional<AnalysisResult> r = runAnalysis(s, o, prompt);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->successes, detSucceeds ? 40 : 0);
@@ -193,22 +238,26 @@ TEST(PlanAnalysis, TheSameSeedGivesTheSameResultOnAnyNumberOfThreads) {
     const Scenario s = riskyPlan();
     for (AnalysisMode mode : {AnalysisMode::RandomAccounts, AnalysisMode::RandomGroups}) {
         std::vector<AnalysisResult> results;
-        for (int threads : {1, 2, 8}) {
-            AnalysisOptions o;
-            o.mode = mode;
-            o.runs = 300;
-            o.seed = 12345;
-            o.threads = threads;
-            RecordingPrompt prompt;
-            results.push_back(*runAnalysis(s, o, prompt));
-        }
+        for (int threads : {1, 2, 8})
+            for (int exactRuns : {kExactPercentileRuns, 1}) {
+                AnalysisOptions o;
+                o.mode = mode;
+                o.runs = 300;
+                o.seed = 12345;
+                o.threads = threads;
+                o.exact_percentile_runs = exactRuns;
+                RecordingPrompt prompt;
+                results.push_back(*runAnalysis(s, o, prompt));
+            }
         const AnalysisResult& one = results[0];
         // The plan is risky enough to fail in some runs and not in others.
         EXPECT_GT(one.successes, 0);
         EXPECT_LT(one.successes, one.runs);
-        for (const AnalysisResult& r : results) {
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            // Compared with the one-thread result that read its percentiles the same way.
+            const AnalysisResult& r = results[i];
             EXPECT_EQ(r.successes, one.successes);
-            EXPECT_TRUE(r.net_worth_bands == one.net_worth_bands);
+            EXPECT_TRUE(r.net_worth_bands == results[i % 2].net_worth_bands);
             EXPECT_EQ(r.failure_ages, one.failure_ages);
             ASSERT_EQ(r.attribution.size(), one.attribution.size());
             for (std::size_t k = 0; k < r.attribution.size(); ++k) {
