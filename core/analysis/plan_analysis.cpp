@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -239,20 +240,108 @@ std::string percentilesCsv(const AnalysisResult& r) {
     return text;
 }
 
-std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
-    // The plan as it stands: checks the input once, and gives the run's order of accounts and events and
-    // the rows every run fills.
-    Scenario sorted = s;
-    ProjectionRun baseline;
+namespace {
+
+// The plan as it stands, projected once: it checks the input, and gives the runs' order of accounts and
+// events, the rows every run fills, and what the runs of the chosen mode share.
+struct Plan {
+    Scenario sorted;
+    std::unique_ptr<ProjectionRun> baseline = std::make_unique<ProjectionRun>();
+    int rows = 0, nAcc = 0, runs = 0;
+    float startAge = 0;
+    bool historical = false;
+    std::vector<std::pair<int, ClassChoice>> classes; // by account ID, the accounts not kept fixed
+    std::vector<ClassChoice> account_classes;         // by position
+};
+
+std::optional<Plan> preparePlan(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
+    Plan plan;
+    plan.sorted = s;
     RunOptions base;
     base.numbers_only = true;
     base.prompt = &prompt;
     base.today = options.today;
-    if (baseline.runProjection(sorted, base) != 1)
+    if (plan.baseline->runProjection(plan.sorted, base) != 1)
         return std::nullopt;
-    const ProjectionResults& br = baseline.results();
-    const int rows = br.last_row + 1;
-    const int nAcc = br.account_count;
+    const ProjectionResults& br = plan.baseline->results();
+    plan.rows = br.last_row + 1;
+    plan.nAcc = br.account_count;
+    plan.startAge = br.record_start_age;
+    plan.runs = std::clamp(options.runs, 1, kMaxAnalysisRuns);
+    // Historical sequences: each account's class, and the start years whose returns cover every growth
+    // year of the plan (all rows but the closing one).
+    plan.historical = options.mode == AnalysisMode::Historical;
+    if (!plan.historical)
+        return plan;
+    const ReturnsTable* t = options.returns;
+    const int years = plan.rows - 1;
+    const int tableYears = t ? static_cast<int>(t->years.size()) : 0;
+    if (!t || tableYears < years) {
+        prompt.message(strFormat("The plan runs %d years; the returns table covers only %d.", years, tableYears),
+                       "ANALYSIS ERROR", Icon::Error);
+        return std::nullopt;
+    }
+    plan.runs = tableYears - years + 1;
+    for (int i = 0; i < plan.nAcc; ++i) {
+        const Account& a = plan.sorted.accounts.records[static_cast<std::size_t>(i)];
+        ClassChoice c;
+        if (auto it = options.account_class.find(a.account_id); it != options.account_class.end())
+            c = it->second;
+        else if (auto g = options.group_class.find(a.group); g != options.group_class.end())
+            c = g->second;
+        plan.account_classes.push_back(c);
+        if (c.cls != AssetClass::Fixed)
+            plan.classes.emplace_back(a.account_id, c);
+    }
+    return plan;
+}
+
+// The options of one worker's runs; `startIndex` (the run's start year as an index into the returns
+// table) is read by the rate hooks as each run goes.
+RunOptions runOptionsFor(const AnalysisOptions& options, const Plan& plan, const int& startIndex, Prompt& quiet) {
+    RunOptions o;
+    o.numbers_only = true;
+    o.prompt = &quiet;
+    // The baseline run checked this plan; every run starts from an unchanged copy of it.
+    o.input_checked = true;
+    o.today = options.today;
+    o.random_mode = options.mode == AnalysisMode::RandomAccounts ? RandomMode::PerAccount
+                    : options.mode == AnalysisMode::RandomGroups ? RandomMode::PerGroup
+                                                                 : RandomMode::None;
+    if (!plan.historical)
+        return o;
+    const ReturnsTable& t = *options.returns;
+    const float startAge = plan.startAge;
+    o.account_rate = [&t, &plan, &startIndex, startAge](int id, int age) {
+        if (static_cast<float>(age) < startAge)
+            return std::numeric_limits<float>::quiet_NaN();
+        for (const auto& [aid, c] : plan.classes)
+            if (aid == id)
+                return t.rateOf(c, static_cast<std::size_t>(startIndex + age - static_cast<int>(startAge)));
+        return std::numeric_limits<float>::quiet_NaN();
+    };
+    if (options.historical_inflation)
+        o.inflation_rate = [&t, &startIndex, startAge](int age) {
+            const std::size_t k = static_cast<std::size_t>(startIndex + age - static_cast<int>(startAge));
+            if (static_cast<float>(age) < startAge || k >= t.years.size())
+                return std::numeric_limits<float>::quiet_NaN();
+            return t.years[k].inflation;
+        };
+    return o;
+}
+
+} // namespace
+
+std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
+    const std::optional<Plan> plan = preparePlan(s, options, prompt);
+    if (!plan)
+        return std::nullopt;
+    const Scenario& sorted = plan->sorted;
+    const ProjectionResults& br = plan->baseline->results();
+    const int rows = plan->rows;
+    const int nAcc = plan->nAcc;
+    const int runs = plan->runs;
+    const bool historical = plan->historical;
 
     AnalysisResult out;
     out.mode = options.mode;
@@ -263,36 +352,10 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     }
     for (int i = 0; i < nAcc; ++i)
         out.account_names.push_back(br.account_names[static_cast<std::size_t>(i)]);
-
-    // Historical sequences: each account's class, and the start years whose returns cover every
-    // growth year of the plan (all rows but the closing one).
-    const bool historical = options.mode == AnalysisMode::Historical;
-    std::vector<std::pair<int, ClassChoice>> classes; // by account ID
-    int runs = std::clamp(options.runs, 1, kMaxAnalysisRuns);
-    const float startAge = br.record_start_age;
     if (historical) {
-        const ReturnsTable* t = options.returns;
-        const int years = rows - 1;
-        const int tableYears = t ? static_cast<int>(t->years.size()) : 0;
-        if (!t || tableYears < years) {
-            prompt.message(strFormat("The plan runs %d years; the returns table covers only %d.", years, tableYears),
-                           "ANALYSIS ERROR", Icon::Error);
-            return std::nullopt;
-        }
-        runs = tableYears - years + 1;
-        out.first_start_year = t->firstYear();
-        out.last_start_year = t->firstYear() + runs - 1;
-        for (int i = 0; i < nAcc; ++i) {
-            const Account& a = sorted.accounts.records[static_cast<std::size_t>(i)];
-            ClassChoice c;
-            if (auto it = options.account_class.find(a.account_id); it != options.account_class.end())
-                c = it->second;
-            else if (auto g = options.group_class.find(a.group); g != options.group_class.end())
-                c = g->second;
-            out.account_classes.push_back(c);
-            if (c.cls != AssetClass::Fixed)
-                classes.emplace_back(a.account_id, c);
-        }
+        out.first_start_year = options.returns->firstYear();
+        out.last_start_year = out.first_start_year + runs - 1;
+        out.account_classes = plan->account_classes;
         out.start_years.resize(static_cast<std::size_t>(runs));
     }
     out.runs = runs;
@@ -317,35 +380,9 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
         Scenario sc;
         std::vector<TakeNote> notes;
         RecordingPrompt quiet;
-        RunOptions o;
-        o.numbers_only = true;
-        o.prompt = &quiet;
-        // The baseline run above checked this plan; every run starts from an unchanged copy of it.
-        o.input_checked = true;
-        o.today = options.today;
-        o.random_mode = options.mode == AnalysisMode::RandomAccounts ? RandomMode::PerAccount
-                        : options.mode == AnalysisMode::RandomGroups ? RandomMode::PerGroup
-                                                                     : RandomMode::None;
+        int startIndex = 0;
+        RunOptions o = runOptionsFor(options, *plan, startIndex, quiet);
         o.on_take = [&notes](const TakeNote& n) { notes.push_back(n); };
-        int startIndex = 0; // the run's start year, as an index into the returns table
-        if (historical) {
-            const ReturnsTable& t = *options.returns;
-            o.account_rate = [&](int id, int age) {
-                if (static_cast<float>(age) < startAge)
-                    return std::numeric_limits<float>::quiet_NaN();
-                for (const auto& [aid, c] : classes)
-                    if (aid == id)
-                        return t.rateOf(c, static_cast<std::size_t>(startIndex + age - static_cast<int>(startAge)));
-                return std::numeric_limits<float>::quiet_NaN();
-            };
-            if (options.historical_inflation)
-                o.inflation_rate = [&](int age) {
-                    const std::size_t k = static_cast<std::size_t>(startIndex + age - static_cast<int>(startAge));
-                    if (static_cast<float>(age) < startAge || k >= t.years.size())
-                        return std::numeric_limits<float>::quiet_NaN();
-                    return t.years[k].inflation;
-                };
-        }
         for (;;) {
             if (cancelled())
                 return;

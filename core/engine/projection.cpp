@@ -688,6 +688,8 @@ void ProjectionRun::growAccounts() {
                     random = false;
                 }
             }
+            if (opt_.on_rate)
+                opt_.on_rate(age, i, rate);
             if (isSavingsKind(a.kind)) {
                 // Savings earn interest on a positive balance.
                 if (a.balance <= 0.0f)

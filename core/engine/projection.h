@@ -87,6 +87,9 @@ struct RunOptions {
     // distributions, the year's taxes and penalties, an overdraft of the last resort). Failure
     // attribution reads it.
     std::function<void(const TakeNote&)> on_take;
+    // Told, in each recorded age's growth step, the rate in percent each account (by position) grows by:
+    // its own, a random draw, its group's draw or a given rate. The analysis' export of drawn rates reads it.
+    std::function<void(float age, int accountPosition, float rate)> on_rate;
     // A graph age range is in force: the flow columns of the result rows are left as they were.
     bool graph_range_in_force = false;
     int graph_kind = 0;
