@@ -1,5 +1,5 @@
 // ovalune-cli analyze: many runs of a plan (random rates or historical sequences) and what they say
-// together. Writes nothing but the --csv file, and that only when the analysis ran.
+// together. Writes nothing but the --csv and --rates-csv files, and those only when the analysis ran.
 
 #include "cli/cli.h"
 
@@ -20,7 +20,7 @@ void engineRunClock(RunOptions& o);
 namespace {
 
 const char* kUsage = "analyze SCENARIO [--runs N] [--seed S] [--threads T] [--random accounts|groups|historical] "
-                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT]";
+                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT]";
 
 // The program's own folder, where an installed or copied returns file is looked for first.
 std::filesystem::path programDir() {
@@ -168,6 +168,8 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
         return usageError("--class and --historical-inflation go with --random historical");
     std::string csv;
     const bool wantCsv = a.option("--csv", csv);
+    std::string ratesCsv;
+    const bool wantRates = a.option("--rates-csv", ratesCsv);
     for (const std::string& arg : a.rest())
         if (arg.starts_with("--"))
             return usageError("unknown option " + arg);
@@ -221,6 +223,21 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
         const std::filesystem::path out = csv;
         if (!writeFileAtomically(out, std::vector<uint8_t>(text.begin(), text.end()))) {
             ctx.prompt.message("Cannot open " + out.string(), "FILE ERROR", Icon::Error);
+            return kExitFailure;
+        }
+    }
+    if (wantRates) {
+        // Every run made again, its rates streamed into a file that appears only when complete.
+        const std::filesystem::path out = ratesCsv;
+        AtomicFile file;
+        if (!file.open(out)) {
+            ctx.prompt.message("Cannot open " + out.string(), "FILE ERROR", Icon::Error);
+            return kExitFailure;
+        }
+        if (!writeDrawnRates(s, opt, [&](std::string_view piece) { file.write(piece); }, ctx.prompt))
+            return kExitFailure;
+        if (!file.commit()) {
+            ctx.prompt.message("Cannot write " + out.string(), "FILE ERROR", Icon::Error);
             return kExitFailure;
         }
     }

@@ -332,6 +332,80 @@ RunOptions runOptionsFor(const AnalysisOptions& options, const Plan& plan, const
 
 } // namespace
 
+namespace {
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos)
+        return text;
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"')
+            q.push_back('"');
+        q.push_back(c);
+    }
+    return q + "\"";
+}
+} // namespace
+
+bool writeDrawnRates(const Scenario& s, const AnalysisOptions& options, const std::function<void(std::string_view)>& write,
+                     Prompt& prompt) {
+    const std::optional<Plan> plan = preparePlan(s, options, prompt);
+    if (!plan)
+        return false;
+    const ProjectionResults& br = plan->baseline->results();
+    std::string text = plan->historical ? "start_year,age" : "run,age";
+    for (int i = 0; i < plan->nAcc; ++i)
+        text += "," + csvField(br.account_names[static_cast<std::size_t>(i)]);
+    text += "\n";
+    write(text);
+
+    ProjectionRun run;
+    Scenario sc;
+    RecordingPrompt quiet;
+    int startIndex = 0;
+    RunOptions o = runOptionsFor(options, *plan, startIndex, quiet);
+    // One line per growth step: the age, then each account's rate as the step tells it.
+    std::vector<float> rates(static_cast<std::size_t>(plan->nAcc));
+    float lineAge = -1;
+    std::string label;
+    const auto flush = [&] {
+        if (lineAge < 0)
+            return;
+        text = label;
+        text.push_back(',');
+        appendFixed(text, static_cast<double>(lineAge), 1);
+        for (float r : rates) {
+            text.push_back(',');
+            appendFixed(text, static_cast<double>(r), 2);
+        }
+        text.push_back('\n');
+        write(text);
+        lineAge = -1;
+    };
+    o.on_rate = [&](float age, int position, float rate) {
+        if (age != lineAge) {
+            flush();
+            lineAge = age;
+            std::fill(rates.begin(), rates.end(), 0.0f);
+        }
+        if (position >= 0 && position < plan->nAcc)
+            rates[static_cast<std::size_t>(position)] = rate;
+    };
+    for (int i = 0; i < plan->runs; ++i) {
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed))
+            return false;
+        sc = s;
+        quiet.calls.clear();
+        startIndex = i;
+        label = std::to_string(plan->historical ? options.returns->firstYear() + i : i + 1);
+        run.reseed(runSeed(options.seed, static_cast<uint64_t>(i)));
+        run.runProjection(sc, o);
+        flush();
+        if (options.progress)
+            options.progress(i + 1, plan->runs);
+    }
+    return true;
+}
+
 std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
     const std::optional<Plan> plan = preparePlan(s, options, prompt);
     if (!plan)

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovalune {
@@ -144,6 +145,16 @@ struct AnalysisResult {
 // The net-worth percentiles by age as comma-separated text: "age,p5,p25,p50,p75,p95", then one row per
 // recorded age (the age with one decimal, amounts with two).
 std::string percentilesCsv(const AnalysisResult& r);
+
+// The rates each run of the analysis `options` describes grows every account by, as comma-separated text
+// given to `write` in pieces: "run,age,NAME,..." (for historical sequences "start_year,age,NAME,...", the
+// account names in the runs' order, quoted when they hold a comma or a quote), then one line per run and
+// recorded age, rates in percent with two decimals. The runs are made again, one after another, exactly
+// as runAnalysis makes them (run i seeded from the seed and i), so nothing is held but one run.
+// Returns false, having said why through `prompt`, when the plan cannot be run, and false without a
+// word when `cancel` was set.
+bool writeDrawnRates(const Scenario& s, const AnalysisOptions& options, const std::function<void(std::string_view)>& write,
+                     Prompt& prompt);
 
 // Runs the analysis of `s` (which is not changed). The plan is first projected once as it stands: a
 // scenario the projection refuses is reported through `prompt` and nothing is returned, and so is a run

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,7 +39,8 @@ std::string readFile(const fs::path& p) {
 
 TEST(CliAnalyze, PrintsTheSuccessRateAndBandsTheSameOnAnyNumberOfThreads) {
     Dir d;
-    const CliResult one = runCli("analyze EXAMPLE4.RET --runs 300 --seed 9 --threads 1 --csv bands.csv", d.path);
+    const CliResult one =
+        runCli("analyze EXAMPLE4.RET --runs 300 --seed 9 --threads 1 --csv bands.csv --rates-csv rates.csv", d.path);
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_NE(one.out.find("Random account rates: 300 runs, seed 9, 1 thread(s)"), std::string::npos) << one.out;
     EXPECT_NE(one.out.find("A run succeeds when its liquid accounts are never depleted and its net worth stays at "
@@ -48,6 +51,12 @@ TEST(CliAnalyze, PrintsTheSuccessRateAndBandsTheSameOnAnyNumberOfThreads) {
     const std::string csv = readFile(d.path / "bands.csv");
     EXPECT_EQ(csv.rfind("age,p5,p25,p50,p75,p95\n45.0,455000.00,455000.00,455000.00,455000.00,455000.00\n", 0), 0u)
         << csv;
+    // Each run's rates: a line per run and growth year (every row of the bands but the closing one).
+    const std::string rates = readFile(d.path / "rates.csv");
+    EXPECT_EQ(rates.rfind("run,age,Gold Coins,", 0), 0u);
+    const auto lines = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+    EXPECT_EQ(lines(rates), 1 + 300 * (lines(csv) - 2));
+    EXPECT_NE(rates.find("\n300,45.0,"), std::string::npos);
     const CliResult two = runCli("analyze EXAMPLE4.RET --runs 300 --seed 9 --threads 2", d.path);
     ASSERT_EQ(two.exitCode, 0);
     auto body = [](const std::string& out) { return out.substr(out.find("Success rate")); };

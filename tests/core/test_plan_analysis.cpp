@@ -14,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <random>
 
 using namespace ovalune;
@@ -332,6 +334,64 @@ TEST(PlanAnalysis, ARefusedScenarioIsReportedOnce) {
     EXPECT_FALSE(runAnalysis(s, o, prompt));
     ASSERT_EQ(prompt.calls.size(), 1u);
     EXPECT_EQ(prompt.calls[0].caption, "START AGE ERROR");
+}
+
+TEST(DrawnRates, TheExportHoldsTheRatesEachRunGrewBy) {
+    // Three per-account random runs. Fed back as given rates into a run with no randomness, each run's
+    // exported rates must give that run's net worth at every age exactly.
+    const Scenario s = riskyPlan();
+    AnalysisOptions o;
+    o.runs = 3;
+    o.seed = 5;
+    RecordingPrompt prompt;
+    std::string text;
+    ASSERT_TRUE(writeDrawnRates(s, o, [&](std::string_view piece) { text += piece; }, prompt));
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "run,age,Cash,Fund");
+    // rates[run][age] = {Cash, Fund}
+    std::map<int, std::map<int, std::pair<float, float>>> rates;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        int run = 0;
+        float age = 0, cash = 0, fund = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%f,%f,%f", &run, &age, &cash, &fund), 4) << line;
+        EXPECT_TRUE(cash >= 0 && cash <= 4 && fund >= -15 && fund <= 25) << line;
+        rates[run][static_cast<int>(age)] = {cash, fund};
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3 * 30); // the growth steps of ages 60..89
+    const std::optional<AnalysisResult> analysis = runAnalysis(s, o, prompt);
+    ASSERT_TRUE(analysis);
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        Scenario random = s, given = s;
+        ProjectionRun a, b;
+        a.reseed(runSeed(o.seed, static_cast<uint64_t>(run - 1)));
+        RunOptions ra;
+        ra.numbers_only = true;
+        ra.prompt = &prompt;
+        ra.random_mode = RandomMode::PerAccount;
+        ASSERT_EQ(a.runProjection(random, ra), 1);
+        RunOptions rb;
+        rb.numbers_only = true;
+        rb.prompt = &prompt;
+        const int cashId = s.accounts.records[0].account_id;
+        rb.account_rate = [&](int id, int age) {
+            const auto& r = rates[run][age];
+            return id == cashId ? r.first : r.second;
+        };
+        ASSERT_EQ(b.runProjection(given, rb), 1);
+        for (std::size_t row = 0; row < analysis->ages.size(); ++row)
+            EXPECT_TRUE(sameBits(a.results().year_results[row][col_net_worth],
+                                 b.results().year_results[row][col_net_worth]))
+                << row;
+    }
+    // Made again, the same text.
+    std::string again;
+    ASSERT_TRUE(writeDrawnRates(s, o, [&](std::string_view piece) { again += piece; }, prompt));
+    EXPECT_EQ(again, text);
 }
 
 // ---------------------------------------------------------------------------------------------------
