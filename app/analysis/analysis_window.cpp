@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -75,7 +76,8 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
       seed_(new QLineEdit("1", this)), threads_(new QSpinBox(this)), historicalPanel_(new QGroupBox("Historical returns", this)),
       classes_(table({"Account or group", "Class"}, this)), inflation_(new QCheckBox("Use historical inflation", this)),
       source_(new QLabel(this)), runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
-      exportButton_(new QPushButton("Export CSV...", this)), progress_(new QProgressBar(this)), status_(new QLabel(this)),
+      exportButton_(new QPushButton("Export CSV...", this)), ratesButton_(new QPushButton("Export Rates...", this)),
+      progress_(new QProgressBar(this)), status_(new QLabel(this)),
       rate_(new QLabel(this)), rateDetail_(new QLabel(this)), tabs_(new QTabWidget(this)), bands_(new CurvesView(this)),
       histogram_(new HistogramView(this)),
       attribution_(table({"Ran dry first", "Runs", "At age (runs)", "Drawn on that year by (runs)"}, this)),
@@ -180,7 +182,7 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
 
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = buttonRow({exportButton_}, {helpButton(this, help_context::PlanAnalysis), close});
+    auto* buttons = buttonRow({exportButton_, ratesButton_}, {helpButton(this, help_context::PlanAnalysis), close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(settings);
@@ -191,9 +193,12 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     runButton_->setAutoDefault(false);
     cancelButton_->setAutoDefault(false);
     exportButton_->setAutoDefault(false);
+    ratesButton_->setAutoDefault(false);
+    ratesButton_->setToolTip("The rate every account grew by in every year of every run, as a comma-delimited file.");
     connect(runButton_, &QPushButton::clicked, this, [this] { run(); });
     connect(cancelButton_, &QPushButton::clicked, this, &AnalysisWindow::cancel);
     connect(exportButton_, &QPushButton::clicked, this, &AnalysisWindow::exportCsv);
+    connect(ratesButton_, &QPushButton::clicked, this, &AnalysisWindow::exportRates);
     connect(mode_, &QComboBox::currentIndexChanged, this, &AnalysisWindow::modeChanged);
     connect(&poll_, &QTimer::timeout, this, &AnalysisWindow::poll);
     poll_.setInterval(50);
@@ -357,6 +362,10 @@ bool AnalysisWindow::run() {
     runsTotal_ = o->mode == AnalysisMode::Historical ? 0 : o->runs;
     workerResult_.reset();
     workerPrompt_.calls.clear();
+    analysedScenario_ = copy;
+    analysedOptions_ = *o;
+    analysedReturns_ = returns_;
+    analysedOptions_.returns = analysedReturns_ ? &*analysedReturns_ : nullptr;
     o->cancel = &cancel_;
     o->progress = [this](int done, int total) {
         runsTotal_ = total;
@@ -419,6 +428,7 @@ void AnalysisWindow::setRunning(bool on) {
     runs_->setEnabled(!on && mode_->currentIndex() != 2);
     cancelButton_->setEnabled(on);
     exportButton_->setEnabled(!on && result_.has_value());
+    ratesButton_->setEnabled(!on && result_.has_value());
 }
 
 QString AnalysisWindow::describe(const AnalysisResult& r) const {
@@ -445,6 +455,7 @@ void AnalysisWindow::clearFigures() {
     worstTitle_->setVisible(false);
     worstYears_->setVisible(false);
     exportButton_->setEnabled(false);
+    ratesButton_->setEnabled(false);
 }
 
 void AnalysisWindow::showResult(const AnalysisResult& r) {
@@ -505,6 +516,7 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
         worstYears_->resizeColumnsToContents();
     }
     exportButton_->setEnabled(true);
+    ratesButton_->setEnabled(true);
 }
 
 void AnalysisWindow::exportCsv() {
@@ -517,6 +529,47 @@ void AnalysisWindow::exportCsv() {
     const std::filesystem::path target = pathBytes(chosen);
     if (!writeTextAtomically(target, percentilesCsv(*result_)))
         shell_.prompt().message("Cannot open " + target.string(), "FILE ERROR", Icon::Error);
+}
+
+void AnalysisWindow::exportRates() {
+    if (!result_ || !analysedScenario_)
+        return;
+    const QString chosen = shell_.fileChooser().saveFile(
+        this, "Export Rates", {"Comma-delimited Files (*.CSV *.csv)", "All Files (*)"}, shell_.dialogDirectory());
+    if (chosen.isEmpty())
+        return;
+    const std::filesystem::path target = pathBytes(chosen);
+    AtomicFile file;
+    if (!file.open(target)) {
+        shell_.prompt().message("Cannot open " + target.string(), "FILE ERROR", Icon::Error);
+        return;
+    }
+    QProgressDialog progress("Writing the rates of every run...", "Cancel", 0, result_->runs, this);
+    progress.setWindowTitle("Export Rates");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    std::atomic<bool> stop{false};
+    AnalysisOptions o = analysedOptions_;
+    o.cancel = &stop;
+    o.progress = [&](int done, int total) {
+        // Every few runs, so the dialog stays live without slowing the runs down.
+        if (done % 32 != 0 && done != total)
+            return;
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled())
+            stop = true;
+    };
+    const bool written = writeDrawnRates(*analysedScenario_, o, [&](std::string_view piece) { file.write(piece); },
+                                         shell_.prompt());
+    progress.reset();
+    if (!written) {
+        // Cancelled or refused (and said so): the target is left as it was.
+        file.discard();
+        return;
+    }
+    if (!file.commit())
+        shell_.prompt().message("Cannot write " + target.string(), "FILE ERROR", Icon::Error);
 }
 
 } // namespace ovalune::app

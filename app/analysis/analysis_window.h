@@ -47,6 +47,9 @@ public:
     bool running() const { return worker_.joinable(); }
     // Writes the per-age percentiles through the file chooser.
     void exportCsv();
+    // Writes the rates every run of the analysis shown grew each account by, through the file chooser:
+    // the runs are made again from their seeds, with a progress dialog that can cancel.
+    void exportRates();
 
     // The settings as the window would pass them (without progress and cancel); nothing when one is
     // refused.
@@ -64,6 +67,7 @@ public:
     QPushButton* runButton() const { return runButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* exportButton() const { return exportButton_; }
+    QPushButton* ratesButton() const { return ratesButton_; }
     QProgressBar* progressBar() const { return progress_; }
     QLabel* statusLabel() const { return status_; }
     QLabel* rateLabel() const { return rate_; }
@@ -105,6 +109,7 @@ private:
     QPushButton* runButton_;
     QPushButton* cancelButton_;
     QPushButton* exportButton_;
+    QPushButton* ratesButton_;
     QProgressBar* progress_;
     QLabel* status_;
     QLabel* rate_;
@@ -118,6 +123,10 @@ private:
 
     std::optional<ReturnsTable> returns_;
     std::optional<AnalysisResult> result_;
+    // What the analysis shown was made of, for making its runs again.
+    std::optional<Scenario> analysedScenario_;
+    AnalysisOptions analysedOptions_;
+    std::optional<ReturnsTable> analysedReturns_;
     std::string analysedPath_;
     QString analysedName_;
 

@@ -205,6 +205,18 @@ private slots:
         // A cancelled chooser writes nothing and says nothing.
         w.exportButton()->click();
         QVERIFY(shell.prompt_.calls.empty());
+
+        // Each run's rates: what the core writes for the plan and settings analysed.
+        QVERIFY(w.ratesButton()->isEnabled());
+        const QString ratesOut = dir.filePath("rates.csv");
+        shell.files_.names << ratesOut;
+        w.ratesButton()->click();
+        std::string expected;
+        RecordingPrompt quiet;
+        QVERIFY(writeDrawnRates(shell.scenario(), *w.options(), [&](std::string_view p) { expected += p; }, quiet));
+        QCOMPARE(readFile(ratesOut.toStdString()), expected);
+        QVERIFY(expected.starts_with("run,age,"));
+        QVERIFY(shell.prompt_.calls.empty());
     }
 
     void compareShowsOneCurvePerFileWithTheCoresKeyFigures() {
