@@ -519,14 +519,21 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
     ratesButton_->setEnabled(true);
 }
 
+std::optional<std::filesystem::path> AnalysisWindow::chooseCsvTarget(const QString& title) {
+    const QString chosen = shell_.fileChooser().saveFile(
+        this, title, {"Comma-delimited Files (*.CSV *.csv)", "All Files (*)"}, shell_.dialogDirectory());
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return pathBytes(chosen);
+}
+
 void AnalysisWindow::exportCsv() {
     if (!result_)
         return;
-    const QString chosen = shell_.fileChooser().saveFile(
-        this, "Export Percentiles", {"Comma-delimited Files (*.CSV *.csv)", "All Files (*)"}, shell_.dialogDirectory());
-    if (chosen.isEmpty())
+    const auto chosen = chooseCsvTarget("Export Percentiles");
+    if (!chosen)
         return;
-    const std::filesystem::path target = pathBytes(chosen);
+    const std::filesystem::path& target = *chosen;
     if (!writeTextAtomically(target, percentilesCsv(*result_)))
         shell_.prompt().message("Cannot open " + target.string(), "FILE ERROR", Icon::Error);
 }
@@ -534,11 +541,10 @@ void AnalysisWindow::exportCsv() {
 void AnalysisWindow::exportRates() {
     if (!result_ || !analysedScenario_)
         return;
-    const QString chosen = shell_.fileChooser().saveFile(
-        this, "Export Rates", {"Comma-delimited Files (*.CSV *.csv)", "All Files (*)"}, shell_.dialogDirectory());
-    if (chosen.isEmpty())
+    const auto chosen = chooseCsvTarget("Export Rates");
+    if (!chosen)
         return;
-    const std::filesystem::path target = pathBytes(chosen);
+    const std::filesystem::path& target = *chosen;
     AtomicFile file;
     if (!file.open(target)) {
         shell_.prompt().message("Cannot open " + target.string(), "FILE ERROR", Icon::Error);

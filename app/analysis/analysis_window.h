@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -50,6 +51,8 @@ public:
     // Writes the rates every run of the analysis shown grew each account by, through the file chooser:
     // the runs are made again from their seeds, with a progress dialog that can cancel.
     void exportRates();
+    // The file a CSV export goes to, or nothing when the person cancels the dialog.
+    std::optional<std::filesystem::path> chooseCsvTarget(const QString& title);
 
     // The settings as the window would pass them (without progress and cancel); nothing when one is
     // refused.
