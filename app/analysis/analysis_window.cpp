@@ -4,6 +4,7 @@
 #include "app/analysis/analysis_log.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
 #include "app/shell/shell.h"
@@ -25,7 +26,10 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -59,6 +63,19 @@ QTableWidget* table(const QStringList& headings, QWidget* parent) {
     t->setWordWrap(false);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
+}
+
+// `content` in a frameless area that scrolls up and down when there is less height than it needs (on
+// a small screen), and fills the area when there is more.
+QScrollArea* scrolling(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    // Never narrower than the content: it does not scroll sideways.
+    area->setMinimumWidth(content->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+    return area;
 }
 
 void setRow(QTableWidget* t, int row, const QStringList& cells) {
@@ -100,25 +117,30 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     threads_->setRange(1, 256);
     threads_->setValue(std::max(1, QThread::idealThreadCount()));
 
-    auto* settings = new QHBoxLayout;
-    auto add = [&](const QString& label, QWidget* w) {
+    // Three rows, so that every setting and both buttons are in reach on a screen 640 pixels wide: the
+    // mode beside Run, the numbers, then the progress.
+    auto* modeRow = new QHBoxLayout;
+    auto* numbersRow = new QHBoxLayout;
+    auto* progressRow = new QHBoxLayout;
+    auto add = [&](QHBoxLayout* row, const QString& label, QWidget* w) {
         auto* l = new QLabel(label, this);
         l->setBuddy(w);
-        settings->addWidget(l);
-        settings->addWidget(w);
-        settings->addSpacing(8);
+        row->addWidget(l);
+        row->addWidget(w);
+        row->addSpacing(8);
     };
-    add("&Mode:", mode_);
-    add("R&uns:", runs_);
-    add("&Seed:", seed_);
-    add("&Threads:", threads_);
-    settings->addStretch(1);
-    settings->addWidget(runButton_);
-    settings->addWidget(cancelButton_);
-
-    auto* progressRow = new QHBoxLayout;
+    add(modeRow, "&Mode:", mode_);
+    modeRow->addStretch(1);
+    modeRow->addWidget(runButton_);
+    modeRow->addWidget(cancelButton_);
+    add(numbersRow, "R&uns:", runs_);
+    add(numbersRow, "&Seed:", seed_);
+    add(numbersRow, "&Threads:", threads_);
+    numbersRow->addStretch(1);
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    // A long file name in the status wraps rather than widening the window.
+    status_->setWordWrap(true);
     progressRow->addWidget(progress_, 1);
     progressRow->addWidget(status_, 2);
 
@@ -129,16 +151,25 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     classes_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     source_->setWordWrap(true);
     source_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* hist = new QVBoxLayout(historicalPanel_);
+    auto* histContent = new QWidget(historicalPanel_);
+    auto* hist = new QVBoxLayout(histContent);
+    hist->setContentsMargins(0, 0, 0, 0);
     auto* classNote = new QLabel("An account set to \"group\" earns its group's class; \"fixed\" keeps its own "
                                  "rate; \"mix:P\" is P% stocks, the rest bonds.",
-                                 historicalPanel_);
+                                 histContent);
     classNote->setWordWrap(true);
+    classes_->setParent(histContent);
+    inflation_->setParent(histContent);
+    source_->setParent(histContent);
+    // The header and three rows at the least.
+    classes_->setMinimumHeight(4 * classes_->verticalHeader()->defaultSectionSize());
     hist->addWidget(classes_, 1);
     hist->addWidget(classNote);
     hist->addWidget(inflation_);
     hist->addWidget(source_);
-    historicalPanel_->setFixedWidth(360);
+    // On a short screen the panel scrolls rather than cut the notes and the source short.
+    (new QVBoxLayout(historicalPanel_))->addWidget(scrolling(histContent, historicalPanel_));
+    historicalPanel_->setMinimumWidth(220);
 
     // The figures.
     QFont big = rate_->font();
@@ -152,7 +183,6 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     auto* rateText = new QVBoxLayout;
     rateText->addWidget(new QLabel("<b>Success rate</b>", this));
     rateText->addWidget(rateDetail_);
-    rateText->addWidget(definition);
     rateText->addStretch(1);
     auto* rateRow = new QHBoxLayout;
     rateRow->addWidget(rate_);
@@ -173,21 +203,37 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     tabs_->addTab(histogram_, "Age money ran out");
     tabs_->addTab(failures, "Where it ran out");
 
-    auto* figures = new QVBoxLayout;
+    // The charts draw legibly smaller than their usual least size, which would not leave room for the
+    // historical settings on a small screen.
+    bands_->setMinimumSize(280, 150);
+    histogram_->setMinimumSize(280, 150);
+    auto* figuresPanel = new QWidget(this);
+    auto* figures = new QVBoxLayout(figuresPanel);
+    figures->setContentsMargins(0, 0, 0, 0);
     figures->addLayout(rateRow);
-    figures->addWidget(tabs_, 1);
-    auto* body = new QHBoxLayout;
+    // Under the figure rather than beside it, where a narrow window would make it a tall column.
+    figures->addWidget(definition);
+    // On a short screen the charts and tables scroll rather than shrink past legibility; the figure and
+    // its definition above them stay in view.
+    figures->addWidget(scrolling(tabs_, figuresPanel), 1);
+    // The historical settings start 360 pixels wide and take a third of any change of the window's width;
+    // the user may move the divide.
+    auto* body = new QSplitter(Qt::Horizontal, this);
     body->addWidget(historicalPanel_);
-    body->addLayout(figures, 1);
+    body->addWidget(figuresPanel);
+    body->setStretchFactor(0, 1);
+    body->setStretchFactor(1, 2);
+    body->setChildrenCollapsible(false);
 
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = buttonRow({exportButton_, ratesButton_}, {helpButton(this, help_context::PlanAnalysis), close});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(settings);
+    layout->addLayout(modeRow);
+    layout->addLayout(numbersRow);
     layout->addLayout(progressRow);
-    layout->addLayout(body, 1);
+    layout->addWidget(body, 1);
     layout->addLayout(buttons);
 
     runButton_->setAutoDefault(false);
@@ -208,6 +254,8 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     setRunning(false);
     clearFigures();
     resize(1000, 700);
+    body->setSizes({360, 640});
+    keepOnScreen(this);
 }
 
 AnalysisWindow::~AnalysisWindow() { stopWorker(); }

@@ -4,6 +4,7 @@
 #include "app/analysis/analysis_log.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
 #include "app/shell/shell.h"
@@ -49,7 +50,8 @@ const QStringList kRowTitles{"Start age",
 
 CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* parent)
     : QDialog(parent), shell_(shell), log_(log), chart_(new CurvesView(this)), table_(new QTableWidget(this)),
-      add_(plainButton("&Add Scenario...", this)), remove_(plainButton("&Remove", this)) {
+      split_(new QSplitter(Qt::Vertical, this)), add_(plainButton("&Add Scenario...", this)),
+      remove_(plainButton("&Remove", this)) {
     setWindowTitle("Compare Scenarios");
     setObjectName("CompareScenariosWindow");
 
@@ -58,22 +60,18 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // Every key figure in view at once: the table is as tall as its rows, the chart takes the rest.
-    // (the style's least section height may be more than the text needs).
+    // Rows as tall as their text, unless the style's least section height is more.
     table_->verticalHeader()->setDefaultSectionSize(
         std::max(table_->fontMetrics().height() + 6, table_->verticalHeader()->minimumSectionSize()));
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + 8 +
-                           static_cast<int>(kRowTitles.size()) * table_->verticalHeader()->defaultSectionSize() +
-                           2 * table_->frameWidth() + table_->verticalHeader()->defaultSectionSize() / 2);
 
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(chart_);
-    split->addWidget(table_);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 0);
-    split->setChildrenCollapsible(false);
+    // The chart draws legibly below its usual least size, which would not fit a small screen.
+    chart_->setMinimumSize(280, 150);
+    split_->addWidget(chart_);
+    split_->addWidget(table_);
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 0);
+    split_->setChildrenCollapsible(false);
 
     auto* note = new QLabel("The first withdrawal-only age is the first age whose deposits are 0 and whose "
                             "withdrawals are above 0. Success rates are those of analyses run on the same file "
@@ -87,7 +85,7 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     connect(remove_, &QPushButton::clicked, this, &CompareWindow::removeSelected);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     layout->addWidget(note);
     layout->addLayout(buttonRow({add_, remove_}, {helpButton(this, help_context::CompareScenarios), close}));
 
@@ -97,6 +95,8 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
                                       : shownText(std::filesystem::path(path).filename().string());
     addProjected(std::move(current), name, path);
     resize(900, 720);
+    split_->setSizes({720, table_->maximumHeight()});
+    keepOnScreen(this);
 }
 
 bool CompareWindow::addScenario() {
@@ -221,9 +221,15 @@ void CompareWindow::fill() {
             table_->setItem(row, static_cast<int>(k), item);
         }
     }
-    // The rows as the style really lays them out, every one in view.
-    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + table_->verticalHeader()->length() +
-                           2 * table_->frameWidth() + 2);
+    // Every key figure in view at once: the table is as tall as the rows the style really lays out, and
+    // the chart takes the rest. On a screen too small for that, the table keeps four rows and scrolls.
+    const int chrome = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth() + 2;
+    const int whole = chrome + table_->verticalHeader()->length();
+    table_->setMinimumHeight(std::min(whole, chrome + 4 * table_->verticalHeader()->defaultSectionSize()));
+    table_->setMaximumHeight(whole);
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() == 2 && sizes[1] < whole)
+        split_->setSizes({std::max(0, sizes[0] + sizes[1] - whole), whole});
 }
 
 } // namespace ovalune::app

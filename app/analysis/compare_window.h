@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 
 namespace ovalune::app {
@@ -56,6 +57,7 @@ private:
     std::vector<Entry> entries_;
     CurvesView* chart_;
     QTableWidget* table_;
+    QSplitter* split_;
     QPushButton* add_;
     QPushButton* remove_;
 };

@@ -7,6 +7,7 @@
 
 #include "app/editors/event_editors.h"
 #include "app/qt/dialog_kit.h"
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
 #include "app/shell/help_window.h"
@@ -442,6 +443,7 @@ RefinanceScheduleWindow::RefinanceScheduleWindow(Shell& shell, const RefinanceRe
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
     resize(1000, 500);
+    keepOnScreen(this);
 }
 
 GraphWindow* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from) {

@@ -3,6 +3,7 @@
 #include "app/graphs/chart_widget.h"
 #include "app/graphs/graph_pane.h"
 #include "app/qt/file_chooser.h"
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
 #include "app/shell/shell_rules.h"
@@ -58,6 +59,7 @@ GraphWindow::GraphWindow(Shell& shell, QWidget* parent) : QMainWindow(parent), s
     file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
     connect(kinds_, &QComboBox::currentIndexChanged, this, &GraphWindow::kindChosen);
     resize(900, 620);
+    keepOnScreen(this);
 }
 
 bool GraphWindow::openFile(const std::filesystem::path& file) {
@@ -173,6 +175,7 @@ CompareGraphsWindow::CompareGraphsWindow(Shell& shell, QWidget* parent) : QMainW
     connect(series_, &QComboBox::currentIndexChanged, this, &CompareGraphsWindow::chooseSeries);
     refresh();
     resize(1000, 620);
+    keepOnScreen(this);
 }
 
 bool CompareGraphsWindow::addFile(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #include "app/printing/reports_window.h"
 
 #include "app/printing/print_commands.h"
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
 #include "core/output/report.h"
@@ -131,6 +132,7 @@ ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
 
     fill();
     resize(900, 560);
+    keepOnScreen(this);
 }
 
 void ReportsWindow::fill() {

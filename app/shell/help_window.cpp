@@ -1,3 +1,4 @@
+#include "app/qt/on_screen.h"
 #include "app/shell/help_window.h"
 
 #include "app/qt/file_chooser.h"
@@ -168,6 +169,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
     });
 
     resize(1000, 680);
+    keepOnScreen(this);
 }
 
 void HelpWindow::fillTopicList() {

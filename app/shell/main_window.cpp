@@ -14,6 +14,7 @@
 #include "app/editors/groups_dialog.h"
 #include "app/graphs/graph_commands.h"
 #include "app/graphs/graph_pane.h"
+#include "app/qt/on_screen.h"
 #include "app/printing/print_commands.h"
 #include "app/analysis/analysis_commands.h"
 #include "app/qt/qt_prompt.h"
@@ -340,7 +341,7 @@ void MainWindow::startUp() {
     }
     move(left, top);
     resize(width, height);
-    keepOnScreen();
+    fitOnScreen(this);
     toolbarVisible_ = true;
     welcomeDone_ = prefs_.hide_welcome != 0;
 
@@ -551,30 +552,12 @@ void MainWindow::selectTab(int t) {
     if (const QScreen* screen = this->screen())
         need = need.boundedTo(screen->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
     setMinimumSize(need);
-    keepOnScreen();
-}
-
-void MainWindow::keepOnScreen() {
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    // However it was placed before or scaled, the window stays wholly on its screen: a figure or button
-    // past the screen's edge can be neither read nor reached. The frame is known once the window shows.
-    const QRect avail = screen->availableGeometry();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize fits = (avail.size() - frame).boundedTo(size());
-    if (fits != size())
-        resize(fits);
-    const QSize outer = size() + frame;
-    const int left = std::clamp(x(), avail.left(), avail.left() + avail.width() - outer.width());
-    const int top = std::clamp(y(), avail.top(), avail.top() + avail.height() - outer.height());
-    if (left != x() || top != y())
-        move(left, top);
+    fitOnScreen(this);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    keepOnScreen();
+    fitOnScreen(this);
 }
 
 bool MainWindow::guardFor(const QWidget* asking) {

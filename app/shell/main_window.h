@@ -107,7 +107,6 @@ protected:
 
 private:
     // Moves and shrinks the window, frame included, onto the available area of its screen.
-    void keepOnScreen();
     void registerCommands();
     void buildMenus();
     void buildToolbar();

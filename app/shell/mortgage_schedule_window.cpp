@@ -1,3 +1,4 @@
+#include "app/qt/on_screen.h"
 #include "app/shell/mortgage_schedule_window.h"
 
 #include "app/printing/print_commands.h"
@@ -147,6 +148,7 @@ void MortgageScheduleWindow::build() {
     connect(pdf_, &QPushButton::clicked, this, &MortgageScheduleWindow::saveAsPdf);
     setMinimumWidth(640);
     resize(1000, 500);
+    keepOnScreen(this);
 }
 
 void MortgageScheduleWindow::setPrintHook(std::function<void(int)> hook) {

@@ -14,10 +14,13 @@
 #include "core/text/format.h"
 #include "test_shell.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -60,6 +63,75 @@ bool waitForEnd(AnalysisWindow& w, int ms) {
 QString cell(QTableWidget* t, int row, int column) {
     const QTableWidgetItem* item = t->item(row, column);
     return item ? item->text() : QString();
+}
+
+// Opens both windows over EXAMPLE4 and checks each against a 640x480 screen less a window frame and a
+// task bar.
+void checkFitsSmallScreen(const QString& where) {
+    TestShell shell;
+    openExample(shell, 4);
+    shell.scenario_.scenarioPath = example(4).string();
+    QWidget main;
+    registerAnalysisCommands(shell.commands_, shell, &main);
+    shell.files_.names << QString::fromStdString(example(2).string());
+    shell.commands_.run(cmd::CompareScenarios);
+    shell.commands_.run(cmd::PlanAnalysis);
+    auto* analysis = main.findChild<AnalysisWindow*>();
+    auto* compare = main.findChild<CompareWindow*>();
+    QVERIFY(analysis && compare);
+    const QSize small(620, 440);
+    auto fits = [&](QWidget* w, const QString& what) {
+        QApplication::processEvents();
+        const QRect avail = w->screen()->availableGeometry();
+        QVERIFY2(avail.contains(w->frameGeometry()),
+                 qPrintable(QString("%1 at %2,%3 %4x%5 on %6x%7").arg(what).arg(w->x()).arg(w->y())
+                                .arg(w->width()).arg(w->height()).arg(avail.width()).arg(avail.height())));
+        const QSize before = w->size();
+        w->resize(small);
+        QApplication::processEvents();
+        QVERIFY2(w->width() <= small.width() && w->height() <= small.height(),
+                 qPrintable(QString("%1 keeps %2x%3").arg(what).arg(w->width()).arg(w->height())));
+        // Every field, button and text shown is whole: inside the window, or inside a part that scrolls,
+        // and never squeezed below what it needs.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) ||
+                                 qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QLineEdit*>(c) ||
+                                 qobject_cast<CurvesView*>(c) || qobject_cast<HistogramView*>(c);
+            auto* label = qobject_cast<QLabel*>(c);
+            auto* button = qobject_cast<QAbstractButton*>(c);
+            if (!c->isVisibleTo(w) || !(control || label) || (button && button->text().isEmpty()))
+                continue;
+            if (qobject_cast<QAbstractSpinBox*>(c->parentWidget()) || qobject_cast<QComboBox*>(c->parentWidget()))
+                continue; // a part of a field
+            bool scrolls = false;
+            for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+                scrolls = scrolls || qobject_cast<QAbstractScrollArea*>(p);
+            const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+            // What the layout must give it: its set least size, else the least it says it needs.
+            const QSize need = label && label->wordWrap() ? QSize(0, label->heightForWidth(c->width()))
+                               : c->minimumSize().isEmpty() ? c->minimumSizeHint()
+                                                            : c->minimumSize();
+            QVERIFY2((scrolls || w->rect().contains(r)) && c->width() >= need.width() && c->height() >= need.height(),
+                     qPrintable(QString("%1: %2 \"%3\" at %4,%5 %6x%7 needs %8x%9").arg(what, c->metaObject()->className())
+                                    .arg(label ? label->text().left(30) : QString()).arg(r.x()).arg(r.y())
+                                    .arg(r.width()).arg(r.height()).arg(need.width()).arg(need.height())));
+        }
+        for (QScrollArea* area : w->findChildren<QScrollArea*>()) {
+            if (area->isVisibleTo(w) && area->widget())
+                QVERIFY2(area->widget()->width() <= area->viewport()->width(),
+                         qPrintable(QString("%1: a scrolling part is cut at the side").arg(what)));
+        }
+        w->resize(before);
+    };
+    for (int mode = 0; mode < analysis->modeBox()->count(); ++mode) {
+        analysis->modeBox()->setCurrentIndex(mode);
+        fits(analysis, QString("the analysis window in mode %1 %2").arg(mode).arg(where));
+    }
+    // The figures of a run hold the longest texts.
+    QVERIFY(analysis->run());
+    QVERIFY(waitForEnd(*analysis, 60000));
+    fits(analysis, QString("the analysis window with figures %1").arg(where));
+    fits(compare, QString("the compare window %1").arg(where));
 }
 
 } // namespace
@@ -293,6 +365,19 @@ private slots:
         QVERIFY2(compare->figuresTable()->item(11, 0)->toolTip().startsWith(rate + " (random account rates, 100 runs"),
                  qPrintable(compare->figuresTable()->item(11, 0)->toolTip()));
         QCOMPARE(cell(compare->figuresTable(), 11, 1), QString("no analysis run"));
+    }
+
+    // A person on a small screen can still reach every setting, button and text: on a 640x480 screen
+    // each window opens wholly on it and nothing in it is cut, at the usual font and at a large one.
+    void theWindowsFitASmallScreen() {
+        const QFont usual = QApplication::font();
+        for (const int points : {usual.pointSize(), 12}) {
+            QFont font = usual;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+            checkFitsSmallScreen(QString("at %1 points").arg(points));
+        }
+        QApplication::setFont(usual);
     }
 
     void theWindowsHaveHelpPages() {
