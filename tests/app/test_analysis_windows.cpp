@@ -1,6 +1,7 @@
 // The plan analysis and compare windows over example scenarios: the figures shown are the core's for
 // the same settings, Cancel leaves nothing shown as complete, the comparison opened by its command
-// shows one curve per file with the core's key figures, and the percentiles export.
+// shows one curve per file with the core's key figures, the percentiles export, and both windows fit a
+// 640x480 screen.
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_commands.h"
 #include "app/analysis/analysis_log.h"
@@ -65,14 +66,23 @@ QString cell(QTableWidget* t, int row, int column) {
     return item ? item->text() : QString();
 }
 
+// Example `n` opened from its file, with the analysis commands registered over a main window.
+struct WithCommands {
+    explicit WithCommands(int n) {
+        openExample(shell, n);
+        shell.scenario_.scenarioPath = example(n).string();
+        registerAnalysisCommands(shell.commands_, shell, &main);
+    }
+    TestShell shell;
+    QWidget main;
+};
+
 // Opens both windows over EXAMPLE4 and checks each against a 640x480 screen less a window frame and a
 // task bar.
 void checkFitsSmallScreen(const QString& where) {
-    TestShell shell;
-    openExample(shell, 4);
-    shell.scenario_.scenarioPath = example(4).string();
-    QWidget main;
-    registerAnalysisCommands(shell.commands_, shell, &main);
+    WithCommands opened(4);
+    TestShell& shell = opened.shell;
+    QWidget& main = opened.main;
     shell.files_.names << QString::fromStdString(example(2).string());
     shell.commands_.run(cmd::CompareScenarios);
     shell.commands_.run(cmd::PlanAnalysis);
@@ -292,11 +302,9 @@ private slots:
     }
 
     void compareShowsOneCurvePerFileWithTheCoresKeyFigures() {
-        TestShell shell;
-        openExample(shell, 1);
-        shell.scenario_.scenarioPath = example(1).string();
-        QWidget main;
-        registerAnalysisCommands(shell.commands_, shell, &main);
+        WithCommands opened(1);
+        TestShell& shell = opened.shell;
+        QWidget& main = opened.main;
         shell.files_.names << QString::fromStdString(example(3).string());
         shell.commands_.run(cmd::CompareScenarios);
         auto* w = main.findChild<CompareWindow*>();
@@ -345,11 +353,9 @@ private slots:
     }
 
     void successRateOfAnAnalysisOfTheSameFileIsShown() {
-        TestShell shell;
-        openExample(shell, 4);
-        shell.scenario_.scenarioPath = example(4).string();
-        QWidget main;
-        registerAnalysisCommands(shell.commands_, shell, &main);
+        WithCommands opened(4);
+        TestShell& shell = opened.shell;
+        QWidget& main = opened.main;
         shell.files_.names << QString::fromStdString(example(2).string());
         shell.commands_.run(cmd::CompareScenarios);
         auto* compare = main.findChild<CompareWindow*>();
