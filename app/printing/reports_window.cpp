@@ -150,30 +150,38 @@ void ReportsWindow::fill() {
     for (int r = 0; r < list_->rowCount(); ++r) {
         const auto& cells = page.rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < static_cast<int>(cells.size()) && c < columns; ++c) {
-            auto* item = new QTableWidgetItem(latin1(cells[static_cast<std::size_t>(c)]));
+            // Figures without the blanks that pad them in the page file: right-aligned, they would only
+            // push the digits out of the column. The age keeps its text, which names the age to print.
+            const QString text = latin1(cells[static_cast<std::size_t>(c)]);
+            auto* item = new QTableWidgetItem(c == 0 ? text : text.trimmed());
             item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             list_->setItem(r, c, item);
         }
     }
+    measureColumns();
     sizeColumns();
 }
 
-void ReportsWindow::sizeColumns() {
+void ReportsWindow::measureColumns() {
     const QFontMetrics fm(list_->font());
     const QFontMetrics hm(list_->horizontalHeader()->font());
-    std::vector<int> titles, samples;
+    titleWidths_.assign(static_cast<std::size_t>(list_->columnCount()), 0);
+    cellWidths_.assign(static_cast<std::size_t>(list_->columnCount()), 0);
+    // No cell is cut: a figure of tens of millions, or an accounts in/out row's "68.0-O" (a cut label
+    // would hide whether a row is incoming or outgoing), widens its column.
     for (int c = 0; c < list_->columnCount(); ++c) {
         const QTableWidgetItem* h = list_->horizontalHeaderItem(c);
-        titles.push_back(hm.horizontalAdvance(h ? h->text() : QString()) + kCellPadding);
-        samples.push_back(fm.horizontalAdvance(c == 0 ? "99999" : "999999999.0") + kCellPadding);
-    }
-    // The first column also fits its longest label: an accounts in/out row reads "68.0-O", and a cut
-    // label would hide whether a row is incoming or outgoing.
-    if (!samples.empty())
+        titleWidths_[static_cast<std::size_t>(c)] = hm.horizontalAdvance(h ? h->text() : QString()) + kCellPadding;
+        int widest = fm.horizontalAdvance(c == 0 ? "99999" : "999999999.0");
         for (int r = 0; r < list_->rowCount(); ++r)
-            if (const QTableWidgetItem* item = list_->item(r, 0))
-                samples[0] = std::max(samples[0], fm.horizontalAdvance(item->text()) + kCellPadding);
-    const std::vector<int> widths = reportColumnWidths(titles, samples, list_->viewport()->width());
+            if (const QTableWidgetItem* item = list_->item(r, c))
+                widest = std::max(widest, fm.horizontalAdvance(item->text()));
+        cellWidths_[static_cast<std::size_t>(c)] = widest + kCellPadding;
+    }
+}
+
+void ReportsWindow::sizeColumns() {
+    const std::vector<int> widths = reportColumnWidths(titleWidths_, cellWidths_, list_->viewport()->width());
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         list_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }

@@ -42,6 +42,7 @@ protected:
 
 private:
     void fill();
+    void measureColumns();
     void sizeColumns();
     void selectRow(int row);
 
@@ -55,6 +56,9 @@ private:
     QPushButton* printSelected_;
     QString selectedText_;
     int selectedRow_ = -1;
+    // Each column's least width: its title or its widest cell, whichever is wider.
+    std::vector<int> titleWidths_;
+    std::vector<int> cellWidths_;
 };
 
 } // namespace ovalune::app

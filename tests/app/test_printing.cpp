@@ -76,6 +76,7 @@ class TestPrinting : public QObject {
 private slots:
     void columnWidthsFillOrScroll();
     void reportsWindowListsTheScreenPage();
+    void reportFiguresAreNeverCut();
     void printSelectedAgePrintsThatAgesBreakdown();
     void cancelInThePrintDialogChangesNothing();
     void cancelWhilePrintingLeavesNoFile_data();
@@ -143,6 +144,33 @@ void TestPrinting::reportsWindowListsTheScreenPage() {
     });
     f.window.dispatch(cmd::NetWorthReport);
     QVERIFY(other.acted());
+}
+
+// A net worth in the tens of millions (EXAMPLE2 ends above $32,000,000) is shown whole, not elided, in
+// every report.
+void TestPrinting::reportFiguresAreNeverCut() {
+    Fixture f("EXAMPLE2.RET");
+    for (int command : {int(cmd::NetWorthReport), int(cmd::AccountReport), int(cmd::AccountsInOutReport)}) {
+        QStringList cut;
+        int rows = 0;
+        OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
+            QTableWidget* list = w->list();
+            const QFontMetrics fm(list->font());
+            rows = list->rowCount();
+            for (int r = 0; r < list->rowCount(); ++r)
+                for (int c = 0; c < list->columnCount(); ++c) {
+                    const QString text = list->item(r, c) ? list->item(r, c)->text() : QString();
+                    if (fm.horizontalAdvance(text) + 6 > list->columnWidth(c))
+                        cut << QString("%1: \"%2\" in a column %3 px wide").arg(w->windowTitle(), text).arg(list->columnWidth(c));
+                }
+            w->accept();
+        });
+        f.window.dispatch(command);
+        QVERIFY(act.acted());
+        QVERIFY(rows > 2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 5).join('\n')));
+    }
+    QVERIFY(f.prompt.calls.empty());
 }
 
 void TestPrinting::printSelectedAgePrintsThatAgesBreakdown() {
