@@ -126,12 +126,14 @@ AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
     investForm->addRow("&Investment Rate %", inputs_[5]);
     investForm->addRow("&Tax Rate %", inputs_[6]);
     investForm->addRow("In&flation Rate %", inputs_[7]);
-    auto* worth = new QHBoxLayout;
-    worth->addWidget(results_[9]);
-    worth->addWidget(new QLabel("at the end of", this));
-    worth->addWidget(results_[10]);
-    worth->addWidget(new QLabel("years.", this));
-    investForm->addRow("would be worth", worth);
+    // "would be worth X at the end of Y years." on two rows, so the dialog fits a 1024-pixel screen at
+    // a large font beside the results.
+    investForm->addRow("would be worth", results_[9]);
+    auto* years = new QHBoxLayout;
+    years->addWidget(results_[10]);
+    years->addWidget(new QLabel("years.", this));
+    years->addStretch(1);
+    investForm->addRow("at the end of", years);
 
     auto* outcome = new QGroupBox("Results", this);
     auto* outForm = new QFormLayout(outcome);

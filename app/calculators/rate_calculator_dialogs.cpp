@@ -236,16 +236,16 @@ TradeOffDialog::TradeOffDialog(Shell& shell, CalculatorMemory& memory, QWidget* 
     connect(ok, &QPushButton::clicked, this, &TradeOffDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &TradeOffDialog::reject);
 
-    auto* right = new QVBoxLayout;
-    right->addLayout(side);
-    right->addWidget(differences);
-    right->addStretch(1);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(grid);
-    columns->addSpacing(12);
-    columns->addLayout(right);
+    // The periods and the differences under the options rather than beside them: three options side
+    // by side already take most of a 1024-pixel screen at a large font.
+    auto* below = new QHBoxLayout;
+    below->addLayout(side);
+    below->addSpacing(12);
+    below->addWidget(differences);
+    below->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addLayout(grid);
+    layout->addLayout(below);
     layout->addLayout(buttonRow({calc, graphButton}, {ok, cancel, helpButton(this, help_context::TradeOffAnalysis)}));
 
     const TradeOffOptions& o = memory_.trade_off;

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -104,7 +105,6 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     account_ = new QComboBox(this);
     account_->setMinimumContentsLength(24);
     fields_.insert(static_cast<int>(DebtField::PaymentAccount), account_);
-    right->addRow("Withdraw payments from &account:", account_);
 
     auto* accel = new QGroupBox("Accelerated payments", this);
     auto* accelForm = new QFormLayout(accel);
@@ -153,8 +153,17 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     buttons->addWidget(help);
+    // The account under both columns: with its label beside the wide list in the right column the
+    // dialog did not fit a 1024-pixel screen at a large font.
+    auto* accountLabel = new QLabel("Withdraw payments from &account:", this);
+    accountLabel->setBuddy(account_);
+    auto* accountRow = new QHBoxLayout;
+    accountRow->addWidget(accountLabel);
+    accountRow->addWidget(account_);
+    accountRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
+    layout->addLayout(accountRow);
     layout->addWidget(accel);
     layout->addLayout(analysis);
     layout->addLayout(buttons);

@@ -1,0 +1,76 @@
+// Every calculator and event editor fits the screens people have: an 800x600 screen at the usual font
+// and a 1024x768 screen at 12 points, each less a window frame and a task bar. A dialog wider than its
+// screen hides its right-hand fields and its OK, Cancel and Help buttons.
+#include "app/calculators/effective_rate_dialog.h"
+#include "app/calculators/mortgage_calculators.h"
+#include "app/calculators/rate_calculator_dialogs.h"
+#include "app/editors/budget_editor.h"
+#include "app/editors/cash_flow_editors.h"
+#include "app/editors/debt_editors.h"
+#include "app/editors/groups_dialog.h"
+#include "app/editors/settings_editors.h"
+#include "test_shell.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ovalune;
+using namespace ovalune::app;
+
+class TestDialogSizes : public QObject {
+    Q_OBJECT
+private slots:
+    void everyDialogFitsItsScreen() {
+        struct Screen {
+            int points;
+            QSize room;
+        };
+        const QFont usual = QApplication::font();
+        const Screen screens[] = {{usual.pointSize(), QSize(800, 600) - QSize(20, 60)},
+                                  {12, QSize(1024, 768) - QSize(20, 60)}};
+        using Make = std::function<QDialog*(TestShell&, CalculatorMemory&)>;
+        const std::pair<const char*, Make> dialogs[] = {
+            {"Mortgage Calculator", [](TestShell& s, CalculatorMemory& m) { return new MortgageCalculatorDialog(s, m); }},
+            {"Accelerated Mortgage",
+             [](TestShell& s, CalculatorMemory& m) { return new AcceleratedDialog(s, m, std::nullopt); }},
+            {"Refinance Mortgage", [](TestShell& s, CalculatorMemory& m) { return new RefinanceDialog(s, m, -1); }},
+            {"Inflation", [](TestShell& s, CalculatorMemory& m) { return new InflationDialog(s, m); }},
+            {"Tax/Inflation", [](TestShell& s, CalculatorMemory& m) { return new TaxInflationDialog(s, m); }},
+            {"Trade-Off", [](TestShell& s, CalculatorMemory& m) { return new TradeOffDialog(s, m); }},
+            {"Withdrawal", [](TestShell& s, CalculatorMemory&) { return new WithdrawalDialog(s, false); }},
+            {"Deposit", [](TestShell& s, CalculatorMemory&) { return new DepositDialog(s, false); }},
+            {"Transfer", [](TestShell& s, CalculatorMemory&) { return new TransferDialog(s, false); }},
+            {"Fundamentals", [](TestShell& s, CalculatorMemory&) { return new FundamentalsDialog(s, false); }},
+            {"Mortgage", [](TestShell& s, CalculatorMemory& m) { return new MortgageDialog(s, false, m); }},
+            {"Loan", [](TestShell& s, CalculatorMemory&) { return new LoanDialog(s, false); }},
+            {"Credit Card", [](TestShell& s, CalculatorMemory& m) { return new CreditCardDialog(s, false, m, false); }},
+            {"Groups", [](TestShell& s, CalculatorMemory&) { return new GroupsDialog(s); }},
+            {"Asset Allocation", [](TestShell& s, CalculatorMemory&) { return new AssetAllocationDialog(s); }},
+            {"Distribution Options", [](TestShell& s, CalculatorMemory&) { return new DistributionOptionsDialog(s); }},
+            {"Budget", [](TestShell& s, CalculatorMemory&) { return new BudgetDialog(s, 0, nullptr); }},
+        };
+        QStringList tooLarge;
+        for (const Screen& screen : screens) {
+            QFont font = usual;
+            font.setPointSize(screen.points);
+            QApplication::setFont(font);
+            for (const auto& [name, make] : dialogs) {
+                TestShell shell;
+                CalculatorMemory memory;
+                const std::unique_ptr<QDialog> d(make(shell, memory));
+                const QSize need = d->minimumSizeHint().expandedTo(d->minimumSize());
+                if (need.width() > screen.room.width() || need.height() > screen.room.height())
+                    tooLarge << QString("%1 at %2 points needs %3x%4").arg(name).arg(screen.points)
+                                    .arg(need.width()).arg(need.height());
+            }
+        }
+        QApplication::setFont(usual);
+        QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestDialogSizes)
+#include "test_dialog_sizes.moc"
