@@ -4,6 +4,7 @@
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/calculators/mortgage_calculators.h"
 #include "app/calculators/rate_calculator_dialogs.h"
+#include "app/editors/account_dialog.h"
 #include "app/editors/budget_editor.h"
 #include "app/editors/cash_flow_editors.h"
 #include "app/editors/debt_editors.h"
@@ -31,6 +32,9 @@ private slots:
         const QFont usual = QApplication::font();
         const Screen screens[] = {{usual.pointSize(), QSize(800, 600) - QSize(20, 60)},
                                   {12, QSize(1024, 768) - QSize(20, 60)}};
+        QLineEdit target;
+        const FixedClock clock(Date{2026, 12, 13});
+        DistributionSettings distribution;
         using Make = std::function<QDialog*(TestShell&, CalculatorMemory&)>;
         const std::pair<const char*, Make> dialogs[] = {
             {"Mortgage Calculator", [](TestShell& s, CalculatorMemory& m) { return new MortgageCalculatorDialog(s, m); }},
@@ -51,6 +55,16 @@ private slots:
             {"Asset Allocation", [](TestShell& s, CalculatorMemory&) { return new AssetAllocationDialog(s); }},
             {"Distribution Options", [](TestShell& s, CalculatorMemory&) { return new DistributionOptionsDialog(s); }},
             {"Budget", [](TestShell& s, CalculatorMemory&) { return new BudgetDialog(s, 0, nullptr); }},
+            {"Effective Rate", [&target](TestShell& s, CalculatorMemory&) { return new EffectiveRateDialog(s, &target); }},
+            {"Account", [](TestShell& s, CalculatorMemory&) {
+                 return new AccountDialog(s, s.scenario_, 0, AccountDialog::Mode::New);
+             }},
+            {"Initial Values", [&clock](TestShell& s, CalculatorMemory&) { return new InitialValuesDialog(s, clock); }},
+            {"Life Table", [&distribution](TestShell& s, CalculatorMemory&) {
+                 return new LifeTableDialog(s, distribution, 1);
+             }},
+            {"Report Options", [](TestShell& s, CalculatorMemory&) { return new ReportOptionsDialog(s, s.printSettings); }},
+            {"Preferences", [](TestShell& s, CalculatorMemory&) { return new PreferencesDialog(s, s.printSettings); }},
         };
         QStringList tooLarge;
         for (const Screen& screen : screens) {
