@@ -150,6 +150,13 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
     contents_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     contents_->setToolTip(QStringLiteral("Show the contents of the help"));
 
+    // Closes from the keyboard as the program's other windows do; where there is no window manager
+    // (a bare X server or a kiosk) this is the only way out of the window.
+    QAction* closeAction = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"));
+    closeAction->setShortcuts({QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)});
+    closeAction->setToolTip(QStringLiteral("Close the help window (Esc)"));
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+
     connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
     connect(contents_, &QAction::triggered, this, [this] { showTopic(help_context::Contents); });

@@ -87,6 +87,7 @@ private slots:
 
     void unknownNumberShowsContents();
     void oneWindowWithBackForwardAndContents();
+    void escapeOrCloseKeysCloseTheWindow();
     void topicListFollowsAndOpensPages();
     void filterNarrowsTheTopicList();
     void helpStaysUsableAboveAModalDialog();
@@ -325,6 +326,20 @@ void TestHelp::oneWindowWithBackForwardAndContents() {
     showHelpTopic(1553, &owner);
     QCOMPARE(helpWindow(), w);
     QVERIFY(w->isVisible());
+}
+
+void TestHelp::escapeOrCloseKeysCloseTheWindow() {
+    QWidget owner;
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        showHelpContents(&owner);
+        HelpWindow* w = helpWindow();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // From the topic filter, where the reader's cursor starts.
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : w, keys);
+        QVERIFY2(!w->isVisible(), qPrintable(keys.toString()));
+    }
 }
 
 void TestHelp::topicListFollowsAndOpensPages() {
