@@ -51,8 +51,6 @@ public:
     // Writes the rates every run of the analysis shown grew each account by, through the file chooser:
     // the runs are made again from their seeds, with a progress dialog that can cancel.
     void exportRates();
-    // The file a CSV export goes to, or nothing when the person cancels the dialog.
-    std::optional<std::filesystem::path> chooseCsvTarget(const QString& title);
 
     // The settings as the window would pass them (without progress and cancel); nothing when one is
     // refused.
@@ -89,6 +87,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The file a CSV export goes to, or nothing when the person cancels the dialog.
+    std::optional<std::filesystem::path> chooseCsvTarget(const QString& title);
     void fillClassTable();
     void modeChanged();
     void setRunning(bool on);

@@ -1,7 +1,7 @@
-#include "app/qt/on_screen.h"
 #include "app/shell/help_window.h"
 
 #include "app/qt/file_chooser.h"
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/command_table.h"
 #include "app/shell/commands.h"

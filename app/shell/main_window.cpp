@@ -198,6 +198,7 @@ MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, 
     setWindowTitle("K&V Ovalune");
     resize(kMinWidth, 500);
     setMinimumSize(kMinWidth, kMinHeight);
+    keepOnScreen(this);
 
     // Editors first: an "Add Event To Scenario" command exists only for a kind that has its editor.
     // The debt editors and the calculators share what the calculators remember while the program runs.
@@ -552,11 +553,6 @@ void MainWindow::selectTab(int t) {
     if (const QScreen* screen = this->screen())
         need = need.boundedTo(screen->availableGeometry().size() - (frameGeometry().size() - geometry().size()));
     setMinimumSize(need);
-    fitOnScreen(this);
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
     fitOnScreen(this);
 }
 

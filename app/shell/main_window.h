@@ -103,10 +103,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    // Moves and shrinks the window, frame included, onto the available area of its screen.
     void registerCommands();
     void buildMenus();
     void buildToolbar();

@@ -1,8 +1,7 @@
-#include "app/qt/on_screen.h"
 #include "app/shell/mortgage_schedule_window.h"
 
 #include "app/printing/print_commands.h"
-
+#include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
 #include "core/output/schedule_rules.h"

@@ -147,7 +147,7 @@ void TestPrinting::reportsWindowListsTheScreenPage() {
 }
 
 // A net worth in the tens of millions (EXAMPLE2 ends above $32,000,000) is shown whole, not elided, in
-// every report.
+// every report, and each cell is the report's figure.
 void TestPrinting::reportFiguresAreNeverCut() {
     Fixture f("EXAMPLE2.RET");
     for (int command : {int(cmd::NetWorthReport), int(cmd::AccountReport), int(cmd::AccountsInOutReport)}) {
@@ -156,10 +156,19 @@ void TestPrinting::reportFiguresAreNeverCut() {
         OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
             QTableWidget* list = w->list();
             const QFontMetrics fm(list->font());
+            ScreenPage page;
+            QVERIFY(readScreenPage(f.window.workdir(), f.prompt, page));
             rows = list->rowCount();
             for (int r = 0; r < list->rowCount(); ++r)
                 for (int c = 0; c < list->columnCount(); ++c) {
                     const QString text = list->item(r, c) ? list->item(r, c)->text() : QString();
+                    // The figure the report computed, only without its padding blanks.
+                    const auto& cells = page.rows.at(static_cast<std::size_t>(r));
+                    const QString computed = static_cast<std::size_t>(c) < cells.size()
+                                                 ? QString::fromLatin1(cells[static_cast<std::size_t>(c)].c_str())
+                                                 : QString();
+                    if (text != (c == 0 ? computed : computed.trimmed()))
+                        cut << QString("%1: \"%2\" shown as \"%3\"").arg(w->windowTitle(), computed, text);
                     if (fm.horizontalAdvance(text) + 6 > list->columnWidth(c))
                         cut << QString("%1: \"%2\" in a column %3 px wide").arg(w->windowTitle(), text).arg(list->columnWidth(c));
                 }
