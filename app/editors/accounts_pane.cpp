@@ -143,8 +143,9 @@ AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), she
     connect(import_, &QPushButton::clicked, this, &AccountsPane::importRequested);
     connect(help_, &QPushButton::clicked, this, &AccountsPane::helpRequested);
 
+    // Three short rows rather than two long ones, so that at a large font every label stays whole in a
+    // window 640 pixels wide.
     auto* figures = new QHBoxLayout;
-    figures->addWidget(withdrawalOrder_);
     figures->addStretch(1);
     figures->addWidget(new QLabel("Number of Accounts", this));
     figures->addWidget(count_);
@@ -152,8 +153,12 @@ AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), she
     figures->addWidget(new QLabel("Total", this));
     figures->addWidget(total_);
 
+    auto* options = new QHBoxLayout;
+    options->addWidget(withdrawalOrder_);
+    options->addStretch(1);
+    options->addWidget(new QLabel("Double click an account to edit.", this));
+
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Double click an account to edit.", this));
     buttons->addStretch(1);
     for (QPushButton* b : {add_, edit_, import_, delete_, help_})
         buttons->addWidget(b);
@@ -161,6 +166,7 @@ AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), she
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);
     layout->addLayout(figures);
+    layout->addLayout(options);
     layout->addLayout(buttons);
 
     refill();

@@ -134,6 +134,8 @@ EventListPane::EventListPane(Shell& shell, EventEditorLauncher* launcher, QWidge
     delete_ = new QPushButton("Delete", this);
     help_ = new QPushButton("Help", this);
     hint_ = new QLabel("Double click an event to edit.", this);
+    // Two lines rather than cut when a large font leaves it little room beside the buttons.
+    hint_->setWordWrap(true);
     connect(add_, &QPushButton::clicked, this, [this] { showAddEvent(); });
     connect(edit_, &QPushButton::clicked, this, [this] { openEvent(selectedRow(), kOpenEdit); });
     connect(copy_, &QPushButton::clicked, this, [this] { openEvent(selectedRow(), kOpenCopy); });

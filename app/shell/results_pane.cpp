@@ -224,19 +224,21 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     navigation->addStretch(1);
     navigation->addWidget(help_);
 
-    // Four short rows rather than two long ones: every label stays whole in the narrowest window.
+    // Four short rows rather than two long ones: every label stays whole in the narrowest window, at a
+    // large font too. Run Again leads the row of what a run shows.
+    auto* options = new QHBoxLayout;
+    options->addWidget(runAgain_);
+    options->addSpacing(8);
+    options->addWidget(details_);
+    options->addWidget(accounts_);
+    options->addStretch(1);
+
     auto* runs = new QHBoxLayout;
-    runs->addWidget(runAgain_);
     runs->addWidget(save_);
     runs->addWidget(print_);
     runs->addWidget(pdf_);
     runs->addStretch(1);
     runs->addWidget(editInitial_);
-
-    auto* options = new QHBoxLayout;
-    options->addWidget(details_);
-    options->addWidget(accounts_);
-    options->addStretch(1);
 
     auto* random = new QHBoxLayout;
     random->addWidget(randomAccounts_);
@@ -247,8 +249,8 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_, 1);
     layout->addLayout(navigation);
-    layout->addLayout(runs);
     layout->addLayout(options);
+    layout->addLayout(runs);
     layout->addLayout(random);
 
     details_->setChecked(shell_.session().showDetails);

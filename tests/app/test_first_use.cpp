@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -228,6 +229,45 @@ private slots:
         for (int c : {cmd::SaveAs, cmd::Open, cmd::Run, cmd::SaveAccounts}) {
             s.window.dispatch(c);
             QCOMPARE(s.files.dirs.last(), elsewhere.path());
+        }
+    }
+
+    // At a large font the results, accounts and scenario tabs still fit a 640x480 screen (less a frame)
+    // with every button whole at the window's least size.
+    void aLargeFontStillFitsASmallScreen() {
+        LaunchDir launch;
+        QTemporaryDir work;
+        // The usual font comes back however the test ends, for the tests after it.
+        struct LargeFont {
+            LargeFont() {
+                QFont large = usual;
+                large.setPointSize(12);
+                QApplication::setFont(large);
+            }
+            ~LargeFont() { QApplication::setFont(usual); }
+            const QFont usual = QApplication::font();
+        } largeFont;
+        {
+            Session s(path(work));
+            MainWindow& w = s.window;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            for (int tab : {int(TabResults), int(TabAccounts), int(TabScenario)}) {
+                w.selectTab(tab);
+                QApplication::processEvents();
+                QVERIFY2(w.minimumWidth() <= 620 && w.minimumHeight() <= 440,
+                         qPrintable(QString("tab %1 needs %2x%3").arg(tab).arg(w.minimumWidth()).arg(w.minimumHeight())));
+                w.resize(w.minimumSize());
+                QApplication::processEvents();
+                checkButtonsFit(w, qPrintable(QString("tab %1 at 12 points").arg(tab)));
+                for (QLabel* l : w.currentPane()->findChildren<QLabel*>()) {
+                    if (!l->isVisible() || l->text().isEmpty())
+                        continue;
+                    const bool whole = l->wordWrap() ? l->height() >= l->heightForWidth(l->width())
+                                                     : l->width() >= l->minimumSizeHint().width();
+                    QVERIFY2(whole, qPrintable(QString("tab %1: \"%2\" is cut").arg(tab).arg(l->text())));
+                }
+            }
         }
     }
 
