@@ -332,20 +332,6 @@ RunOptions runOptionsFor(const AnalysisOptions& options, const Plan& plan, const
 
 } // namespace
 
-namespace {
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos)
-        return text;
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"')
-            q.push_back('"');
-        q.push_back(c);
-    }
-    return q + "\"";
-}
-} // namespace
-
 bool writeDrawnRates(const Scenario& s, const AnalysisOptions& options, const std::function<void(std::string_view)>& write,
                      Prompt& prompt) {
     const std::optional<Plan> plan = preparePlan(s, options, prompt);

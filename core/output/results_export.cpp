@@ -38,7 +38,8 @@ void ResultsExport::write(const ProjectionResults& r) {
     std::string text = "Age";
     text += sep_;
     for (int i = 0; i < n; ++i) {
-        text += r.account_names[static_cast<std::size_t>(i)];
+        const std::string& name = r.account_names[static_cast<std::size_t>(i)];
+        text += sep_ == ',' ? csvField(name) : tabField(name);
         text += sep_;
     }
     text += "Equity";

@@ -101,4 +101,25 @@ std::string formatRate(std::string_view prefix, float rate) {
     return out;
 }
 
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"')
+            q.push_back('"');
+        q.push_back(c);
+    }
+    q.push_back('"');
+    return q;
+}
+
+std::string tabField(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
 } // namespace ovalune

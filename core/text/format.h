@@ -31,6 +31,13 @@ std::string groupedDollars(const std::string& stripped, std::size_t end);
 std::string money13(float value);
 std::string money11(float value);
 
+// One field of a comma-delimited file: as it is, or, when it holds a comma, a quote or a line end, between
+// quotes with its quotes doubled, so that a spreadsheet reads it as one field.
+std::string csvField(std::string_view text);
+// One field of a tab-delimited file, which has no quoting: a tab or line end would start another field
+// or row, so each reads as a blank.
+std::string tabField(std::string_view text);
+
 // prefix + the rate printed with "%-7.2f" and its blanks removed + "%" (5 -> "5.00%").
 std::string formatRate(std::string_view prefix, float rate);
 
