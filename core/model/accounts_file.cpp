@@ -44,6 +44,11 @@ void refillDefaultSlots(Scenario& s) {
 } // namespace
 
 bool write_accounts_file(const Scenario& s, const std::filesystem::path& name, Prompt& prompt) {
+    // Accounts the reader would refuse are not written, and nothing is asked: the file stays as it was.
+    if (const MaybeRefusal refusal = checkAccountValues(s)) {
+        showRefusal(*refusal, prompt);
+        return false;
+    }
     std::error_code ec;
     if (std::filesystem::exists(name, ec) &&
         prompt.question(name.string() + " exists - Overwrite anyway?", "FILE WARNING", Buttons::YesNo,

@@ -1392,6 +1392,11 @@ bool readScenarioJsonFile(const std::filesystem::path& file, Scenario& s, std::s
 }
 
 bool writeScenarioJsonFile(const std::filesystem::path& file, const Scenario& s, std::string& error) {
+    // What the reader would refuse is not written: the file stays as it was.
+    if (!acceptedValues(s, error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
     if (!writeTextAtomically(file, scenarioToJsonText(s))) {
         error = "Cannot open " + file.string() + "!";
         return false;

@@ -217,8 +217,23 @@ bool read_scenario(Scenario& s, const std::filesystem::path& name, Prompt& promp
     return acceptScenarioFile(bytes, name.string(), s, prompt);
 }
 
+namespace {
+
+// The one gate for what is stored: a file the readers would refuse must never replace the user's file,
+// so the writers refuse it with the same message, and the old file stays as it was.
+bool readableOrSaid(const Scenario& s, Prompt& prompt) {
+    const MaybeRefusal refusal = checkScenarioValues(s);
+    if (refusal)
+        showRefusal(*refusal, prompt);
+    return !refusal;
+}
+
+} // namespace
+
 bool write_scenario(Scenario& s, Prompt& prompt) {
     s.header.event_count = static_cast<int16_t>(s.eventCount());
+    if (!readableOrSaid(s, prompt))
+        return false;
     if (!writeFileAtomically(s.scenarioPath, encodeScenarioFile(s))) {
         prompt.message("Cannot open file!", "FILE ERROR", Icon::Error);
         return false;
@@ -228,6 +243,9 @@ bool write_scenario(Scenario& s, Prompt& prompt) {
 }
 
 bool save_scenario_as(Scenario& s, const std::filesystem::path& name, Prompt& prompt) {
+    // Refused before the overwrite question: no answer could make such a file readable.
+    if (!readableOrSaid(s, prompt))
+        return false;
     std::error_code ec;
     if (std::filesystem::exists(name, ec)) {
         if (prompt.question(name.string() + " exits - Overwrite anyway?", "FILE WARNING", Buttons::YesNo,
@@ -258,6 +276,8 @@ bool write_working_copy(Scenario& s, const StartFile& sf, const std::filesystem:
     std::error_code ec;
     const bool existed = std::filesystem::exists(name, ec);
     s.header.event_count = static_cast<int16_t>(s.eventCount());
+    if (!readableOrSaid(s, prompt))
+        return false;
     if (!writeFileAtomically(name, encodeWorkingCopy(s))) {
         if (existed)
             prompt.message("Cannot open " + name.string() + "!", "FILE ERROR", Icon::Error);
@@ -289,8 +309,9 @@ Answer ask_to_save(Scenario& s, Prompt& prompt) {
         return Answer::Yes;
     const Answer a = prompt.question("Do you wish to save the file " + s.scenarioPath + "?",
                                      "K&V Ovalune -- Pro", Buttons::YesNoCancel);
-    if (a == Answer::Yes)
-        write_scenario(s, prompt);
+    // A file that could not be written keeps the program open, so that the changes are not lost.
+    if (a == Answer::Yes && !write_scenario(s, prompt))
+        return Answer::Cancel;
     return a;
 }
 

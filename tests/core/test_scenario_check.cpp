@@ -6,6 +6,7 @@
 
 #include "core/model/accounts_file.h"
 #include "core/model/json_form.h"
+#include "core/model/record_codec.h"
 #include "core/model/scenario_file.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,21 @@ bool saidWith(const RecordingPrompt& p, const std::string& caption, const std::s
     return false;
 }
 
+// An accounts file as a damaged disk or another program could leave it (the writer refuses such values).
+std::vector<uint8_t> accountsFileBytes(const Scenario& s) {
+    std::vector<uint8_t> bytes(kAccountsFileBytes);
+    encodeAccountTable(s.accounts, std::span(bytes).subspan(0, kAccountTableBytes));
+    encodeDistribution(s.distribution, std::span(bytes).subspan(kAccountTableBytes, kDistributionBytes));
+    return bytes;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 // The field's own name, the part after the last dot: what the messages name.
 std::string fieldName(const std::string& path) { return path.substr(path.rfind('.') + 1); }
 
@@ -202,6 +218,79 @@ TEST(ScenarioCheck, TheProjectionRefusesBeforeWritingAnything) {
     EXPECT_TRUE(saidWith(prompt, "RATE ERROR", "group_max_rate"));
 }
 
+// Every writer of a scenario or its accounts refuses what its reader would refuse, with the field's
+// message, and leaves the file it would have replaced as it was.
+TEST(ScenarioCheck, EveryWriterRefusesWhatItsReaderWouldAndKeepsTheOldFile) {
+    TempDir dir("writers");
+    const StartFile start;
+    struct Writer {
+        const char* what;
+        fs::path file;
+        std::function<bool(Scenario&, RecordingPrompt&)> write;
+        bool accountsOnly;
+    };
+    const Writer writers[] = {
+        {"Save", dir.path / "plan.ret",
+         [&](Scenario& s, RecordingPrompt& p) {
+             s.scenarioPath = (dir.path / "plan.ret").string();
+             return write_scenario(s, p);
+         },
+         false},
+        {"Save As over a file", dir.path / "other.ret",
+         [&](Scenario& s, RecordingPrompt& p) {
+             p.setNextAnswer(Answer::Yes);
+             return save_scenario_as(s, dir.path / "other.ret", p);
+         },
+         false},
+        {"Save on quitting", dir.path / "plan.ret",
+         [&](Scenario& s, RecordingPrompt& p) {
+             s.scenarioPath = (dir.path / "plan.ret").string();
+             s.scenarioModified = true;
+             p.setNextAnswer(Answer::Yes);
+             // Cancel keeps the program open with the changes.
+             return ask_to_save(s, p) != Answer::Cancel;
+         },
+         false},
+        {"working copy", workingCopyPath(start, dir.path),
+         [&](Scenario& s, RecordingPrompt& p) { return write_working_copy(s, start, dir.path, p); }, false},
+        {"JSON", dir.path / "plan.json",
+         [&](Scenario& s, RecordingPrompt& p) {
+             std::string error;
+             const bool ok = writeScenarioJsonFile(dir.path / "plan.json", s, error);
+             if (!ok)
+                 p.message(error, "FILE ERROR", Icon::Error);
+             return ok;
+         },
+         false},
+        {"accounts file", dir.path / "plan.acc",
+         [&](Scenario& s, RecordingPrompt& p) {
+             p.setNextAnswer(Answer::Yes);
+             return write_accounts_file(s, dir.path / "plan.acc", p);
+         },
+         true},
+    };
+    for (const Writer& w : writers) {
+        // The valid fixture is written by every writer.
+        Scenario good = validScenario();
+        RecordingPrompt fine;
+        std::ofstream(w.file) << "the user's file";
+        EXPECT_TRUE(w.write(good, fine)) << w.what;
+        for (const Poison& p : kPoisons) {
+            if (w.accountsOnly && !p.accounts)
+                continue;
+            SCOPED_TRACE(std::string(w.what) + ": " + p.what);
+            std::ofstream(w.file) << "the user's file";
+            Scenario bad = validScenario();
+            p.apply(bad);
+            RecordingPrompt prompt;
+            EXPECT_FALSE(w.write(bad, prompt));
+            EXPECT_TRUE(saidWith(prompt, std::string(w.what) == "JSON" ? "FILE ERROR" : p.caption,
+                                 fieldName(p.field)));
+            EXPECT_EQ(readText(w.file), "the user's file");
+        }
+    }
+}
+
 TEST(ScenarioCheck, TheAccountsFileReaderRefusesAndKeepsTheAccounts) {
     TempDir dir("acc");
     for (const Poison& p : kPoisons) {
@@ -210,9 +299,7 @@ TEST(ScenarioCheck, TheAccountsFileReaderRefusesAndKeepsTheAccounts) {
         SCOPED_TRACE(p.what);
         Scenario bad = validScenario();
         p.apply(bad);
-        RecordingPrompt quiet;
-        fs::remove(dir.path / "bad.acc");
-        ASSERT_TRUE(write_accounts_file(bad, dir.path / "bad.acc", quiet));
+        writeBytes(dir.path / "bad.acc", accountsFileBytes(bad));
         Scenario s = validScenario();
         const AccountTable before = s.accounts;
         RecordingPrompt prompt;
