@@ -243,7 +243,9 @@ void BudgetDialog::enterItem() {
     const ItemResult r = enterBudgetItem(budget_, f);
     if (r.refusal) {
         showRefusalInForm(*r.refusal, shell_.prompt(),
-                          {{static_cast<int>(BudgetField::ItemName), itemName_}});
+                          {{static_cast<int>(BudgetField::ItemName), itemName_},
+                           {static_cast<int>(BudgetField::ItemAmount), itemAmount_},
+                           {static_cast<int>(BudgetField::ItemInflation), itemInflation_}});
         return;
     }
     if (r.changed)

@@ -2,6 +2,7 @@
 
 #include "core/calculators/loan_math.h"
 #include "core/model/refinance_link.h"
+#include "core/model/scenario_check.h"
 #include "core/validation/number_text.h"
 
 #include <algorithm>
@@ -416,6 +417,13 @@ CalcOutcome<int> createRefinanceEvent(Scenario& scenario, int editedSlot, const 
     e.work_flag = 0;
     e.one_time = 0;
     e.sold_flag = 0;
+    // Costs rolled into the loan can carry its amount, payment or costs past what a scenario file holds;
+    // such an event is taken out again and refused with its field's message, before anything is saved.
+    if (MaybeRefusal refusal = checkScenarioValues(scenario)) {
+        scenario.event_count = slot;
+        scenario.reset_event(slot);
+        return {std::move(refusal), -1};
+    }
     scenario.scenarioModified = true;
     scenario.resultsStale = true;
     return {std::nullopt, slot};

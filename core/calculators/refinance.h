@@ -88,7 +88,8 @@ MaybeRefusal writeRefinanceGraph(const RefinanceResult& result, const std::files
 // copy starts at the refinancing age with the new rate and term; its amount is the new loan (nothing
 // down), its closing costs are all the refinancing costs (rolled in or not), its property taxes are the
 // original's grown to the refinancing age when they grow with inflation. Refuses when the inputs are
-// invalid, when the slot holds no mortgage, or when the event table is full.
+// invalid, when the slot holds no mortgage, when the event table is full, or when the new event would
+// hold a value outside what a scenario file holds (scenario_check.h); the scenario is then as it was.
 CalcOutcome<int> createRefinanceEvent(Scenario& scenario, int editedSlot, const RefinanceInputs& in);
 
 } // namespace ovalune

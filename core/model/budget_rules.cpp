@@ -1,6 +1,7 @@
 #include "core/model/budget_rules.h"
 
 #include "core/model/cash_flow_forms.h"
+#include "core/model/scenario_check.h"
 #include "core/validation/number_text.h"
 
 #include <algorithm>
@@ -205,6 +206,24 @@ int findBudgetItem(const Budget& b, const std::string& name) {
     return -1;
 }
 
+namespace {
+
+// The field of the item form a stored-value refusal of an edited item is about.
+BudgetField itemFieldOf(const Refusal& r) {
+    return r.path.ends_with("item_inflation") ? BudgetField::ItemInflation : BudgetField::ItemAmount;
+}
+
+// The field of the budget form a stored-value refusal of the budget is about.
+BudgetField budgetFieldOf(const Refusal& r) {
+    if (r.path.ends_with(".start_age"))
+        return BudgetField::StartAge;
+    if (r.path.ends_with(".end_age"))
+        return BudgetField::EndAge;
+    return r.path.ends_with("item_inflation") ? BudgetField::ItemInflation : BudgetField::ItemAmount;
+}
+
+} // namespace
+
 ItemResult enterBudgetItem(Budget& b, const BudgetItemForm& f) {
     ItemResult r;
     if (itemCount(b) >= kBudgetItems) {
@@ -215,6 +234,7 @@ ItemResult enterBudgetItem(Budget& b, const BudgetItemForm& f) {
     const std::string name = f.name.substr(0, kMaxBudgetItemNameChars);
     if (name.empty())
         return r;
+    const Budget before = b;
     int i = findBudgetItem(b, name);
     if (i < 0) {
         i = itemCount(b);
@@ -230,6 +250,13 @@ ItemResult enterBudgetItem(Budget& b, const BudgetItemForm& f) {
     b.item_monthly[k] = f.monthly ? 1 : 0;
     b.item_tracked[k] = f.tracked ? 1 : 0;
     refreshBudgetTotals(b);
+    // Checked here rather than on saving: the amount is still in its field, where it can be corrected.
+    if (MaybeRefusal refusal = checkBudgetValues(b, -1)) {
+        b = before;
+        const BudgetField field = itemFieldOf(*refusal);
+        r.refusal = fieldRefusal(std::move(*refusal), field);
+        return r;
+    }
     r.changed = true;
     return r;
 }
@@ -296,6 +323,11 @@ MaybeRefusal storeBudget(Scenario& s, int budget, const Budget& edited, const Bu
                             BudgetField::Account);
     b.account_id = f.account_id >= 0 && s.find_account(f.account_id) >= 0 ? f.account_id : -1;
     refreshBudgetTotals(b);
+    // The budget's event takes its ages and total, so a budget within bounds keeps its event within them.
+    if (MaybeRefusal refusal = checkBudgetValues(b, budget)) {
+        const BudgetField field = budgetFieldOf(*refusal);
+        return fieldRefusal(std::move(*refusal), field);
+    }
 
     const int budget_no = budget + 1;
     const int n = s.eventCount();
@@ -373,6 +405,13 @@ bool readBudgetFile(Budget& b, const std::filesystem::path& path, Prompt& prompt
         return false;
     }
     refreshBudgetTotals(read);
+    // A copy file is edited by hand as often as it is written here; what no scenario file could hold is
+    // refused like any other damage, with the field named.
+    if (const MaybeRefusal refusal = checkBudgetValues(read, -1)) {
+        prompt.message(kBudgetFileInvalidText, kBudgetFileErrorCaption, Icon::Error);
+        showRefusal(*refusal, prompt);
+        return false;
+    }
     b = read;
     return true;
 }

@@ -44,6 +44,8 @@ enum class BudgetField {
     Account,
     Active,
     ItemName,
+    ItemAmount,
+    ItemInflation,
 };
 
 // Items by name, ignoring case; every per-item field moves with its name. Equal names keep their order.
@@ -65,7 +67,9 @@ int findBudgetItem(const Budget& b, const std::string& name);
 
 // "Enter": replaces the item of the same name or appends one, then refreshes the totals. A full budget
 // is refused (also for a name already in it); an empty name changes nothing. Numbers that are no
-// numbers read as 0. Returns whether the budget changed, or the refusal.
+// numbers read as 0. An item whose amount, yearly amount, rate or the budget's total would lie outside
+// what a scenario file holds is refused with that field's message and changes nothing. Returns whether
+// the budget changed, or the refusal.
 struct ItemResult {
     bool changed = false;
     MaybeRefusal refusal;
@@ -87,8 +91,9 @@ struct BudgetForm {
 // OK: stores `edited` (the editor's items) with the form's fields as budget `budget` (0..4) of `s`, and
 // keeps the budget's withdrawal event in step: an active budget has exactly the event it had (updated) or
 // one new event at the end of the table; an inactive one has none. Refusals: ages (checked when the
-// budget is active), an end age before the start age, an account in an asset allocation, and a new event
-// for a table that already holds 150. On a refusal `s` is unchanged.
+// budget is active), an end age before the start age, any value outside what a scenario file holds
+// (such as an inactive budget's age 500), an account in an asset allocation, and a new event for a table
+// that already holds 150. On a refusal `s` is unchanged.
 MaybeRefusal storeBudget(Scenario& s, int budget, const Budget& edited, const BudgetForm& f);
 
 // The default name of budget 0..4 ("Budget 1" ..), which an emptied name falls back to.
@@ -99,7 +104,8 @@ std::string defaultBudgetName(int budget);
 bool writeBudgetFile(const Budget& b, const std::filesystem::path& path, Prompt& prompt);
 // Reads the copy format from `path` into `b`. Only a whole, valid file changes `b`: a count outside
 // 1..30, missing lines, or a field that is no number is reported as an invalid file and leaves `b` as
-// it was. The totals are refreshed after a read.
+// it was; so is a value outside what a scenario file holds, followed by that field's message. The
+// totals are refreshed after a read.
 bool readBudgetFile(Budget& b, const std::filesystem::path& path, Prompt& prompt);
 
 } // namespace ovalune

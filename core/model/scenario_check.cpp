@@ -35,7 +35,7 @@ public:
     bool done() const { return refusal.has_value(); }
 
     // A 32-bit real that must be a number within lo..hi.
-    void real(const Owner& o, const char* field, float v, float lo, float hi, const char* caption) {
+    void real(const Owner& o, const char* field, float v, double lo, double hi, const char* caption) {
         if (done() || (v >= lo && v <= hi)) // a NaN fails both comparisons
             return;
         refuse(o, field, caption,
@@ -183,28 +183,32 @@ void walkMrdTables(const Scenario& s, const std::array<bool, 3>& used, Walk& w) 
     }
 }
 
-void walkBudgets(const Scenario& s, Walk& w) {
-    for (int b = 0; b < kMaxBudgets && !w.done(); ++b) {
-        const Budget& bu = s.budgets[static_cast<std::size_t>(b)];
-        const Owner o{"Budget " + std::to_string(b + 1) + " " + quoted(bu.name.str()),
-                      "budgets[" + std::to_string(b) + "]"};
-        w.whole(o, "item_count", bu.item_count, 0, kBudgetItems, "BUDGET ERROR");
-        w.whole(o, "start_age", bu.start_age, 0, static_cast<long long>(kMaxAge), kAgeError);
-        w.whole(o, "end_age", bu.end_age, 0, static_cast<long long>(kMaxAge), kAgeError);
-        w.real(o, "yearly_total", bu.yearly_total, -kMaxMoney, kMaxMoney, kAmountError);
-        const int items = bu.item_count >= 0 && bu.item_count <= kBudgetItems ? bu.item_count : 0;
-        for (int i = 0; i < items && !w.done(); ++i) {
-            const Owner item{o.name + " item " + std::to_string(i + 1) + " " +
-                                 quoted(bu.item_name[static_cast<std::size_t>(i)].str()),
-                             o.path + ".items[" + std::to_string(i) + "]"};
-            w.real(item, "item_amount", bu.item_amount[static_cast<std::size_t>(i)], -kMaxMoney, kMaxMoney,
-                   kAmountError);
-            w.real(item, "item_yearly", bu.item_yearly[static_cast<std::size_t>(i)], -kMaxMoney, kMaxMoney,
-                   kAmountError);
-            w.real(item, "item_inflation", bu.item_inflation[static_cast<std::size_t>(i)], -kMaxRate, kMaxRate,
-                   kRateError);
-        }
+void walkBudget(const Budget& bu, int b, Walk& w) {
+    const Owner o = b >= 0 ? Owner{"Budget " + std::to_string(b + 1) + " " + quoted(bu.name.str()),
+                                   "budgets[" + std::to_string(b) + "]"}
+                           : Owner{"Budget " + quoted(bu.name.str()), "budget"};
+    w.whole(o, "item_count", bu.item_count, 0, kBudgetItems, "BUDGET ERROR");
+    w.whole(o, "start_age", bu.start_age, 0, static_cast<long long>(kMaxAge), kAgeError);
+    w.whole(o, "end_age", bu.end_age, 0, static_cast<long long>(kMaxAge), kAgeError);
+    const int items = bu.item_count >= 0 && bu.item_count <= kBudgetItems ? bu.item_count : 0;
+    for (int i = 0; i < items && !w.done(); ++i) {
+        const Owner item{o.name + " item " + std::to_string(i + 1) + " " +
+                             quoted(bu.item_name[static_cast<std::size_t>(i)].str()),
+                         o.path + ".items[" + std::to_string(i) + "]"};
+        w.real(item, "item_amount", bu.item_amount[static_cast<std::size_t>(i)], -kMaxMoney, kMaxMoney,
+               kAmountError);
+        w.real(item, "item_yearly", bu.item_yearly[static_cast<std::size_t>(i)], -kMaxMoney, kMaxMoney,
+               kAmountError);
+        w.real(item, "item_inflation", bu.item_inflation[static_cast<std::size_t>(i)], -kMaxRate, kMaxRate,
+               kRateError);
     }
+    // After the items: a total out of range because one item is reads best with that item named.
+    w.real(o, "yearly_total", bu.yearly_total, -kMaxMoney, kMaxMoney, kAmountError);
+}
+
+void walkBudgets(const Scenario& s, Walk& w) {
+    for (int b = 0; b < kMaxBudgets && !w.done(); ++b)
+        walkBudget(s.budgets[static_cast<std::size_t>(b)], b, w);
 }
 
 void walkHeader(const ScenarioHeader& h, Walk& w) {
@@ -249,6 +253,12 @@ void walkGroups(const GroupTable& g, Walk& w) {
 MaybeRefusal checkAccountValues(const Scenario& s) {
     Walk w;
     walkAccounts(s, w);
+    return w.refusal;
+}
+
+MaybeRefusal checkBudgetValues(const Budget& b, int budget) {
+    Walk w;
+    walkBudget(b, budget, w);
     return w.refusal;
 }
 

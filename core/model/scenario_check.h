@@ -22,7 +22,9 @@ namespace ovalune {
 
 
 // Bounds shared by the check and its description in docs/scenario-json.md.
-inline constexpr float kMaxMoney = 1.0e12f;       // amounts without a documented range
+// Money's bound is a double so that messages print it as typed; a float compared with it is accepted
+// exactly when it would be by the nearest float, 999999995904.
+inline constexpr double kMaxMoney = 1.0e12;       // amounts without a documented range
 inline constexpr float kMaxAccountAmount = 1.0e8f; // an account's initial amount
 inline constexpr float kMaxAccountRate = 200.0f;  // an account's initial and random rates
 inline constexpr float kMaxRate = 1000.0f;        // rates and percentages without a documented range
@@ -35,5 +37,10 @@ MaybeRefusal checkScenarioValues(const Scenario& s);
 
 // The part of the walk that an accounts file replaces: the account table and per-account settings.
 MaybeRefusal checkAccountValues(const Scenario& s);
+
+// The part of the walk that one budget holds: its ages, its items and their totals. `budget` is its
+// number 0..4, or -1 for a budget not yet stored as one of the five (an editor's copy, a pasted file).
+// The edits of a budget check what they made with it, so that no save must refuse it later.
+MaybeRefusal checkBudgetValues(const Budget& b, int budget);
 
 } // namespace ovalune

@@ -292,3 +292,87 @@ TEST(BudgetFile, AnEarlyEndMarkCountsOnlyTheItemsRead) {
     EXPECT_FLOAT_EQ(b.yearly_total, 120.0f);
     std::filesystem::remove(path);
 }
+
+// What an edit leaves in the budget is what Save writes: a value outside what a scenario file holds is
+// refused while it is still in its field, and the budget stays as it was.
+TEST(BudgetBounds, AnItemBeyondWhatAFileHoldsIsRefusedAtEnter) {
+    struct Case {
+        const char* what;
+        const char* existing; // amount of an item "Rent" already there, or null
+        BudgetItemForm form;
+        BudgetField field;
+        const char* caption;
+        const char* named; // the field the message names
+    };
+    const Case cases[] = {
+        {"amount 5e12", nullptr, item("Yacht", "5e12"), BudgetField::ItemAmount, "AMOUNT ERROR", "item_amount"},
+        {"90,000,000,000 a month", nullptr, item("Yacht", "90000000000", true), BudgetField::ItemAmount,
+         "AMOUNT ERROR", "item_yearly"},
+        {"inflation 5000 %", nullptr, item("Yacht", "100", false, "5000"), BudgetField::ItemInflation, "RATE ERROR",
+         "item_inflation"},
+        {"two items past the yearly total", "600000000000", item("Yacht", "600000000000"), BudgetField::ItemAmount,
+         "AMOUNT ERROR", "yearly_total"},
+        {"an item replaced by one too large", "900", item("Rent", "-2e12"), BudgetField::ItemAmount, "AMOUNT ERROR",
+         "item_amount"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Budget b;
+        if (c.existing) {
+            ASSERT_TRUE(enterBudgetItem(b, item("Rent", c.existing)).changed);
+        }
+        const Budget before = b;
+        const ItemResult r = enterBudgetItem(b, c.form);
+        EXPECT_FALSE(r.changed);
+        ASSERT_TRUE(r.refusal);
+        EXPECT_EQ(r.refusal->field, static_cast<int>(c.field));
+        EXPECT_EQ(r.refusal->caption, c.caption);
+        EXPECT_NE(r.refusal->message.find(c.named), std::string::npos) << r.refusal->message;
+        EXPECT_EQ(b, before);
+    }
+}
+
+TEST(BudgetBounds, APastedFileBeyondWhatAFileHoldsIsRefusedWithTheField) {
+    struct Case {
+        const char* text;
+        const char* caption;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"1\nX\n 60\n 70\nYacht\t5000000000000.000000\t0\t0\t3.000000\nDooone\n", "AMOUNT ERROR", "item_amount"},
+        {"1\nX\n 60\n 70\nYacht\t100000000000.000000\t1\t0\t3.000000\nDooone\n", "AMOUNT ERROR", "item_yearly"},
+        {"1\nX\n 60\n 70\nYacht\t100.000000\t0\t0\t5000.000000\nDooone\n", "RATE ERROR", "item_inflation"},
+        {"1\nX\n 60\n500\nYacht\t100.000000\t0\t0\t3.000000\nDooone\n", "AGE ERROR", "end_age"},
+    };
+    const auto path = tempFile("test_budget_rules_bounds.tmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path) << c.text;
+        Budget b;
+        b.name.set("Keep");
+        enterBudgetItem(b, item("Rent", "900"));
+        const Budget before = b;
+        RecordingPrompt prompt;
+        EXPECT_FALSE(readBudgetFile(b, path, prompt));
+        EXPECT_EQ(b, before);
+        ASSERT_EQ(prompt.calls.size(), 2u);
+        EXPECT_EQ(prompt.calls[0].text, kBudgetFileInvalidText);
+        EXPECT_EQ(prompt.calls[1].caption, c.caption);
+        EXPECT_NE(prompt.calls[1].text.find(c.named), std::string::npos) << prompt.calls[1].text;
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(BudgetBounds, AnInactiveBudgetsAgesStayWithinWhatAFileHolds) {
+    Scenario s;
+    BudgetForm f;
+    f.start_age = "65";
+    f.end_age = "500";
+    const Scenario before = s;
+    const MaybeRefusal r = storeBudget(s, 1, s.budgets[1], f);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->field, static_cast<int>(BudgetField::EndAge));
+    EXPECT_EQ(r->caption, "AGE ERROR");
+    EXPECT_NE(r->message.find("end_age"), std::string::npos) << r->message;
+    EXPECT_EQ(s.budgets, before.budgets);
+}

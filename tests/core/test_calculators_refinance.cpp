@@ -360,3 +360,40 @@ TEST(RefinanceEvent, Refusals) {
     EXPECT_EQ(out.refusal->caption, kEventTableFullCaption);
     EXPECT_EQ(full.event_count, kMaxEvents);
 }
+
+// Costs are read without a range of their own, but the event they make is what Save writes: one
+// beyond what a scenario file holds is refused with its field's message, and the scenario stays as it was.
+TEST(RefinanceEvent, CostsThatWouldMakeTheFileUnreadableAreRefused) {
+    struct Case {
+        const char* closing;
+        const char* points;
+        bool rolledIn;
+        const char* named; // the event field the message names
+    };
+    const Case cases[] = {
+        {"999999999999", "0", true, "amount is"},
+        {"5e12", "0", false, "closing_costs is"},
+        {"0", "1e30", true, "amount is"},
+        {"0", "1e30", false, "closing_costs is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.closing) + " " + c.points + (c.rolledIn ? " rolled in" : ""));
+        Scenario s = scenarioWithMortgage();
+        const Scenario before = s;
+        RefinanceInputs in = refinanceInputsFor(s.events[0], RefinanceInputs{});
+        in.refinancing_age = "45";
+        in.new_rate = "6";
+        in.new_years = "30";
+        in.closing_costs = c.closing;
+        in.points = c.points;
+        in.include_closing_costs = in.include_points = c.rolledIn;
+        const auto out = createRefinanceEvent(s, 0, in);
+        ASSERT_FALSE(out.ok());
+        EXPECT_EQ(out.refusal->caption, "AMOUNT ERROR");
+        EXPECT_NE(out.refusal->message.find("Event 2 \"RF-House\": " + std::string(c.named)), std::string::npos)
+            << out.refusal->message;
+        EXPECT_EQ(s.event_count, before.event_count);
+        EXPECT_EQ(s.events, before.events);
+        EXPECT_FALSE(s.scenarioModified);
+    }
+}

@@ -6,11 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace ovalune {
 namespace {
 
 namespace fs = std::filesystem;
 using test::runCli;
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 class CliRefinance : public ::testing::Test {
 protected:
@@ -123,6 +133,24 @@ TEST_F(CliRefinance, RefusesAsTheDialogDoesAndWritesNothing) {
     EXPECT_EQ(notMortgage.exitCode, 2);
     EXPECT_EQ(notMortgage.err, "ovalune-cli: event 1 (Savings plan) is not a mortgage\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.ret"));
+}
+
+// The plan written over its own file: a refinance whose costs no scenario file could hold is refused,
+// the command fails, and the input is left byte for byte as it was.
+TEST_F(CliRefinance, ARefinanceNoFileCouldHoldLeavesItsInputIntact) {
+    const std::string before = fileText(dir_ / "plan.ret");
+    const char* const costs[] = {"--closing-costs 999999999999 --roll-in-costs", "--closing-costs 5e12",
+                                 "--points 1e30 --roll-in-costs"};
+    for (const char* c : costs) {
+        SCOPED_TRACE(c);
+        const auto r = runCli(std::string("refinance plan.ret 2 --age 45 --new-rate 6 --new-years 25 ") + c +
+                                  " plan.ret",
+                              dir_);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("AMOUNT ERROR: Event 3 \"RF-House\": "), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(fileText(dir_ / "plan.ret"), before);
+    }
 }
 
 } // namespace
