@@ -77,9 +77,12 @@ int charsThatFit(int width, int charWidth, bool bold) {
     return std::max(1, width / std::max(w, 1));
 }
 
-// A column heading wider than its column goes onto two lines, broken at the blank nearest its middle.
+// A column heading wider than its column goes onto two lines, broken at the blank nearest its middle;
+// where a half is still too wide, onto up to three lines filled word by word. A word longer than a line
+// stays whole: the painter sets the titles smaller rather than cut one.
 std::vector<std::string> wrapHeading(const std::string& text, int maxChars) {
-    if (static_cast<int>(text.size()) <= maxChars)
+    const std::size_t limit = static_cast<std::size_t>(std::max(maxChars, 1));
+    if (text.size() <= limit)
         return {text};
     std::size_t best = std::string::npos;
     std::size_t bestLonger = text.size();
@@ -94,7 +97,24 @@ std::vector<std::string> wrapHeading(const std::string& text, int maxChars) {
     }
     if (best == std::string::npos)
         return {text};
-    return {trimBlanks(text.substr(0, best)), trimBlanks(text.substr(best + 1))};
+    std::vector<std::string> halves{trimBlanks(text.substr(0, best)), trimBlanks(text.substr(best + 1))};
+    if (halves[0].size() <= limit && halves[1].size() <= limit)
+        return halves;
+    constexpr std::size_t kMostLines = 3;
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find(' ', from), text.size());
+        const std::string word = text.substr(from, end - from);
+        from = end + 1;
+        if (word.empty())
+            continue;
+        if (!lines.empty() && (lines.back().size() + 1 + word.size() <= limit || lines.size() == kMostLines))
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+    }
+    return lines;
 }
 
 using Frame = PrintFrame;
@@ -185,11 +205,12 @@ void layoutResultsBody(const PrintJob& job, const Frame& f, const std::vector<st
             const std::vector<std::string> cells = cellsOf(std::string(line));
             if (yearLine)
                 body.band(f.left, f.right, job.banding, job.boxing);
-            const PageFontRole font = PageFontRole::Body;
+            const PageFontRole font = yearLine ? PageFontRole::Figures : PageFontRole::Body;
             body.text(f.left + pad, ageRight, 1, cells[0], font, TextAlign::Left);
             for (std::size_t c = 1; c < cells.size() && c <= 7; ++c) {
                 const int right = ageRight + static_cast<int>(c) * moneyWidth;
-                body.text(right - moneyWidth, right - pad, 1, cells[c], font, TextAlign::Right);
+                // Half a character of air on each side: two figures never run together.
+                body.text(right - moneyWidth + pad, right - pad, 1, cells[c], font, TextAlign::Right);
             }
         } else {
             const std::size_t lead = std::min(line.find_first_not_of(' '), line.size());
@@ -271,8 +292,8 @@ void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std
                 wrapped.push_back(wrapHeading(cells[i], charsThatFit(width, f.cw, false)));
                 lineCount = std::max(lineCount, static_cast<int>(wrapped.back().size()));
             }
-            // Column titles are in the body font: the bold one would not leave a long title its column.
-            drawCells(cells, wrapped, lineCount, PageFontRole::Body);
+            // Column titles are not bold: the bold face would not leave a long title its column.
+            drawCells(cells, wrapped, lineCount, PageFontRole::ColumnTitles);
             body.advance(2 * lineCount);
             continue;
         }
@@ -290,7 +311,7 @@ void layoutReportBody(const PrintJob& job, const Frame& f, const std::vector<std
         for (const std::string& c : cells)
             single.push_back({c});
         body.band(f.left, f.right, job.banding && row % 2 == 1, job.boxing);
-        drawCells(cells, single, 1, PageFontRole::Body);
+        drawCells(cells, single, 1, PageFontRole::Figures);
         ++row;
         body.advance(2);
     }
@@ -398,6 +419,8 @@ bool layoutWith(const PrintJob& job, const Frame& f, const PageDevice& device, i
     out.fonts[static_cast<int>(PageFontRole::Heading)] = {f.ch, f.cw, 800};
     out.fonts[static_cast<int>(PageFontRole::TitleBody)] = {3 * f.ch, 3 * f.cw, 400};
     out.fonts[static_cast<int>(PageFontRole::TitleHeading)] = {2 * f.ch, 2 * f.cw, 800};
+    out.fonts[static_cast<int>(PageFontRole::Figures)] = {f.ch, f.cw, 400};
+    out.fonts[static_cast<int>(PageFontRole::ColumnTitles)] = {f.ch, f.cw, 400};
     if (page == 0) {
         layoutTitlePage(job, f, out.ops);
         return true;

@@ -92,8 +92,19 @@ void readPrintPages(PrintJob& job, const std::filesystem::path& workdir, int pag
 
 // ---- The laid-out page ----------------------------------------------------------------------------
 
-enum class PageFontRole { Body = 0, Heading = 1, TitleBody = 2, TitleHeading = 3 };
-inline constexpr int kPageFontRoles = 4;
+// Figures are the cells of a table's rows, column titles the heading over a report's columns. Both
+// start at the body size, and the painter may set either smaller for a whole job so that its widest
+// text on any page fits its column: a figure shown cut is a wrong figure, and one size for all of a
+// printout's figures keeps its columns even.
+enum class PageFontRole {
+    Body = 0,
+    Heading = 1,
+    TitleBody = 2,
+    TitleHeading = 3,
+    Figures = 4,
+    ColumnTitles = 5
+};
+inline constexpr int kPageFontRoles = 6;
 
 // A font by its character cell: the painter picks a family of the job's character and sizes it so a
 // line is cell_height high and an average character char_width wide.

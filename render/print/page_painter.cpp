@@ -48,6 +48,25 @@ QRect qRect(const Rect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
+QString textOf(const PageOp& op) {
+    return QString::fromLatin1(op.text.data(), static_cast<qsizetype>(op.text.size()));
+}
+
+// A text of a job and the width of its cell.
+struct CellText {
+    QString text;
+    int width = 1;
+};
+
+// How much wider than its cell the widest of `texts` is in `font` (1 or less: they all fit).
+double widestOverCell(const std::vector<CellText>& texts, const QFont& font, const QPaintDevice* device) {
+    const QFontMetrics fm(font, device);
+    double worst = 0;
+    for (const CellText& f : texts)
+        worst = std::max(worst, static_cast<double>(fm.horizontalAdvance(f.text)) / f.width);
+    return worst;
+}
+
 } // namespace
 
 QString printFamily(FontCharacter character, const std::string& face) {
@@ -77,6 +96,37 @@ PrintFonts::PrintFonts(const PageScene& scene, const QPaintDevice* device) {
         fonts_[i] = sizedFont(family, fixed, scene.fonts[i], device);
 }
 
+PrintFonts PrintFonts::forJob(const PrintLayout& layout, int pageCount, const QPaintDevice* device) {
+    PageScene scene;
+    layout.layoutPage(0, scene);
+    PrintFonts fonts(scene, device);
+    constexpr PageFontRole kFitted[] = {PageFontRole::Figures, PageFontRole::ColumnTitles};
+    std::array<std::vector<CellText>, std::size(kFitted)> texts;
+    for (int p = 1; p <= pageCount; ++p) {
+        if (!layout.layoutPage(p, scene))
+            continue;
+        for (const PageOp& op : scene.ops)
+            for (std::size_t r = 0; r < std::size(kFitted); ++r)
+                if (op.kind == PageOp::Kind::Text && op.font == kFitted[r])
+                    texts[r].push_back({textOf(op), std::max(1, qRect(op.box).width())});
+    }
+    // The same face a size or more smaller for all of a role, rather than one text narrowed on its
+    // own: a column whose figures differ in size reads as a column of different things.
+    for (std::size_t r = 0; r < std::size(kFitted); ++r) {
+        QFont& f = fonts.fonts_[static_cast<std::size_t>(kFitted[r])];
+        for (double over = widestOverCell(texts[r], f, device); over > 1 && f.pixelSize() > 1;
+             over = widestOverCell(texts[r], f, device)) {
+            const int smaller = static_cast<int>(std::floor(f.pixelSize() / over));
+            f.setPixelSize(std::max(1, std::min(f.pixelSize() - 1, smaller)));
+        }
+    }
+    return fonts;
+}
+
+bool textFits(const PageOp& op, const QFont& font, const QPaintDevice* device) {
+    return QFontMetrics(font, device).horizontalAdvance(textOf(op)) <= qRect(op.box).width();
+}
+
 void paintPageScene(QPainter& painter, const PageScene& scene, const PrintFonts& fonts) {
     const QColor band(kPrintBandColour.r, kPrintBandColour.g, kPrintBandColour.b);
     // A pixel of a printer is too fine to see; the pen keeps the width of a screen pixel.
@@ -102,11 +152,11 @@ void paintPageScene(QPainter& painter, const PageScene& scene, const PrintFonts&
                 current = op.font;
             }
             const QRect r = qRect(op.box);
-            QString text = QString::fromLatin1(op.text.data(), static_cast<qsizetype>(op.text.size()));
+            QString text = textOf(op);
             // A text wider than its cell is shortened visibly rather than run into its neighbour.
-            const QFontMetrics fm(painter.font(), painter.device());
-            if (fm.horizontalAdvance(text) > r.width())
-                text = fm.elidedText(text, Qt::ElideRight, r.width());
+            if (!textFits(op, painter.font(), painter.device()))
+                text = QFontMetrics(painter.font(), painter.device())
+                           .elidedText(text, Qt::ElideRight, r.width());
             painter.drawText(r,
                              static_cast<int>(alignmentOf(op.align) | Qt::AlignVCenter) | Qt::TextSingleLine |
                                  Qt::TextDontClip,
@@ -121,7 +171,8 @@ PaintOutcome paintPrintJob(QPainter& painter, QPagedPaintDevice& device, const P
                            const std::vector<int>& sequence, const std::function<bool(int)>& cancelled) {
     const PageDevice pageDevice{device.width(), device.height(), device.logicalDpiX(), device.logicalDpiY()};
     const PrintLayout layout(job, pageDevice);
-    std::optional<PrintFonts> fonts;
+    // Every page's figures are measured before the first is drawn, so all pages share one size.
+    const PrintFonts fonts = PrintFonts::forJob(layout, job.pageCount(), &device);
     PageScene scene;
     int done = 0;
     for (const int page : sequence) {
@@ -133,9 +184,7 @@ PaintOutcome paintPrintJob(QPainter& painter, QPagedPaintDevice& device, const P
         }
         if (!layout.layoutPage(page, scene))
             return PaintOutcome::PageFailed;
-        if (!fonts)
-            fonts.emplace(scene, &device);
-        paintPageScene(painter, scene, *fonts);
+        paintPageScene(painter, scene, fonts);
         ++done;
     }
     return PaintOutcome::Done;

@@ -21,16 +21,23 @@ namespace ovalune::render {
 // family of the same character.
 QString printFamily(FontCharacter character, const std::string& face);
 
-// The four fonts of a job, sized for `device` so each line is the layout's cell high and an average
+// The fonts of a job, sized for `device` so each line is the layout's cell high and an average
 // character the cell wide.
 class PrintFonts {
 public:
     PrintFonts(const PageScene& scene, const QPaintDevice* device);
+    // The fonts of pages 0..pageCount of a job, with the figures set small enough that the widest
+    // figure of any page fits its column whole.
+    static PrintFonts forJob(const PrintLayout& layout, int pageCount, const QPaintDevice* device);
     const QFont& font(PageFontRole role) const { return fonts_[static_cast<std::size_t>(role)]; }
 
 private:
     std::array<QFont, kPageFontRoles> fonts_;
 };
+
+// True when the text of `op` in `font` fits its cell on `device`. The painter shortens visibly any
+// text that does not.
+bool textFits(const PageOp& op, const QFont& font, const QPaintDevice* device);
 
 void paintPageScene(QPainter& painter, const PageScene& scene, const PrintFonts& fonts);
 
