@@ -133,7 +133,10 @@ void CashFlowDialog::accept() {
         return;
     }
     storeExtras();
-    commitEvent(s_, slot_, e);
+    if (const MaybeRefusal refused = commitEvent(s_, slot_, e)) {
+        showRefusalInForm(*refused, shell_.prompt(), fields_);
+        return;
+    }
     shell_.scenarioEdited();
     QDialog::accept();
 }

@@ -58,10 +58,11 @@ bool DebtDialog::shown(const MaybeRefusal& r) {
     return false;
 }
 
-void DebtDialog::writeBack() {
-    Scenario& s = shell_.scenario();
-    commitEvent(s, slot_, event_);
+bool DebtDialog::writeBack() {
+    if (!shown(commitEvent(shell_.scenario(), slot_, event_)))
+        return false;
     shell_.scenarioEdited();
+    return true;
 }
 
 QPushButton* DebtDialog::helpButton(int context) {
@@ -234,8 +235,8 @@ void MortgageDialog::accept() {
     if (!shown(storeMortgageForm(shell_.scenario(), event_, form(), DebtStep::Ok)))
         return;
     payment_->setText(paymentText(event_.monthly_payment));
-    writeBack();
-    QDialog::accept();
+    if (writeBack())
+        QDialog::accept();
 }
 
 void MortgageDialog::schedule() {
@@ -348,8 +349,8 @@ void LoanDialog::accept() {
     if (!shown(storeLoanForm(shell_.scenario(), event_, form(), DebtStep::Ok)))
         return;
     payment_->setText(paymentText(event_.monthly_payment));
-    writeBack();
-    QDialog::accept();
+    if (writeBack())
+        QDialog::accept();
 }
 
 // ---------------------------------------------------------------- Credit Card Debt
@@ -467,8 +468,8 @@ void CreditCardDialog::accept() {
     if (!shown(storeCreditCardForm(shell_.scenario(), event_, form(), DebtStep::Ok)))
         return;
     showResults(creditCardResultLines(event_));
-    writeBack();
-    QDialog::accept();
+    if (writeBack())
+        QDialog::accept();
 }
 
 // ---------------------------------------------------------------- registration

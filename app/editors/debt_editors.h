@@ -34,8 +34,9 @@ public:
 protected:
     // Shows the refusal with the cursor in its field; true when there was none.
     bool shown(const MaybeRefusal& r);
-    // Stores the copy into the slot and counts it in (the event list undoes the count of an edit).
-    void writeBack();
+    // Stores the copy into the slot and counts it in (the event list undoes the count of an edit); false,
+    // after showing why, when the event holds what no scenario file holds.
+    bool writeBack();
     QPushButton* helpButton(int context);
 
     Shell& shell_;

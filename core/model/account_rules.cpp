@@ -1,11 +1,13 @@
 #include "core/model/account_rules.h"
 
 #include "core/model/account_list.h"
+#include "core/model/scenario_check.h"
 #include "core/validation/number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ovalune {
 
@@ -261,6 +263,7 @@ std::array<GroupRow, kMaxGroups> groupRows(const GroupTable& g) {
 }
 
 MaybeRefusal storeGroupRows(GroupTable& g, const std::array<GroupRow, kMaxGroups>& rows) {
+    const GroupTable before = g;
     auto refuse = [](int row, bool maxRate, const char* text) {
         Refusal r = makeRefusal(text, kGroupRateCaption);
         r.field = groupRateField(row, maxRate);
@@ -283,6 +286,15 @@ MaybeRefusal storeGroupRows(GroupTable& g, const std::array<GroupRow, kMaxGroups
             return refuse(i, false, kGroupOrderText);
         g.group_min_rate[i] = lo.value;
         g.group_max_rate[i] = hi.value;
+    }
+    // The dialog takes -200..200, but a scenario file keeps a group rate only within -50..100 and reads
+    // any other as 0; a rate that would come back as 0 is refused here, where it was typed.
+    if (MaybeRefusal refusal = checkGroupValues(g)) {
+        g = before;
+        const std::size_t open = refusal->path.find('[');
+        const int row = open == std::string::npos ? 0 : std::atoi(refusal->path.c_str() + open + 1);
+        refusal->field = groupRateField(row, refusal->path.ends_with("group_max_rate"));
+        return refusal;
     }
     return std::nullopt;
 }

@@ -165,7 +165,8 @@ std::array<GroupRow, kMaxGroups> groupRows(const GroupTable& g);
 // before it stored. A row's
 // name is stored first; its rates only when both are in range and ordered, so a refused row never
 // leaves a range the random rates could not be drawn from. A name of at most one character puts the
-// group out of use and sets both rates to 0.
+// group out of use and sets both rates to 0. Rates within the dialog's range but outside what a
+// scenario file keeps (-50..100) are refused once every row is read, with the table as it was.
 MaybeRefusal storeGroupRows(GroupTable& g, const std::array<GroupRow, kMaxGroups>& rows);
 
 } // namespace ovalune

@@ -88,7 +88,9 @@ bool read_accounts_file(Scenario& s, const std::filesystem::path& name, Prompt& 
     read.repair_slots();
     // A lost amount or rate has no value to stand in for it: the file is refused as a damaged one and
     // the accounts in memory stay as they were.
-    if (const MaybeRefusal refusal = checkAccountValues(read)) {
+    // The file brings the MRD tables' start ages with the settings, so the whole scenario it would make is
+    // held to what a scenario file holds, as any edit is.
+    if (const MaybeRefusal refusal = checkScenarioValues(read)) {
         prompt.message(withName("The file %s does not appear to be a valid accounts file!", name.string()),
                        "FILE WARNING", Icon::Warning);
         showRefusal(*refusal, prompt);

@@ -1,6 +1,7 @@
 #include "core/model/cash_flow_forms.h"
 
 #include "core/model/account_list.h"
+#include "core/model/scenario_check.h"
 #include "core/validation/number_text.h"
 
 #include <algorithm>
@@ -216,9 +217,12 @@ FieldCheck checkAccountRate(const std::string& text) {
     return c;
 }
 
-void commitEvent(Scenario& s, int slot, const ScenarioEvent& e) {
+MaybeRefusal commitEvent(Scenario& s, int slot, const ScenarioEvent& e) {
     if (slot < 0 || slot >= kMaxEvents)
-        return;
+        return std::nullopt;
+    // The last step of every event editor, so the one place where an event is held to what Save writes.
+    if (MaybeRefusal refusal = checkEventValues(e, slot))
+        return refusal;
     s.events[static_cast<std::size_t>(slot)] = e;
     if (e.kind == EventKind::Withdrawal && e.subtype == 1 && e.budget_no >= 1 && e.budget_no <= kMaxBudgets)
         s.budgets[static_cast<std::size_t>(e.budget_no - 1)].account_id = e.account_id;
@@ -226,6 +230,7 @@ void commitEvent(Scenario& s, int slot, const ScenarioEvent& e) {
     // before its editor returns (the event list sorts it) must not see an empty slot counted as well.
     if (slot >= s.eventCount())
         s.event_count = std::min(slot + 1, kMaxEvents);
+    return std::nullopt;
 }
 
 } // namespace ovalune

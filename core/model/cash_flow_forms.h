@@ -118,7 +118,9 @@ inline constexpr TextLimits kAccountWorkingRateLimits{true, -200, 200, "RATE ERR
 FieldCheck checkAccountRate(const std::string& text);
 
 // A completed OK: the event goes into `slot`, and is counted when it is new (a slot at or past the
-// count). A budget's withdrawal hands its account to the budget.
-void commitEvent(Scenario& s, int slot, const ScenarioEvent& e);
+// count). A budget's withdrawal hands its account to the budget. An event holding a value no scenario
+// file holds (a credit card whose purchases outrun its payments runs up interest past any amount) is
+// refused with that field's message and the scenario stays as it was.
+MaybeRefusal commitEvent(Scenario& s, int slot, const ScenarioEvent& e);
 
 } // namespace ovalune

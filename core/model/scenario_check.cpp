@@ -102,10 +102,10 @@ bool validEventKind(int16_t k) {
            k == EventKind::Empty;
 }
 
-void walkEvent(const Scenario& s, int i, Walk& w, std::array<bool, 3>& mrdTables) {
-    const ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-    const Owner o{"Event " + std::to_string(i + 1) + " " + quoted(e.description.str()),
-                  "events[" + std::to_string(i) + "]"};
+void walkEvent(const ScenarioEvent& e, int i, Walk& w, std::array<bool, 3>& mrdTables) {
+    const Owner o = i >= 0 ? Owner{"Event " + std::to_string(i + 1) + " " + quoted(e.description.str()),
+                                   "events[" + std::to_string(i) + "]"}
+                           : Owner{"Event " + quoted(e.description.str()), "event"};
     if (!validEventKind(e.kind)) {
         w.refuse(o, "kind", "EVENT ERROR",
                  o.name + ": kind is " + std::to_string(e.kind) +
@@ -164,23 +164,25 @@ void walkEvent(const Scenario& s, int i, Walk& w, std::array<bool, 3>& mrdTables
     w.real(o, "accel_payment", e.accel_payment, -kMaxMoney, kMaxMoney, kAmountError);
 }
 
+void walkMrdTable(const DistributionSettings& d, int t, Walk& w) {
+    const Owner o{"MRD table " + std::to_string(t), "distribution"};
+    const std::string age = "mrd_start_age" + std::to_string(t);
+    w.whole(o, age.c_str(), d.mrdStartAge(t), 0, static_cast<long long>(kMaxAge), kAgeError);
+    const std::string table = "mrd_table" + std::to_string(t);
+    for (int k = 0; k < kMrdTableAges && !w.done(); ++k) {
+        const std::string field = table + "[" + std::to_string(k) + "]";
+        w.real(o, field.c_str(), d.mrd_table[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(k)],
+               -kMaxRate, kMaxRate, "LIFE EXPECTANCY ERROR");
+    }
+}
+
 void walkMrdTables(const Scenario& s, const std::array<bool, 3>& used, Walk& w) {
     const DistributionSettings& d = s.distribution;
     const Owner dist{"The distribution settings", "distribution"};
     w.real(dist, "mrd_penalty_rate", d.mrd_penalty_rate, 0, 100, kRateError);
-    for (int t = 1; t <= 3 && !w.done(); ++t) {
-        if (!used[static_cast<std::size_t>(t - 1)])
-            continue;
-        const Owner o{"MRD table " + std::to_string(t), "distribution"};
-        const std::string age = "mrd_start_age" + std::to_string(t);
-        w.whole(o, age.c_str(), d.mrdStartAge(t), 0, static_cast<long long>(kMaxAge), kAgeError);
-        const std::string table = "mrd_table" + std::to_string(t);
-        for (int k = 0; k < kMrdTableAges && !w.done(); ++k) {
-            const std::string field = table + "[" + std::to_string(k) + "]";
-            w.real(o, field.c_str(), d.mrd_table[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(k)],
-                   -kMaxRate, kMaxRate, "LIFE EXPECTANCY ERROR");
-        }
-    }
+    for (int t = 1; t <= 3 && !w.done(); ++t)
+        if (used[static_cast<std::size_t>(t - 1)])
+            walkMrdTable(d, t, w);
 }
 
 void walkBudget(const Budget& bu, int b, Walk& w) {
@@ -256,6 +258,26 @@ MaybeRefusal checkAccountValues(const Scenario& s) {
     return w.refusal;
 }
 
+MaybeRefusal checkEventValues(const ScenarioEvent& e, int slot) {
+    Walk w;
+    std::array<bool, 3> mrdTables{};
+    walkEvent(e, slot, w, mrdTables);
+    return w.refusal;
+}
+
+MaybeRefusal checkLifeTableValues(const DistributionSettings& d, int t) {
+    Walk w;
+    if (t >= 1 && t <= 3)
+        walkMrdTable(d, t, w);
+    return w.refusal;
+}
+
+MaybeRefusal checkGroupValues(const GroupTable& g) {
+    Walk w;
+    walkGroups(g, w);
+    return w.refusal;
+}
+
 MaybeRefusal checkBudgetValues(const Budget& b, int budget) {
     Walk w;
     walkBudget(b, budget, w);
@@ -271,7 +293,7 @@ MaybeRefusal checkScenarioValues(const Scenario& s) {
     if (n < 0 || n > kMaxEvents)
         w.whole(Owner{"The event table", ""}, "event_count", n, 0, kMaxEvents, "EVENT ERROR");
     for (int i = 0; i < n && i < kMaxEvents && !w.done(); ++i)
-        walkEvent(s, i, w, mrdTables);
+        walkEvent(s.events[static_cast<std::size_t>(i)], i, w, mrdTables);
     if (!w.done())
         walkMrdTables(s, mrdTables, w);
     walkGroups(s.groups, w);

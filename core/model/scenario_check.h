@@ -38,6 +38,17 @@ MaybeRefusal checkScenarioValues(const Scenario& s);
 // The part of the walk that an accounts file replaces: the account table and per-account settings.
 MaybeRefusal checkAccountValues(const Scenario& s);
 
+// The part of the walk that one event holds, at `slot` (counted from 0), or -1 for an event not yet in
+// the table (an editor's copy). The event editors check what they made before it joins the scenario.
+MaybeRefusal checkEventValues(const ScenarioEvent& e, int slot);
+
+// Life-expectancy table t (1..3), whether or not an MRD event uses it yet: a table is edited before the
+// account that needs it is given its MRD table.
+MaybeRefusal checkLifeTableValues(const DistributionSettings& d, int t);
+
+// The group table's random rates, which the scenario reader keeps only within -50..100.
+MaybeRefusal checkGroupValues(const GroupTable& g);
+
 // The part of the walk that one budget holds: its ages, its items and their totals. `budget` is its
 // number 0..4, or -1 for a budget not yet stored as one of the five (an editor's copy, a pasted file).
 // The edits of a budget check what they made with it, so that no save must refuse it later.

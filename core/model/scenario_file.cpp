@@ -165,13 +165,13 @@ bool decodeScenarioFile(std::span<const uint8_t> bytes, const std::string& name,
         s.layout.margins = {1000, 1000, 500, 1000};
         s.layout.page_setup_default = 1;
     }
-    std::size_t budgetBytes = 0;
     for (Budget& b : s.budgets)
-        budgetBytes += readOver<Budget, kBudgetBytes>(in, b, encodeBudget, decodeBudget);
-    if (budgetBytes >= kBudgetBytes)
-        for (int b = 0; b < kMaxBudgets; ++b)
-            if (s.budgets[b].name.empty())
-                s.budgets[b].name.set("Budget " + std::to_string(b + 1));
+        readOver<Budget, kBudgetBytes>(in, b, encodeBudget, decodeBudget);
+    // Also after a budget block cut short inside its first budget: a name left empty there would be
+    // saved empty and come back as "Budget 1" the next time, so the file would not read back as saved.
+    for (int b = 0; b < kMaxBudgets; ++b)
+        if (s.budgets[b].name.empty())
+            s.budgets[b].name.set("Budget " + std::to_string(b + 1));
 
     checkGroupRates(s.groups);
     s.event_count = header.event_count;

@@ -1,12 +1,14 @@
 #include "core/model/settings_forms.h"
 
 #include "core/model/date_time.h"
+#include "core/model/scenario_check.h"
 #include "core/text/format.h"
 #include "core/validation/number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ovalune {
 
@@ -194,9 +196,21 @@ SettingsOutcome storeLifeTable(DistributionSettings& d, int t, const LifeTableFo
                           static_cast<SettingsField>(static_cast<int>(SettingsField::FirstDivisor) + row)));
         }
     }
-    d.mrd_name[static_cast<std::size_t>(t - 1)].set(f.name, kMaxTableNameChars);
-    d.setMrdStartAge(t, start.whole);
-    d.mrd_table[static_cast<std::size_t>(t - 1)] = values;
+    DistributionSettings next = d;
+    next.mrd_name[static_cast<std::size_t>(t - 1)].set(f.name, kMaxTableNameChars);
+    next.setMrdStartAge(t, start.whole);
+    next.mrd_table[static_cast<std::size_t>(t - 1)] = values;
+    // A divisor past what a scenario file holds is refused rather than warned about: the table would be
+    // stored, and then every save of a plan whose accounts use it refused.
+    if (MaybeRefusal refusal = checkLifeTableValues(next, t)) {
+        const std::size_t open = refusal->path.rfind('[');
+        const int row = open == std::string::npos ? 0 : std::atoi(refusal->path.c_str() + open + 1);
+        out.refusal = withField(std::move(*refusal),
+                                static_cast<SettingsField>(static_cast<int>(SettingsField::FirstDivisor) + row));
+        out.warnings.clear();
+        return out;
+    }
+    d = next;
     return out;
 }
 

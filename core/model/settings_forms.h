@@ -125,7 +125,8 @@ inline constexpr std::array<float, kMrdTableAges> kUniformLifetimeTable{
     14.4f, 13.7f, 12.9f, 12.2f, 11.5f, 10.8f, 10.1f, 9.5f,  8.9f,  8.4f,  7.8f,  7.3f,  6.8f,  6.4f,  6.0f};
 
 // Table t (1..3). A divisor outside 0..50 is stored all the same, with a warning; so is a table that
-// does not fall with age (table 2 must fall strictly; rows left at 0 are not compared).
+// does not fall with age (table 2 must fall strictly; rows left at 0 are not compared). A divisor that is
+// no number or lies beyond what a scenario file holds (scenario_check.h) is refused with its field.
 SettingsOutcome storeLifeTable(DistributionSettings& d, int t, const LifeTableForm& f);
 
 // ---- Report options ------------------------------------------------------------------------------

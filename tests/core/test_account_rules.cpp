@@ -404,11 +404,39 @@ TEST(Groups, AOneCharacterNameIsStoredWithRatesZero) {
     EXPECT_FALSE(g.inUse(0));
 }
 
-TEST(Groups, RatesAboveOneHundredAreAcceptedHere) {
+// The dialog's range is -200..200, but a scenario file keeps a group rate only within -50..100 (the
+// reader sets any other to 0, and a projection refuses one held in memory): such a rate is refused where
+// it is typed, naming its row and bound, and the table stays as it was.
+TEST(Groups, RatesAFileWouldNotKeepAreRefusedWhereTyped) {
+    struct Case {
+        const char* min;
+        const char* max;
+        bool maxField;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"150", "160", false, "group_min_rate is 150; it must be a number from -50 to 100."},
+        {"5", "101", true, "group_max_rate is 101; it must be a number from -50 to 100."},
+        {"-51", "5", false, "group_min_rate is -51; it must be a number from -50 to 100."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + ".." + c.max);
+        GroupTable g;
+        g.names[0].set("Bonds");
+        g.group_min_rate[0] = 2;
+        g.group_max_rate[0] = 4;
+        const GroupTable before = g;
+        const MaybeRefusal r = storeGroupRows(g, rowsOf({{"Bonds", "2", "4"}, {"Stocks", c.min, c.max}}));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->field, groupRateField(1, c.maxField));
+        EXPECT_EQ(r->caption, "RATE ERROR");
+        EXPECT_NE(r->message.find(c.named), std::string::npos) << r->message;
+        EXPECT_EQ(g, before);
+    }
     GroupTable g;
-    ASSERT_FALSE(storeGroupRows(g, rowsOf({{"Stocks", "150", "160"}})).has_value());
-    EXPECT_EQ(g.group_min_rate[0], 150.0f);
-    EXPECT_EQ(g.group_max_rate[0], 160.0f);
+    ASSERT_FALSE(storeGroupRows(g, rowsOf({{"Stocks", "-50", "100"}})).has_value());
+    EXPECT_EQ(g.group_min_rate[0], -50.0f);
+    EXPECT_EQ(g.group_max_rate[0], 100.0f);
     // Equal rates are not "greater".
     ASSERT_FALSE(storeGroupRows(g, rowsOf({{"Stocks", "5", "5"}})).has_value());
 }

@@ -3,6 +3,8 @@
 
 #include "core/model/cash_flow_forms.h"
 
+#include "core/calculators/debt_events.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -382,4 +384,45 @@ TEST(CashFlowForms, CommitOverAnEventAlreadyCountedKeepsTheCount) {
     commitEvent(x.s, 0, e);
     EXPECT_EQ(x.s.event_count, 2);
     EXPECT_EQ(x.s.events[0].amount, 7500.0f);
+}
+
+// The last step of every event editor holds the event to what a scenario file holds: one beyond it is
+// refused with its field's message and nothing of it joins the scenario.
+TEST(CashFlowForms, CommitRefusesAnEventNoFileHolds) {
+    struct Case {
+        const char* what;
+        std::function<void(const Scenario&, ScenarioEvent&)> make;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a card whose purchases outrun its payments",
+         [](const Scenario& s, ScenarioEvent& e) {
+             CreditCardForm f;
+             f.company = "Card";
+             f.balance = "5000";
+             f.rate = "18";
+             f.start_age = "40";
+             f.payoff_age = "90";
+             f.monthly_payments = "100";
+             f.monthly_purchases = "5000";
+             ASSERT_FALSE(storeCreditCardForm(s, e, f, DebtStep::Ok));
+         },
+         "Event 1 \"Card\": amount2 is "},
+        {"an amount of 5e12", [](const Scenario&, ScenarioEvent& e) { e.kind = EventKind::Deposit; e.amount = 5e12f; },
+         "amount is 4999999913984"},
+        {"a kind outside the table", [](const Scenario&, ScenarioEvent& e) { e.kind = 8; }, "kind is 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture x;
+        x.s.header.start_age = 40;
+        ScenarioEvent e = emptiedEvent(x.s.events[0]);
+        c.make(x.s, e);
+        const Scenario before = x.s;
+        const MaybeRefusal r = commitEvent(x.s, 0, e);
+        ASSERT_TRUE(r);
+        EXPECT_NE(r->message.find(c.named), std::string::npos) << r->message;
+        EXPECT_EQ(x.s.event_count, before.event_count);
+        EXPECT_EQ(x.s.events, before.events);
+    }
 }

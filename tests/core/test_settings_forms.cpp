@@ -274,3 +274,20 @@ TEST(Fonts, AChoiceKeepsTheBytesItDoesNotSet) {
 }
 
 } // namespace
+
+// A divisor out of 0..50 is warned about and stored; one no scenario file holds is refused with its row,
+// whether or not an account uses the table yet, and the tables stay as they were.
+TEST(LifeTables, ADivisorNoFileHoldsIsRefusedWithItsRow) {
+    for (const char* divisor : {"5000", "-2000", "1e30", "nan"}) {
+        SCOPED_TRACE(divisor);
+        LifeTableForm f = falling(27.4f);
+        f.divisors[3] = divisor;
+        DistributionSettings d;
+        const SettingsOutcome o = storeLifeTable(d, 2, f);
+        ASSERT_TRUE(o.refusal);
+        EXPECT_EQ(o.refusal->caption, "LIFE EXPECTANCY ERROR");
+        EXPECT_EQ(o.refusal->field, static_cast<int>(SettingsField::FirstDivisor) + 3);
+        EXPECT_NE(o.refusal->message.find("MRD table 2: mrd_table2[3] is "), std::string::npos) << o.refusal->message;
+        EXPECT_EQ(d, DistributionSettings{});
+    }
+}
