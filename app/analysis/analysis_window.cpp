@@ -8,6 +8,7 @@
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
 #include "app/shell/shell.h"
+#include "core/interaction/overwrite.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
 #include "core/text/format.h"
@@ -570,7 +571,7 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
 std::optional<std::filesystem::path> AnalysisWindow::chooseCsvTarget(const QString& title) {
     const QString chosen = shell_.fileChooser().saveFile(
         this, title, {"Comma-delimited Files (*.CSV *.csv)", "All Files (*)"}, shell_.dialogDirectory());
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !mayOverwrite(pathBytes(chosen), shell_.prompt()))
         return std::nullopt;
     return pathBytes(chosen);
 }

@@ -4,6 +4,7 @@
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
 #include "core/graphs/graph_draw.h"
+#include "core/interaction/overwrite.h"
 #include "render/graphs/graph_file.h"
 #include "render/graphs/paint_scene.h"
 
@@ -286,6 +287,8 @@ void ChartWidget::exportImage(bool svg) {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += svg ? ".svg" : ".png";
+    if (!mayOverwrite(pathBytes(path), shell_.prompt()))
+        return;
     render::GraphImage img;
     img.width = std::max(width(), 200);
     img.height = std::max(height(), 150);
@@ -306,6 +309,8 @@ void ChartWidget::exportPdf() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += ".pdf";
+    if (!mayOverwrite(pathBytes(path), shell_.prompt()))
+        return;
     render::GraphImage img;
     img.format = render::ImageFormat::Pdf;
     img.summary = view_.summary;

@@ -1,13 +1,20 @@
 #include "app/printing/print_dialogs.h"
 
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace ovalune::app {
 
-bool QtPrintDialogs::choosePrinter(QPrinter& printer, int pageCount, QWidget* parent) {
+bool QtPrintDialogs::choosePrinter(QPrinter& printer, int pageCount, const QString& fileName,
+                                   QWidget* parent) {
     QPrintDialog d(&printer, parent);
+    // Left alone, the dialog's file field holds a directory (or a name in the working directory);
+    // the printout is proposed beside its scenario instead.
+    if (printer.outputFileName().isEmpty() && !fileName.isEmpty())
+        if (auto* field = d.findChild<QLineEdit*>(QStringLiteral("filename")))
+            field->setText(fileName);
     d.setMinMax(1, std::max(1, pageCount));
     d.setOption(QAbstractPrintDialog::PrintPageRange, true);
     d.setOption(QAbstractPrintDialog::PrintCollateCopies, true);

@@ -4,6 +4,7 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -17,15 +18,17 @@ class PrintDialogs {
 public:
     virtual ~PrintDialogs() = default;
     // The print dialog offering pages 1..pageCount: printer, range, copies, collate and orientation are
-    // chosen on `printer`. False when the user cancelled.
-    virtual bool choosePrinter(QPrinter& printer, int pageCount, QWidget* parent) = 0;
+    // chosen on `printer`. `fileName` is the file it proposes for printing to a file when the printer
+    // names none yet. False when the user cancelled.
+    virtual bool choosePrinter(QPrinter& printer, int pageCount, const QString& fileName,
+                               QWidget* parent) = 0;
     // The page setup dialog: paper, orientation and margins on `printer`. False when cancelled.
     virtual bool pageSetup(QPrinter& printer, QWidget* parent) = 0;
 };
 
 class QtPrintDialogs : public PrintDialogs {
 public:
-    bool choosePrinter(QPrinter& printer, int pageCount, QWidget* parent) override;
+    bool choosePrinter(QPrinter& printer, int pageCount, const QString& fileName, QWidget* parent) override;
     bool pageSetup(QPrinter& printer, QWidget* parent) override;
 };
 
@@ -33,8 +36,9 @@ public:
 class ScriptedPrintDialogs : public PrintDialogs {
 public:
     using Answer = std::function<bool(QPrinter&)>;
-    bool choosePrinter(QPrinter& printer, int pageCount, QWidget*) override {
+    bool choosePrinter(QPrinter& printer, int pageCount, const QString& fileName, QWidget*) override {
         offeredPages.push_back(pageCount);
+        proposedFiles.push_back(fileName);
         return next(printAnswers, printer);
     }
     bool pageSetup(QPrinter& printer, QWidget*) override {
@@ -51,6 +55,7 @@ public:
     std::vector<Answer> printAnswers;
     std::vector<Answer> setupAnswers;
     std::vector<int> offeredPages; // the page count of every print dialog shown
+    QStringList proposedFiles;     // the file each of them proposed
     int pageSetups = 0;
 
 private:

@@ -5,6 +5,7 @@
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
+#include "core/interaction/overwrite.h"
 #include "core/model/date_time.h"
 #include "core/model/records.h"
 #include "render/print/page_painter.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -92,6 +94,11 @@ QPrinter& PrintService::printer() {
     return *printer_;
 }
 
+QString PrintService::proposedPdfName() {
+    const QString stem = QFileInfo(shownText(shell_.scenario().scenarioPath)).completeBaseName();
+    return QDir(shell_.dialogDirectory()).filePath((stem.isEmpty() ? QStringLiteral("Printout") : stem) + ".pdf");
+}
+
 PrintJob PrintService::job(int printType) const {
     const SystemClock clock;
     PrintJob j = printJobFor(shell_.scenario(), printType, clock.today(), clock.now());
@@ -169,7 +176,7 @@ bool PrintService::runPrinter(int pageCount, const char* documentName, QWidget* 
     p.setCopyCount(1);
     p.setPrintRange(QPrinter::AllPages);
     p.setFromTo(0, 0);
-    if (!dialogs().choosePrinter(p, pageCount, owner))
+    if (!dialogs().choosePrinter(p, pageCount, proposedPdfName(), owner))
         return false;
     orientation_ = p.pageLayout().orientation();
     collate_ = p.collateCopies();
@@ -238,12 +245,14 @@ bool PrintService::saveAsPdf(const PageProducer& produce, QWidget* owner) {
     const int pages = produce(j);
     if (pages < 1)
         return false;
-    QString path = shell_.fileChooser().saveFile(owner, "Save as PDF", {"PDF Files (*.pdf *.PDF)"},
-                                                 shell_.dialogDirectory());
+    QString path =
+        shell_.fileChooser().saveFile(owner, "Save as PDF", {"PDF Files (*.pdf *.PDF)"}, proposedPdfName());
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += ".pdf";
+    if (!mayOverwrite(shell_.inWorkdir(pathBytes(path)), shell_.prompt()))
+        return false;
     readPrintPages(j, shell_.workdir(), pages);
 
     render::PdfPageSetup setup;
@@ -307,7 +316,7 @@ void PrintService::printerSetup(QWidget* owner) {
     QPrinter& p = printer();
     p.setPageOrientation(orientation_);
     p.setCollateCopies(collate_);
-    if (!dialogs().choosePrinter(p, 1, owner))
+    if (!dialogs().choosePrinter(p, 1, proposedPdfName(), owner))
         return;
     orientation_ = p.pageLayout().orientation();
     collate_ = p.collateCopies();

@@ -70,6 +70,9 @@ public:
     // The cancel dialog of the job in progress (null between jobs).
     QDialog* cancelDialog() const { return cancelDialog_; }
 
+    // The file a printout to a file is proposed as: the scenario's name with ".pdf", beside it.
+    QString proposedPdfName();
+
 private:
     QPrinter& printer();
     PrintDialogs& dialogs();

@@ -11,7 +11,8 @@ QString QtFileChooser::openFile(QWidget* parent, const QString& title, const QSt
 
 QString QtFileChooser::saveFile(QWidget* parent, const QString& title, const QStringList& filters,
                                 const QString& dir) {
-    return QFileDialog::getSaveFileName(parent, title, dir, filters.join(";;"));
+    return QFileDialog::getSaveFileName(parent, title, dir, filters.join(";;"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace ovalune::app

@@ -15,6 +15,8 @@ public:
     // platform chooses).
     virtual QString openFile(QWidget* parent, const QString& title, const QStringList& filters,
                              const QString& dir = {}) = 0;
+    // Asks nothing about an existing file: the program asks its own question once the name is complete
+    // (a suffix added), so replacing a file is asked about once. `dir` may end in a proposed file name.
     virtual QString saveFile(QWidget* parent, const QString& title, const QStringList& filters,
                              const QString& dir = {}) = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/shell/command_table.h"
 #include "app/shell/commands.h"
 #include "app/shell/shell_rules.h"
+#include "core/interaction/overwrite.h"
 #include "core/interaction/prompt.h"
 
 #include <QAction>
@@ -354,8 +355,9 @@ QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& ch
     const QString suggested = QDir(folder).filePath(QStringLiteral("Ovalune Manual.pdf"));
     const QString path = chooseFile ? chooseFile(parent, suggested)
                                     : QFileDialog::getSaveFileName(parent, QStringLiteral("Save the Manual"),
-                                                                   suggested, QStringLiteral("PDF Files (*.pdf)"));
-    if (path.isEmpty())
+                                                                   suggested, QStringLiteral("PDF Files (*.pdf)"),
+                                                                   nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty() || !mayOverwrite(pathBytes(path), prompt))
         return {};
 
     if (!writeManualPdf(path)) {
@@ -364,16 +366,21 @@ QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& ch
         return {};
     }
     const QUrl url = QUrl::fromLocalFile(path);
+    // The file is there even when no viewer opens it; the user is told where to find it.
     if (!(open ? open(url) : QDesktopServices::openUrl(url)))
-        prompt.message("There is a problem opening up the default browser.", "Browser Error", Icon::Error);
+        prompt.message(messageBytes(QStringLiteral("There is a problem opening up the default browser.\n"
+                                                   "The manual was saved as %1.")
+                                        .arg(QDir::toNativeSeparators(path))),
+                       "Browser Error", Icon::Error);
     return path;
 }
 
 QString offerManualPdf(QWidget* parent, Prompt& prompt, FileChooser& files, const OpenUrl& open) {
     return offerManualPdf(
         parent, prompt,
-        [&files](QWidget* owner, const QString&) {
-            return files.saveFile(owner, QStringLiteral("Save the Manual"), {QStringLiteral("PDF Files (*.pdf)")});
+        [&files](QWidget* owner, const QString& suggested) {
+            return files.saveFile(owner, QStringLiteral("Save the Manual"), {QStringLiteral("PDF Files (*.pdf)")},
+                                  suggested);
         },
         open);
 }

@@ -10,6 +10,7 @@
 #include "app/shell/schedule_delegate.h"
 #include "app/shell/schedule_model.h"
 #include "app/shell/shell.h"
+#include "core/interaction/overwrite.h"
 #include "core/validation/field_checks.h"
 
 #include <QAction>
@@ -520,10 +521,11 @@ void saveResults(Shell& shell, QWidget* parent) {
         if (QFileInfo(path).suffix().isEmpty())
             path += ".sch";
         const std::string file = shell.inWorkdir(pathBytes(path));
-        shell.session().runWith(kOutputResultsFile, [&file](RunOptions& o) {
-            o.results_path = file;
-            o.saving_results = true;
-        });
+        if (mayOverwrite(file, shell.prompt()))
+            shell.session().runWith(kOutputResultsFile, [&file](RunOptions& o) {
+                o.results_path = file;
+                o.saving_results = true;
+            });
     }
     // The print work file follows the results the user just saw.
     shell.session().runWith(kOutputPrintWorkFile, [](RunOptions& o) { o.silent_run = true; });

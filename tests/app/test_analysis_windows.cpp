@@ -10,6 +10,7 @@
 #include "app/shell/commands.h"
 #include "app/shell/help_topics.h"
 #include "core/analysis/key_figures.h"
+#include "core/model/file_util.h"
 #include "core/model/install_paths.h"
 #include "core/model/scenario_file.h"
 #include "core/text/format.h"
@@ -284,6 +285,14 @@ private slots:
         QCOMPARE(text, percentilesCsv(*w.result()));
         QVERIFY(text.starts_with("age,p5,p25,p50,p75,p95\n"));
         QCOMPARE(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), w.result()->ages.size() + 1);
+        // Exporting onto that file again asks once, and No keeps it.
+        QVERIFY(writeTextAtomically(out.toStdString(), "kept"));
+        shell.files_.names << out;
+        shell.prompt_.setNextAnswer(Answer::No);
+        w.exportButton()->click();
+        QCOMPARE(shell.shownTexts(), std::vector<std::string>{out.toStdString() + " exists - Overwrite anyway?"});
+        QCOMPARE(readFile(out.toStdString()), std::string("kept"));
+        shell.prompt_.calls.clear();
         // A cancelled chooser writes nothing and says nothing.
         w.exportButton()->click();
         QVERIFY(shell.prompt_.calls.empty());

@@ -490,14 +490,18 @@ void TestHelp::manualPdfWrittenOpenedAndReported() {
     QCOMPARE(opened[0], QUrl::fromLocalFile(path));
     QCOMPARE(prompt.calls.size(), size_t(1)); // the question only: no news is good news
 
+    // Without a viewer the manual is still written, and the message says where.
+    const QString elsewhere = dir.filePath(QStringLiteral("no viewer.pdf"));
     RecordingPrompt noViewer;
     noViewer.setNextAnswer(Answer::Yes);
     QCOMPARE(offerManualPdf(
-                 nullptr, noViewer, [&](QWidget*, const QString&) { return path; },
+                 nullptr, noViewer, [&](QWidget*, const QString&) { return elsewhere; },
                  [](const QUrl&) { return false; }),
-             path);
+             elsewhere);
+    QVERIFY(QFile::exists(elsewhere));
     QCOMPARE(noViewer.calls.size(), size_t(2));
-    QCOMPARE(noViewer.calls[1].text, std::string("There is a problem opening up the default browser."));
+    QCOMPARE(noViewer.calls[1].text, "There is a problem opening up the default browser.\nThe manual was saved as " +
+                                         elsewhere.toStdString() + ".");
     QCOMPARE(noViewer.calls[1].caption, std::string("Browser Error"));
 
     RecordingPrompt badPlace;

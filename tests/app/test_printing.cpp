@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -79,6 +81,7 @@ private slots:
     void reportFiguresAreNeverCut();
     void printSelectedAgePrintsThatAgesBreakdown();
     void cancelInThePrintDialogChangesNothing();
+    void printingToAFileProposesOneBesideTheScenario();
     void cancelWhilePrintingLeavesNoFile_data();
     void cancelWhilePrintingLeavesNoFile();
     void pageSetupMarginsMoveTheText();
@@ -215,6 +218,30 @@ void TestPrinting::printSelectedAgePrintsThatAgesBreakdown() {
     QVERIFY(!text.contains("Accounts Incoming Report"));
 }
 
+void TestPrinting::printingToAFileProposesOneBesideTheScenario() {
+    Fixture f;
+    const QString proposed = f.file("EXAMPLE3.pdf");
+    f.window.dispatch(cmd::PrintResults); // the print dialog, cancelled
+    f.window.dispatch(cmd::PrinterSetup);
+    f.files.names << QString();
+    saveResultsAsPdf(f.window, &f.window); // the file dialog, cancelled
+    QCOMPARE(f.dialogs.proposedFiles, QStringList({proposed, proposed}));
+    QCOMPARE(f.files.dirs.last(), proposed);
+
+    // The platform's dialog shows it in its file field, where it would otherwise show a directory.
+    QPrinter printer;
+    QString shown;
+    OnModalOf<QPrintDialog> look([&](QPrintDialog* d) {
+        if (auto* field = d->findChild<QLineEdit*>("filename"))
+            shown = field->text();
+        d->reject();
+    });
+    QtPrintDialogs platform;
+    QVERIFY(!platform.choosePrinter(printer, 3, proposed, &f.window));
+    QVERIFY(look.acted());
+    QCOMPARE(shown, proposed);
+}
+
 void TestPrinting::cancelInThePrintDialogChangesNothing() {
     Fixture f;
     Scenario& s = f.window.scenario();
@@ -272,15 +299,20 @@ void TestPrinting::cancelWhilePrintingLeavesNoFile() {
         f.window.dispatch(cmd::PrintResults);
     } else {
         f.files.names << pdf;
+        f.prompt.setNextAnswer(Answer::Yes); // to replacing the older printout
         saveResultsAsPdf(f.window, &f.window);
     }
     // Stopped before the third sheet: the title page and page 1 were drawn, nothing after.
     QCOMPARE(sheets, (std::vector<int>{1, 2}));
     // The label named the sheet being drawn when Cancel came: page 1 (after the title page).
     QVERIFY2(label.startsWith("   Now printing Page 1 of "), qPrintable(label));
-    QCOMPARE(f.prompt.calls.size(), std::size_t(1));
-    QCOMPARE(f.prompt.calls[0].text, std::string("Cannot print page!"));
-    QCOMPARE(f.prompt.calls[0].caption, std::string("Print Error"));
+    // Save as PDF asked first whether to replace the older printout; the print dialog's own field
+    // asks that in the dialog.
+    QCOMPARE(f.prompt.calls.size(), std::size_t(toPrinter ? 1 : 2));
+    if (!toPrinter)
+        QCOMPARE(f.prompt.calls[0].text, pdf.toStdString() + " exists - Overwrite anyway?");
+    QCOMPARE(f.prompt.calls.back().text, std::string("Cannot print page!"));
+    QCOMPARE(f.prompt.calls.back().caption, std::string("Print Error"));
     QFile old(pdf);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an older printout"));
