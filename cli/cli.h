@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovalune {
@@ -50,6 +52,23 @@ public:
 private:
     std::vector<std::string> args_;
 };
+
+// The one reading of a whole-number argument (--runs, --seed, N, ...): the argument must be digits and
+// nothing else (no sign, no blanks, nothing after them), from `low` to `high`. Anything else gives nothing.
+std::optional<unsigned long long> parseWholeArgument(std::string_view text, unsigned long long low,
+                                                     unsigned long long high);
+
+// parseWholeArgument that says what is wrong, naming the argument:
+// "ovalune-cli: --runs needs a whole number from 1 to 100000, not '12abc'". The caller then returns
+// kExitUsage.
+std::optional<unsigned long long> wholeArgument(std::string_view name, const std::string& text,
+                                                unsigned long long low, unsigned long long high);
+
+// A calculator field given on the command line must be a number as the dialog's field reads it
+// (parseReal: grouping commas allowed, nothing else around the number) that a float holds; else it says
+// "ovalune-cli: --amount needs a number, not 'abc'" and gives false. Whether the number is in the
+// field's range is the calculator's to say, with the dialog's own message.
+bool numberArgument(std::string_view name, const std::string& text);
 
 // Reads a scenario file as the program does after a load (summary recomputed). A file that cannot be
 // opened is reported as "FILE ERROR: Cannot open PATH"; an invalid one by the reader's own message.

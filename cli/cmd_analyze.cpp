@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 
@@ -27,13 +28,6 @@ std::filesystem::path programDir() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe.parent_path();
-}
-
-bool wholeNumber(const std::string& text, long long lo, long long hi, long long& out) {
-    if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), ::isdigit))
-        return false;
-    out = std::stoll(text);
-    return out >= lo && out <= hi;
 }
 
 std::string money(float v) { return money13(v); }
@@ -135,24 +129,32 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
             return usageError("--random takes accounts, groups or historical");
     }
     const bool historical = opt.mode == AnalysisMode::Historical;
-    long long n = 0;
+    // Every number is read in full and its range checked before anything runs; a seed takes any value
+    // the generator can be seeded with.
+    auto usageOnly = [] {
+        std::cerr << "usage: ovalune-cli " << kUsage << "\n";
+        return kExitUsage;
+    };
     if (a.option("--runs", v)) {
         if (historical)
             return usageError("--runs is for random rates; a historical analysis runs every start year");
-        if (!wholeNumber(v, 1, kMaxAnalysisRuns, n))
-            return usageError(strFormat("--runs needs a whole number from 1 to %d", kMaxAnalysisRuns));
-        opt.runs = static_cast<int>(n);
+        const auto n = wholeArgument("--runs", v, 1, kMaxAnalysisRuns);
+        if (!n)
+            return usageOnly();
+        opt.runs = static_cast<int>(*n);
     }
     if (a.option("--seed", v)) {
-        if (!wholeNumber(v, 0, 999999999999999999LL, n))
-            return usageError("--seed needs a whole number");
-        opt.seed = static_cast<uint64_t>(n);
+        const auto n = wholeArgument("--seed", v, 0, std::numeric_limits<uint64_t>::max());
+        if (!n)
+            return usageOnly();
+        opt.seed = static_cast<uint64_t>(*n);
     }
     opt.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (a.option("--threads", v)) {
-        if (!wholeNumber(v, 1, 256, n))
-            return usageError("--threads needs a whole number from 1 to 256");
-        opt.threads = static_cast<int>(n);
+        const auto n = wholeArgument("--threads", v, 1, 256);
+        if (!n)
+            return usageOnly();
+        opt.threads = static_cast<int>(*n);
     }
     std::vector<std::pair<std::string, ClassChoice>> classes;
     while (a.option("--class", v)) {

@@ -72,7 +72,9 @@ template <class R> bool refused(Context& ctx, const CalcOutcome<R>& out) {
 // The calculators keep no inputs between runs of the command line; the dialogs' first-opening values
 // stand in for what they would remember.
 int runMortgage(Context& ctx, const Given& g) {
-    const MortgageCalcInputs in{g.text("amount"), g.text("down-payment"), g.text("rate"), g.text("no-of-years")};
+    const MortgageCalcInputs d;
+    const MortgageCalcInputs in{g.text("amount", d.amount), g.text("down-payment", d.down_payment),
+                                g.text("rate", d.rate), g.text("no-of-years", d.years)};
     const auto out = calculateMortgage(in);
     if (refused(ctx, out))
         return kExitFailure;
@@ -106,13 +108,13 @@ int runRefinance(Context& ctx, const Given& g) {
     in.rate = g.text("rate");
     in.years = g.text("no-of-years");
     in.refinancing_age = g.text("age-at-refinancing");
-    in.cash_out = g.text("cash-out", "0");
+    in.cash_out = g.text("cash-out", in.cash_out);
     in.cash_out_as_savings = g.flag("use-cash-out-as-savings");
     in.new_rate = g.text("refinanced-rate");
     in.new_years = g.text("refinanced-no-of-years");
-    in.closing_costs = g.text("closing-costs", "0");
+    in.closing_costs = g.text("closing-costs", in.closing_costs);
     in.include_closing_costs = g.flag("include-closing-costs-in-mortgage");
-    in.points = g.text("mortgage-points", "0");
+    in.points = g.text("mortgage-points", in.points);
     in.include_points = g.flag("include-points-in-mortgage");
     in.tax_rate = g.text("effective-tax-rate", in.tax_rate);
     in.savings_rate = g.text("savings-rate", in.savings_rate);
@@ -138,8 +140,9 @@ int runRefinance(Context& ctx, const Given& g) {
 }
 
 int runInflation(Context& ctx, const Given& g) {
-    const InflationInputs in{g.text("start-age"), g.text("end-age"), g.text("start-age-amount"),
-                             g.text("inflation-rate")};
+    const InflationInputs d;
+    const InflationInputs in{g.text("start-age", d.start_age), g.text("end-age", d.end_age),
+                             g.text("start-age-amount", d.amount), g.text("inflation-rate", d.rate)};
     const auto out = calculateInflation(in);
     if (refused(ctx, out))
         return kExitFailure;
@@ -194,10 +197,6 @@ int runTaxInflation(Context& ctx, const Given& g) {
 int runTradeOff(Context& ctx, const Given& g) {
     // Like the program, start from the inputs remembered in the working directory.
     TradeOffOptions o = readTradeOffOptions(ctx.workdir);
-    for (const auto& [name, text] : g.values)
-        if (!name.starts_with("option-name-"))
-            if (auto m = checkTradeOffNumber(text))
-                return refuse(ctx, *m);
     for (int j = 0; j < kTradeOffOptions; ++j) {
         const auto i = static_cast<std::size_t>(j);
         const std::string n = std::to_string(j + 1);
@@ -212,14 +211,25 @@ int runTradeOff(Context& ctx, const Given& g) {
         number("fixed-amount", o.fixed_amount[i]);
         number("income-per-period", o.income_per_period[i]);
     }
-    if (g.has("no-of-periods"))
-        o.periods = static_cast<float>(readReal(g.text("no-of-periods")));
+    // The dialog's spin box holds whole periods from 0 to 100.
+    if (g.has("no-of-periods")) {
+        const std::optional<int> periods = readWhole(g.text("no-of-periods"));
+        if (!periods || *periods < 0 || *periods > 100) {
+            std::cerr << "ovalune-cli calc tradeoff: --no-of-periods needs a whole number from 0 to 100, not '"
+                      << g.text("no-of-periods") << "'\n";
+            return kExitUsage;
+        }
+        o.periods = static_cast<float>(*periods);
+    }
     if (g.flag("use-initial-values-tax-rate"))
         o.use_tax_rate = 1.0f;
     if (g.flag("no-use-initial-values-tax-rate"))
         o.use_tax_rate = 0.0f;
     const float taxRate = static_cast<float>(readReal(g.text("tax-rate", formatFixed(Scenario().header.tax_rate, 2))));
-    printLines(computeTradeOff(o, taxRate).lines(o));
+    const auto out = computeTradeOff(o, taxRate);
+    if (refused(ctx, out))
+        return kExitFailure;
+    printLines(out.result.lines(o));
     if (g.flag("graph"))
         if (auto m = writeTradeOffGraph(o, taxRate, ctx.workdir))
             return refuse(ctx, *m);
@@ -230,8 +240,10 @@ int runTradeOff(Context& ctx, const Given& g) {
 }
 
 int runCreditCard(Context& ctx, const Given& g) {
-    const CreditCardFields in{g.text("balance"), g.text("rate"), g.text("monthly-payments"),
-                              g.text("monthly-purchases")};
+    const CreditCardFields d;
+    const CreditCardFields in{g.text("balance", d.balance), g.text("rate", d.rate),
+                              g.text("monthly-payments", d.monthly_payments),
+                              g.text("monthly-purchases", d.monthly_purchases)};
     const auto out = creditCardPayoffTool(in);
     if (refused(ctx, out))
         return kExitFailure;
@@ -339,8 +351,10 @@ void kindHelp(std::ostream& os, const Kind& k) {
 
 void calcHelp(std::ostream& os) {
     os << "usage: ovalune-cli calc KIND [--FIELD VALUE ...]\n"
-          "Prints one \"Label: text\" line per result; a refused input prints \"CAPTION: message\" on stderr\n"
-          "and exits 2.\n\n";
+          "Prints one \"Label: text\" line per result. A value that is no number (\"abc\", \"12abc\", \"$5\",\n"
+          "\"5%\"; grouping commas as in 1,000 are allowed) is a usage error (exit 1). An input the calculator\n"
+          "refuses, or a result that would be infinite or too large to show, prints \"CAPTION: message\" on\n"
+          "stderr and exits 2.\n\n";
     for (const Kind& k : kinds()) {
         kindHelp(os, k);
         os << '\n';
@@ -386,6 +400,9 @@ int runCalc(Context& ctx, const std::vector<std::string>& args) {
             std::cerr << "ovalune-cli calc " << kind->name << ": " << a << " needs a value\n";
             return kExitUsage;
         }
+        // Every value but a name is a number as the dialog's field reads it; its range is the calculator's.
+        if (!opt->name.starts_with("option-name-") && !numberArgument(a, args[i + 1]))
+            return kExitUsage;
         given.values[opt->name] = args[++i];
     }
     return kind->run(ctx, given);

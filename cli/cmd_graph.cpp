@@ -46,27 +46,17 @@ int usageError(const std::string& message) {
     return kExitUsage;
 }
 
-bool parseWholeNumber(const std::string& text, long& out) {
-    if (text.empty() || text.size() > 9)
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    out = std::stol(text);
-    return true;
-}
-
 bool parseSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find_first_of("xX");
-    long lw = 0, lh = 0;
-    if (x == std::string::npos || !parseWholeNumber(text.substr(0, x), lw) ||
-        !parseWholeNumber(text.substr(x + 1), lh))
+    if (x == std::string::npos)
         return false;
     // Below this no label fits; above it the image would take gigabytes.
-    if (lw < 200 || lh < 150 || lw > 8000 || lh > 8000)
+    const auto lw = parseWholeArgument(std::string_view(text).substr(0, x), 200, 8000);
+    const auto lh = parseWholeArgument(std::string_view(text).substr(x + 1), 150, 8000);
+    if (!lw || !lh)
         return false;
-    w = static_cast<int>(lw);
-    h = static_cast<int>(lh);
+    w = static_cast<int>(*lw);
+    h = static_cast<int>(*lh);
     return true;
 }
 
@@ -97,8 +87,13 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
     if (rest.size() != (accounts ? 3u : 2u))
         return usageError(accounts ? "accounts needs the number of its first account" : "too many arguments");
     long firstAccount = 1;
-    if (accounts && (!parseWholeNumber(rest[2], firstAccount) || firstAccount < 1))
-        return usageError("accounts N needs a whole number of 1 or more");
+    if (accounts) {
+        const auto n = parseWholeArgument(rest[2], 1, kMaxAccounts);
+        if (!n)
+            return usageError("accounts N needs a whole number from 1 to " + std::to_string(kMaxAccounts) + ", not '" +
+                              rest[2] + "'");
+        firstAccount = static_cast<long>(*n);
+    }
     if (int(hasPng) + int(hasSvg) + int(hasPdf) != 1)
         return usageError("give one of --png OUT.png, --svg OUT.svg or --pdf OUT.pdf");
     graphs::ChartStyle chartStyle = graphs::ChartStyle::Lines;
@@ -113,11 +108,15 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
             return usageError("--style takes line, bar or bar3d");
     }
     long age = 0;
-    if (hasAge && !parseWholeNumber(ageText, age))
-        return usageError("--age needs a whole age");
+    if (hasAge) {
+        const auto n = parseWholeArgument(ageText, 0, 120);
+        if (!n)
+            return usageError("--age needs a whole age from 0 to 120, not '" + ageText + "'");
+        age = static_cast<long>(*n);
+    }
     render::GraphImage image;
     if (hasSize && !parseSize(sizeText, image.width, image.height))
-        return usageError("--size needs WIDTHxHEIGHT between 200x150 and 8000x8000");
+        return usageError("--size needs WIDTHxHEIGHT between 200x150 and 8000x8000, not '" + sizeText + "'");
     image.format = hasPng ? render::ImageFormat::Png : hasSvg ? render::ImageFormat::Svg : render::ImageFormat::Pdf;
     image.summary = summary;
     const std::filesystem::path out = hasPng ? png : hasSvg ? svg : pdf;

@@ -31,12 +31,10 @@ int runSchedule(Context& ctx, const std::vector<std::string>& args) {
         std::cerr << "usage: ovalune-cli mortgage-schedule SCENARIO N [--print]\n";
         return kExitUsage;
     }
-    int n = 0;
-    try {
-        n = std::stoi(a.rest()[1]);
-    } catch (...) {
-        n = 0;
-    }
+    const auto number = wholeArgument("N", a.rest()[1], 1, kMaxEvents);
+    if (!number)
+        return kExitUsage;
+    const int n = static_cast<int>(*number);
     Scenario s;
     if (!loadScenario(ctx, a.rest()[0], s))
         return kExitFailure;

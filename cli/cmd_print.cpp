@@ -14,7 +14,14 @@
 #include "core/output/report.h"
 #include "render/print/pdf_print.h"
 
+#include "core/output/report_pages.h"
+#include "core/text/format.h"
+#include "core/validation/number_text.h"
+
+#include <cctype>
+#include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace ovalune::cli {
 
@@ -31,15 +38,38 @@ int usage() {
     return kExitUsage;
 }
 
-bool wholeNumber(const std::string& text, int& n) {
-    try {
-        std::size_t used = 0;
-        n = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
+// "AGE-SIDE" of --selected-age: a number and I (incoming) or O (outgoing), as the accounts-io rows
+// begin (" 70.0-I"). Whether the plan has that age is known only once its report is built.
+struct SelectedRow {
+    double age = 0;
+    char side = 0;
+};
+std::optional<SelectedRow> parseSelectedRow(const std::string& text) {
+    const std::size_t dash = text.rfind('-');
+    if (dash == std::string::npos || dash + 2 != text.size())
+        return std::nullopt;
+    const char side = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    const std::optional<double> age = parseReal(std::string_view(text).substr(0, dash));
+    if ((side != 'I' && side != 'O') || !age || !std::isfinite(*age))
+        return std::nullopt;
+    return SelectedRow{*age, side};
 }
+
+// The first cell of the accounts-io row of that age and side ("70.0-I"), or nothing when the report
+// has no such row.
+std::optional<std::string> rowOfReport(const ScreenPage& page, const SelectedRow& wanted) {
+    for (const std::vector<std::string>& row : page.rows) {
+        if (row.empty())
+            continue;
+        const std::string cell = TrimField(row[0]);
+        const std::optional<SelectedRow> r = parseSelectedRow(cell);
+        if (r && r->age == wanted.age && r->side == wanted.side)
+            return cell;
+    }
+    return std::nullopt;
+}
+
+const char* kSelectedAgeUsage = "--selected-age takes a row of accounts-io, an age of the plan and I or O, e.g. 65-I";
 
 RunOptions runOptions(Context& ctx, int mode) {
     RunOptions o;
@@ -97,19 +127,22 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
     const std::string& what = rest[1];
     const bool numbered = what == "budget" || what == "mortgage-schedule";
     int n = 0;
-    if (rest.size() != (numbered ? 3u : 2u) || (numbered && !wholeNumber(rest[2], n)))
+    if (rest.size() != (numbered ? 3u : 2u))
         return usage();
+    if (numbered) {
+        const auto number = wholeArgument("N", rest[2], 1, what == "budget" ? kMaxBudgets : kMaxEvents);
+        if (!number)
+            return usage();
+        n = static_cast<int>(*number);
+    }
     const int command = reportCommandByName(what);
     if (!numbered && what != "results" && command == 0) {
         std::cerr << "ovalune-cli: nothing to print called '" << what << "'\n";
         return usage();
     }
-    if (bySelection && (what != "accounts-io" || selected.empty())) {
-        std::cerr << "ovalune-cli: --selected-age takes a row of accounts-io, e.g. 65-I or 65-O\n";
-        return kExitUsage;
-    }
-    if (what == "budget" && (n < 1 || n > kMaxBudgets)) {
-        std::cerr << "ovalune-cli: N must be 1 .. " << kMaxBudgets << '\n';
+    const std::optional<SelectedRow> selectedRow = bySelection ? parseSelectedRow(selected) : std::nullopt;
+    if (bySelection && (what != "accounts-io" || !selectedRow)) {
+        std::cerr << "ovalune-cli: " << kSelectedAgeUsage << ", not '" << selected << "'\n";
         return kExitUsage;
     }
 
@@ -125,6 +158,31 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
         pages = resultsPages(ctx, s);
         job = printJobFor(s, kResultsPrintType, today, now);
     } else if (command != 0) {
+        if (bySelection) {
+            // The row is looked up in the report itself: a typed age the plan does not have would
+            // otherwise print a breakdown of zeros.
+            ProjectionRun run;
+            if (run.runProjection(s, runOptions(ctx, kOutputList)) != 1)
+                return kExitFailure;
+            const ReportSources src{s, run.results(), ctx.workdir, ctx.prompt};
+            ScreenPage page;
+            if (buildReport(src, command, true) < 1 || !readScreenPage(ctx.workdir, ctx.prompt, page))
+                return kExitFailure;
+            const std::optional<std::string> row = rowOfReport(page, *selectedRow);
+            if (!row) {
+                std::vector<double> ages;
+                for (const std::vector<std::string>& r : page.rows)
+                    if (const auto shown = r.empty() ? std::nullopt : parseSelectedRow(TrimField(r[0])))
+                        ages.push_back(shown->age);
+                std::cerr << "ovalune-cli: --selected-age " << selected << " is no row of the plan's accounts-io report"
+                          << (ages.empty() ? std::string()
+                                           : strFormat(" (its ages run from %.1f to %.1f, each with I and O)",
+                                                       ages.front(), ages.back()))
+                          << "\n";
+                return kExitUsage;
+            }
+            selected = *row;
+        }
         pages = reportPages(ctx, s, command, selected);
         job = printJobFor(s, reportInfo(command)->print_type, today, now);
         if (bySelection) {

@@ -8,6 +8,7 @@
 #include "core/output/narrative.h"
 
 #include <iostream>
+#include <limits>
 
 namespace ovalune::cli {
 
@@ -24,12 +25,11 @@ bool engineSeedOption(Args& a, uint32_t& seed) {
     seed = 1;
     if (!a.option("--seed", v))
         return true;
-    try {
-        seed = static_cast<uint32_t>(std::stoul(v));
-    } catch (...) {
-        std::cerr << "ovalune-cli: --seed needs a whole number\n";
+    // The run's generator takes 32 bits: a larger seed would wrap to another one without a word.
+    const auto n = wholeArgument("--seed", v, 0, std::numeric_limits<uint32_t>::max());
+    if (!n)
         return false;
-    }
+    seed = static_cast<uint32_t>(*n);
     return true;
 }
 

@@ -36,12 +36,17 @@ int runRefinanceEvent(Context& ctx, const std::vector<std::string>& args) {
         std::cerr << "usage: ovalune-cli " << kUsage << '\n';
         return kExitUsage;
     }
-    int n = 0;
-    try {
-        n = std::stoi(rest[1]);
-    } catch (...) {
-        n = 0;
-    }
+    const auto number = wholeArgument("N", rest[1], 1, kMaxEvents);
+    if (!number)
+        return kExitUsage;
+    const int n = static_cast<int>(*number);
+    // The refinance fields as the dialog's fields read them; their ranges are the analysis's to check.
+    const std::pair<const char*, const std::string*> numbers[] = {
+        {"--age", &in.refinancing_age},   {"--new-rate", &in.new_rate}, {"--new-years", &in.new_years},
+        {"--cash-out", &in.cash_out},     {"--closing-costs", &in.closing_costs}, {"--points", &in.points}};
+    for (const auto& [name, text] : numbers)
+        if (!numberArgument(name, *text))
+            return kExitUsage;
     Scenario s;
     if (!loadScenario(ctx, rest[0], s))
         return kExitFailure;

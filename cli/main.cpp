@@ -1,8 +1,10 @@
 #include "cli/cli.h"
 #include "core/model/scenario_file.h"
+#include "core/validation/number_text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -35,6 +37,33 @@ bool Args::option(const std::string& name, std::string& value) {
     value = *(it + 1);
     args_.erase(it, it + 2);
     return true;
+}
+
+std::optional<unsigned long long> parseWholeArgument(std::string_view text, unsigned long long low,
+                                                     unsigned long long high) {
+    // from_chars takes no sign and no blanks, and says when the digits overflow: "-1" and
+    // "99999999999999999999" can neither wrap nor be cut.
+    unsigned long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<unsigned long long> wholeArgument(std::string_view name, const std::string& text,
+                                                unsigned long long low, unsigned long long high) {
+    const std::optional<unsigned long long> v = parseWholeArgument(text, low, high);
+    if (!v)
+        std::cerr << "ovalune-cli: " << name << " needs a whole number from " << low << " to " << high << ", not '"
+                  << text << "'\n";
+    return v;
+}
+
+bool numberArgument(std::string_view name, const std::string& text) {
+    if (holdsFloat(text))
+        return true;
+    std::cerr << "ovalune-cli: " << name << " needs a number, not '" << text << "'\n";
+    return false;
 }
 
 std::string lowerExtension(const std::filesystem::path& p) {

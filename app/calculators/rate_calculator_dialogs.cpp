@@ -286,8 +286,12 @@ bool TradeOffDialog::calculate() {
     if (!o)
         return false;
     memory_.trade_off = *o;
-    const TradeOffResult r = computeTradeOff(*o, shell_.scenario().header.tax_rate);
-    const auto lines = r.lines(*o);
+    const auto out = computeTradeOff(*o, shell_.scenario().header.tax_rate);
+    if (!out.ok()) {
+        showRefusal(*out.refusal, shell_.prompt());
+        return false;
+    }
+    const auto lines = out.result.lines(*o);
     for (int j = 0; j < 3; ++j)
         ends_[j]->setText(shownNumber(lines[static_cast<std::size_t>(j)].text));
     for (int i = 0; i < 3; ++i)

@@ -130,12 +130,13 @@ void AccountDialog::fill() {
     penaltyRate_->setText(numberText(s_.distribution.penalty_rate[slot], 3, 8));
     penaltyAge_->setText(numberText(s_.distribution.penalty_age[slot], 2, 6));
 
+    // A new account shows its empty record's zeros: a blank number field is no number and is refused.
+    amount_->setText(numberText(a.initial_amount, 2, 13));
+    rate_->setText(numberText(a.initial_rate, 3, 8));
+    randomMin_->setText(numberText(a.random_min_rate, 3, 8));
+    randomMax_->setText(numberText(a.random_max_rate, 3, 8));
     if (mode_ != Mode::New) {
         name_->setText(latin1(a.name.str()));
-        amount_->setText(numberText(a.initial_amount, 2, 13));
-        rate_->setText(numberText(a.initial_rate, 3, 8));
-        randomMin_->setText(numberText(a.random_min_rate, 3, 8));
-        randomMax_->setText(numberText(a.random_max_rate, 3, 8));
         accessOrder_->setText(latin1(a.access_order.str()).trimmed());
     }
 

@@ -104,6 +104,7 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     itemAmount_->setMaxLength(kEventFieldChars - 1);
     itemInflation_ = numberEdit(this, "-100.00");
     itemInflation_->setMaxLength(kEventFieldChars - 1);
+    itemInflation_->setText("0.00");
     monthly_ = new QCheckBox("&Monthly", this);
     track_ = new QCheckBox("Trac&k", this);
     enter_ = plainButton("&Enter", this);
@@ -256,7 +257,8 @@ void BudgetDialog::enterItem() {
 void BudgetDialog::clearItem() {
     itemName_->clear();
     itemAmount_->clear();
-    itemInflation_->clear();
+    // A blank rate would be refused as no number; an item without inflation is the common case.
+    itemInflation_->setText("0.00");
     itemName_->setFocus();
 }
 
@@ -273,8 +275,9 @@ void BudgetDialog::clearAll() {
 Budget BudgetDialog::shownBudget() const {
     Budget b = budget_;
     b.name.set(bytes(name_), kMaxBudgetNameChars);
-    b.start_age = static_cast<int16_t>(std::clamp(readWhole(bytes(startAge_)), 0, 999));
-    b.end_age = static_cast<int16_t>(std::clamp(readWhole(bytes(endAge_)), 0, 999));
+    // An age field holding no number copies the budget's stored age, never 0.
+    b.start_age = static_cast<int16_t>(std::clamp(readTruncated(bytes(startAge_)).value_or(b.start_age), 0, 999));
+    b.end_age = static_cast<int16_t>(std::clamp(readTruncated(bytes(endAge_)).value_or(b.end_age), 0, 999));
     return b;
 }
 

@@ -3,6 +3,8 @@
 #include "core/text/format.h"
 #include "core/validation/number_text.h"
 
+#include <cmath>
+
 namespace ovalune {
 
 float repeatedPower(float base, int n) {
@@ -17,6 +19,10 @@ float repeatedPower(float base, int n) {
     }
     return p;
 }
+
+bool fitsResultField(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestShownResult; }
+
+Refusal resultTooLarge() { return warning(kResultTooLargeText, kResultErrorCaption); }
 
 std::string moneyText(float value) { return formatMoney(formatFixed(value, 2, 13)); }
 

@@ -27,7 +27,7 @@ inline constexpr FieldLimits kCalcAmountLimits{true, kCalcFieldChars, 1.0, 10000
 inline constexpr FieldLimits kCalcCashOutLimits{true, kCalcFieldChars, 0.0, 100000000.0, 2, "AMOUNT ERROR"};
 inline constexpr FieldLimits kCalcDownPaymentLimits{true, kCalcFieldChars, 0.0, 100000000.0, 2, "DOWN PAYMENT ERROR"};
 inline constexpr FieldLimits kCalcRateLimits{true, kCalcFieldChars, 1.0, 1000.0, 6, "RATE ERROR"};
-inline constexpr FieldLimits kCalcYearsLimits{false, kCalcFieldChars, 1.0, 100.0, 5, "NO OF YEARS ERROR"};
+inline constexpr FieldLimits kCalcYearsLimits{false, kCalcFieldChars, 1.0, 100.0, 5, "NO OF YEARS ERROR", true};
 
 // One result as the dialog shows it: the field's label and its text.
 struct ResultLine {
@@ -41,6 +41,18 @@ inline float calculatorMonthlyRate(float yearlyPercent) { return yearlyPercent *
 
 // base^n by n - 1 multiplications in float, the way every calculator raises to a power (n <= 1 gives base).
 float repeatedPower(float base, int n);
+
+// The largest result a calculator shows: its money fields print "%13.2f", ten digits before the point.
+inline constexpr double kLargestShownResult = 9999999999.99;
+
+// Whether a result is a number its field shows whole: finite and within kLargestShownResult either way.
+bool fitsResultField(double value);
+
+// The refusal of inputs whose result is no answer: infinite, not a number, or too large to show.
+inline constexpr const char* kResultTooLargeText =
+    "These inputs give a result too large to show (more than 9,999,999,999.99); nothing was calculated.";
+inline constexpr const char* kResultErrorCaption = "Result Error!";
+Refusal resultTooLarge();
 
 // "%13.2f" made into money text.
 std::string moneyText(float value);

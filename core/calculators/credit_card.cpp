@@ -14,13 +14,16 @@ CreditCardPayoff simulateCreditCardPayoff(float balance, float rate, float payme
             // The last payment takes whatever is left.
             p.total_interest += interest;
             ++p.months;
+            p.paid_off = true;
             break;
         }
         const float principal = payment - interest;
         owed -= principal;
         p.total_interest += interest;
-        if (owed <= 0.0f)
+        if (owed <= 0.0f) {
+            p.paid_off = true;
             break;
+        }
         ++p.months;
     }
     p.years = static_cast<float>(p.months) * (1.0f / 12.0f);
@@ -46,9 +49,12 @@ CalcOutcome<CreditCardPayoff> creditCardPayoffTool(const CreditCardFields& in) {
     for (const auto& [text, refusal] : fields)
         if (!holdsFloat(*text))
             return {refusal, {}};
-    return {std::nullopt, simulateCreditCardPayoff(static_cast<float>(readReal(in.balance)), static_cast<float>(readReal(in.rate)),
-                                    static_cast<float>(readReal(in.monthly_payments)),
-                                    static_cast<float>(readReal(in.monthly_purchases)))};
+    const CreditCardPayoff p = simulateCreditCardPayoff(
+        static_cast<float>(readReal(in.balance)), static_cast<float>(readReal(in.rate)),
+        static_cast<float>(readReal(in.monthly_payments)), static_cast<float>(readReal(in.monthly_purchases)));
+    if (!p.paid_off || !fitsResultField(p.total_interest))
+        return {makeRefusal(kCreditCardNeverPaidText, kCreditCardNeverPaidCaption, Icon::Warning), {}};
+    return {std::nullopt, p};
 }
 
 } // namespace ovalune

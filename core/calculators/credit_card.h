@@ -17,6 +17,7 @@ struct CreditCardPayoff {
     int months = 0;
     float years = 0;          // months / 12
     float total_interest = 0;
+    bool paid_off = false;    // false when the simulated years ended with a balance still owed
 };
 
 // Each month the purchases are added and 30 days of interest at yearly `rate` percent (365-day year) are
@@ -27,13 +28,18 @@ CreditCardPayoff simulateCreditCardPayoff(float balance, float rate, float payme
 std::vector<ResultLine> creditCardPayoffLines(const CreditCardPayoff& p);
 
 // The payoff calculator of the Tools menu reads its four fields without range checks; a field that
-// holds no number ("nan", "inf", 1e45) is refused with the credit-card editor's text for that field.
+// holds no number ("abc", "nan", "inf", 1e45) is refused with the credit-card editor's text for that
+// field, and a balance the payments never clear with kCreditCardNeverPaidText: 1,200 months and a
+// total of interest past any field would be no answer.
 struct CreditCardFields {
     std::string balance;
     std::string rate;
     std::string monthly_payments;
-    std::string monthly_purchases;
+    std::string monthly_purchases = "0"; // blank is no number; most cards see no new purchases here
 };
+inline constexpr const char* kCreditCardNeverPaidText =
+    "The monthly payment does not cover the interest and purchases; the balance is never paid off.";
+inline constexpr const char* kCreditCardNeverPaidCaption = "PAYOFF ERROR";
 CalcOutcome<CreditCardPayoff> creditCardPayoffTool(const CreditCardFields& in);
 
 } // namespace ovalune

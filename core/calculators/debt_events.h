@@ -46,7 +46,7 @@ inline constexpr FieldLimits kDebtRateLimits{true, kDebtFieldChars, 1, 1000, 6, 
 inline constexpr FieldLimits kDebtAmountLimits{true, kDebtFieldChars, 1, 1e8, 2, "AMOUNT ERROR"};
 inline constexpr FieldLimits kDebtCostLimits{true, kDebtFieldChars, 0, 1e8, 2, "AMOUNT ERROR"};
 inline constexpr FieldLimits kMortgageDownPaymentLimits{true, kDebtFieldChars, 0, 1e8, 2, "DOWN PAYMENT ERROR"};
-inline constexpr FieldLimits kDebtYearsLimits{false, kDebtFieldChars, 1, 100, 5, "NO OF YEARS ERROR"};
+inline constexpr FieldLimits kDebtYearsLimits{false, kDebtFieldChars, 1, 100, 5, "NO OF YEARS ERROR", true};
 inline constexpr FieldLimits kAppreciationRateLimits{true, kDebtFieldChars, -1000, 1000, 6, "RATE ERROR"};
 inline constexpr FieldLimits kMortgageSellAgeLimits{true, kDebtFieldChars, 0, 120, 3, "AGE ERROR"};
 inline constexpr FieldLimits kLoanSellAgeLimits{true, kDebtFieldChars, 0, 120, 3, "SELL AGE ERROR"};

@@ -27,6 +27,8 @@ CalcOutcome<MortgageCalcResult> calculateMortgage(const MortgageCalcInputs& in) 
         return {years.refusal, {}};
     out.result.monthly_payment =
         monthlyPayment(amount.value - down.value, calculatorMonthlyRate(rate.value), years.whole * 12);
+    if (!fitsResultField(out.result.monthly_payment))
+        return {resultTooLarge(), {}};
     out.result.monthly_payment_text = formatFixed(out.result.monthly_payment, 2, 9, true);
     return out;
 }
@@ -59,11 +61,12 @@ CalcOutcome<AcceleratedResult> analyseAcceleratedPayment(const AcceleratedInputs
     if (!(amount > 0.0 && amount <= 10000000.0))
         return {warning("The mortgage amount must be greater than $0.00 and less than $10,000,000.00.", "Amount Error!"),
                 {}};
-    const int years = readWhole(in.years);
+    // A fraction of a year is refused, not cut off: the analysis runs whole years.
+    const int years = readWhole(in.years).value_or(0);
     // The text says "less than 50" but a 50-year term has always been accepted.
     if (years < 1 || years > 50)
         return {warning("The number of years must be greater than 0 and less than 50.", "Number of Years Error!"), {}};
-    const int yearsLeft = readWhole(in.years_left);
+    const int yearsLeft = readWhole(in.years_left).value_or(0);
     if (yearsLeft < 1 || yearsLeft > years)
         return {warning("The number of years left must be greater than 0 and less than the life of the mortgage.",
                         "Number of Years Left Error!"),
@@ -158,6 +161,10 @@ CalcOutcome<AcceleratedResult> analyseAcceleratedPayment(const AcceleratedInputs
     }
     res.investment_worth = S;
     res.investment_years = Y;
+    for (float v : {res.monthly_payment, res.total_payments, res.accelerated_total_payments, res.savings,
+                    res.investment_worth})
+        if (!fitsResultField(v))
+            return {resultTooLarge(), {}};
     return out;
 }
 

@@ -13,7 +13,7 @@ namespace ovalune {
 
 struct MortgageCalcInputs {
     std::string amount;
-    std::string down_payment;
+    std::string down_payment = "0"; // blank is no number; no down payment is the usual start
     std::string rate;  // yearly percent
     std::string years; // whole years
 };

@@ -30,6 +30,8 @@ CalcOutcome<InflationResult> calculateInflation(const InflationInputs& in) {
     const int endYear = static_cast<int>(std::trunc(end));
     for (int y = firstYear; y < endYear; ++y)
         A = A * r * 0.01f + A;
+    if (!fitsResultField(A))
+        return {resultTooLarge(), {}};
     CalcOutcome<InflationResult> out;
     out.result.inflated_amount = A;
     out.result.inflated_amount_text = formatFixed(A, 2, 13, true);
@@ -76,6 +78,8 @@ CalcOutcome<EffectiveRateResult> calculateEffectiveRate(const EffectiveRateInput
     CalcOutcome<EffectiveRateResult> out;
     out.result.periods = n;
     out.result.effective_rate = (repeatedPower(1.0f + perPeriod, n) - 1.0f) * 100.0f;
+    if (!fitsResultField(out.result.effective_rate))
+        return {resultTooLarge(), {}};
     out.result.effective_rate_text = formatFixed(out.result.effective_rate, 4, 8, true);
     return out;
 }
@@ -95,7 +99,8 @@ CalcOutcome<TaxInflationResult> analyseTaxInflation(const TaxInflationInputs& in
     const double amountTyped = readReal(in.amount);
     if (!(amountTyped > 0.0) || !holdsFloat(in.amount))
         return {warning("The investment amount must be greater than $0.00.", "Amount Error!"), {}};
-    const int years = readWhole(in.years);
+    // A fraction of a year is refused rather than cut off: the result says "At the end of N years".
+    const int years = readWhole(in.years).value_or(0);
     if (years < 1)
         return {warning("The number of years be greater than 0.", "Number of Years Error!"), {}};
     for (const std::string* rate : {&in.rate_of_return, &in.tax_rate, &in.inflation_rate})
@@ -119,6 +124,9 @@ CalcOutcome<TaxInflationResult> analyseTaxInflation(const TaxInflationInputs& in
     res.inflation_rate = i;
     res.todays_worth = amount * (1.0f + h);
     res.real_rate = ((amount * (1.0f + h)) - amount) / amount * 100.0f / static_cast<float>(years);
+    for (float v : {res.worth, res.todays_worth, res.real_rate})
+        if (!fitsResultField(v))
+            return {resultTooLarge(), {}};
     return out;
 }
 

@@ -9,11 +9,12 @@
 
 namespace ovalune {
 
+// Every field starts at "0", not blank: a blank field is no number and is refused.
 struct InflationInputs {
-    std::string start_age;
-    std::string end_age;
-    std::string amount; // at the start age
-    std::string rate;   // yearly percent
+    std::string start_age = "0";
+    std::string end_age = "0";
+    std::string amount = "0"; // at the start age
+    std::string rate = "0";   // yearly percent
 };
 
 struct InflationResult {
@@ -45,8 +46,8 @@ CalcOutcome<EffectiveRateResult> calculateEffectiveRate(const EffectiveRateInput
 struct TaxInflationInputs {
     std::string amount = "0";
     std::string years = "1";
-    std::string rate_of_return;
-    std::string tax_rate;
+    std::string rate_of_return = "0";
+    std::string tax_rate = "0";
     std::string inflation_rate = "0";
 };
 

@@ -94,7 +94,7 @@ MaybeRefusal validateAnalysis(const RefinanceInputs& in, RefiValues& v) {
     if (!rate.ok)
         return rate.refusal;
     v.rate = rate.value;
-    v.years = readWhole(in.years);
+    v.years = readWhole(in.years).value_or(0);
     if (auto m = checkTerm(v.years))
         return m;
     if (auto m = checkRefinancingAge(in, v))
@@ -105,7 +105,7 @@ MaybeRefusal validateAnalysis(const RefinanceInputs& in, RefiValues& v) {
         return m;
     if (auto m = checkNewRate(in, v))
         return m;
-    v.newYears = readWhole(in.new_years);
+    v.newYears = readWhole(in.new_years).value_or(0);
     if (auto m = checkTerm(v.newYears))
         return m;
     const double tax = readReal(in.tax_rate);
@@ -314,22 +314,43 @@ CalcOutcome<float> refinancedAmountFor(const RefinanceInputs& in) {
         return {m, 0.0f};
     // The existing mortgage is read as typed, but kept to ages and terms a mortgage can have so that no
     // typed number can make the month-by-month sum run away.
-    v.startAge = std::clamp(readWhole(in.start_age), 0, 120);
+    // A field that holds no number is refused as Do Analysis refuses it.
+    const std::optional<int> start = readTruncated(in.start_age);
+    if (!start)
+        return {makeRefusal(std::string(validationText(kCalcWholeAgeLimits.message_no)), kCalcWholeAgeLimits.caption),
+                0.0f};
+    v.startAge = std::clamp(*start, 0, 120);
     if (!holdsFloat(in.amount))
         return {makeRefusal(std::string(validationText(2)), "AMOUNT ERROR"), 0.0f};
     if (!holdsFloat(in.rate))
         return {makeRefusal(std::string(validationText(6)), "RATE ERROR"), 0.0f};
     v.amount = static_cast<float>(readReal(in.amount));
     v.rate = static_cast<float>(readReal(in.rate));
-    v.years = std::clamp(readWhole(in.years), 0, 100);
-    return {std::nullopt, refinancedAmountOf(v)};
+    const std::optional<int> years = readWhole(in.years);
+    if (!years)
+        return {makeRefusal(std::string(validationText(kCalcYearsLimits.message_no)), kCalcYearsLimits.caption),
+                0.0f};
+    v.years = std::clamp(*years, 0, 100);
+    const float amount = refinancedAmountOf(v);
+    if (!fitsResultField(amount))
+        return {resultTooLarge(), 0.0f};
+    return {std::nullopt, amount};
 }
 
 CalcOutcome<RefinanceResult> analyseRefinance(const RefinanceInputs& in) {
     RefiValues v;
     if (auto m = validateAnalysis(in, v))
         return {m, {}};
-    return {std::nullopt, runAnalysis(v)};
+    RefinanceResult r = runAnalysis(v);
+    // A savings rate of 200% over decades, or points on a huge amount, run past what a cell shows.
+    bool fits = fitsResultField(r.refinanced_amount) && fitsResultField(r.mortgage_amount) &&
+                fitsResultField(r.costs) && fitsResultField(r.existing_payment) && fitsResultField(r.refinanced_payment);
+    for (const RefinanceRow& row : r.rows)
+        for (float cell : row.values)
+            fits = fits && fitsResultField(cell);
+    if (!fits)
+        return {resultTooLarge(), {}};
+    return {std::nullopt, std::move(r)};
 }
 
 MaybeRefusal writeRefinanceGraph(const RefinanceResult& result, const std::filesystem::path& workdir) {
@@ -360,7 +381,7 @@ CalcOutcome<int> createRefinanceEvent(Scenario& scenario, int editedSlot, const 
     // The new event's amount and payment come from the analysis, so what they depend on is checked too.
     if (auto m = checkCashOut(in, v))
         return {m, -1};
-    v.newYears = readWhole(in.new_years);
+    v.newYears = readWhole(in.new_years).value_or(0);
     if (auto m = checkTerm(v.newYears))
         return {m, -1};
     if (editedSlot < 0 || editedSlot >= scenario.eventCount() ||

@@ -22,13 +22,14 @@ struct RefinanceInputs {
     std::string years;
     // The refinanced mortgage.
     std::string refinancing_age;
-    std::string cash_out;
+    // The optional costs start at "0" rather than blank: a blank field is no number and is refused.
+    std::string cash_out = "0";
     bool cash_out_as_savings = false;
     std::string new_rate;
     std::string new_years;
-    std::string closing_costs;
+    std::string closing_costs = "0";
     bool include_closing_costs = false;
-    std::string points; // percent of the refinanced amount
+    std::string points = "0"; // percent of the refinanced amount
     bool include_points = false;
     // The comparison.
     std::string tax_rate = "15.00";

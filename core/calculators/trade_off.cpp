@@ -54,8 +54,9 @@ std::vector<ResultLine> TradeOffResult::lines(const TradeOffOptions& options) co
     return out;
 }
 
-TradeOffResult computeTradeOff(const TradeOffOptions& options, float taxRate) {
-    TradeOffResult r;
+CalcOutcome<TradeOffResult> computeTradeOff(const TradeOffOptions& options, float taxRate) {
+    CalcOutcome<TradeOffResult> out;
+    TradeOffResult& r = out.result;
     r.k = options.usesTaxRate() ? 1.0f - 0.01f * taxRate : 1.0f;
     const float periods = std::trunc(options.periods);
     for (int j = 0; j < kTradeOffOptions; ++j)
@@ -63,7 +64,12 @@ TradeOffResult computeTradeOff(const TradeOffOptions& options, float taxRate) {
     r.difference_12 = std::fabs(r.end_amount[0] - r.end_amount[1]);
     r.difference_23 = std::fabs(r.end_amount[1] - r.end_amount[2]);
     r.difference_13 = std::fabs(r.end_amount[0] - r.end_amount[2]);
-    return r;
+    // Numbers near a float's limit (typed, or from the file) overflow here into "inf" and "nan".
+    for (float v : {r.end_amount[0], r.end_amount[1], r.end_amount[2], r.difference_12, r.difference_23,
+                    r.difference_13})
+        if (!fitsResultField(v))
+            return {resultTooLarge(), {}};
+    return out;
 }
 
 MaybeRefusal writeTradeOffGraph(const TradeOffOptions& options, float taxRate,
@@ -75,6 +81,10 @@ MaybeRefusal writeTradeOffGraph(const TradeOffOptions& options, float taxRate,
     // The chart's tax share uses the whole percent, unlike the end amounts in the dialog.
     const float kChart = options.usesTaxRate() ? 1.0f - 0.01f * std::trunc(taxRate) : 1.0f;
     const int periods = static_cast<int>(std::trunc(options.periods));
+    for (int j = 0; j < kTradeOffOptions; ++j)
+        for (int p : {0, periods + 1})
+            if (!fitsResultField(runningAmount(options, j, kChart, static_cast<float>(p))))
+                return resultTooLarge();
 
     std::ofstream f(workdir / "trade.tmp", std::ios::out | std::ios::trunc);
     const Refusal cannotWrite = makeRefusal("Cannot open trade.tmp for writing!", "FILE ERROR");

@@ -44,10 +44,12 @@ struct TradeOffResult {
     std::vector<ResultLine> lines(const TradeOffOptions& options) const;
 };
 
-// The end amounts after trunc(periods) periods; taxRate is the scenario's tax rate in percent.
-TradeOffResult computeTradeOff(const TradeOffOptions& options, float taxRate);
+// The end amounts after trunc(periods) periods; taxRate is the scenario's tax rate in percent. Refused
+// when an end amount or difference is no number or too large to show (resultTooLarge).
+CalcOutcome<TradeOffResult> computeTradeOff(const TradeOffOptions& options, float taxRate);
 
-// Graph: refuses more than 100 or fewer than 3 periods, else writes "trade.tmp" into `workdir`.
+// Graph: refuses more than 100 or fewer than 3 periods and amounts too large to show, else writes
+// "trade.tmp" into `workdir`.
 MaybeRefusal writeTradeOffGraph(const TradeOffOptions& options, float taxRate,
                                                 const std::filesystem::path& workdir);
 
@@ -55,8 +57,8 @@ MaybeRefusal writeTradeOffGraph(const TradeOffOptions& options, float taxRate,
 TradeOffOptions readTradeOffOptions(const std::filesystem::path& workdir);
 MaybeRefusal writeTradeOffOptions(const TradeOffOptions& options, const std::filesystem::path& workdir);
 
-// The trade-off fields are read without ranges; one holding no number a float can hold ("nan", "inf",
-// 1e45) is refused, as it would make every figure of the analysis "nan".
+// The trade-off fields are read without ranges; one holding no number a float can hold ("abc", a blank
+// field, "nan", "inf", 1e45) is refused, as it would make every figure of the analysis "nan" or 0.
 MaybeRefusal checkTradeOffNumber(std::string_view text);
 
 } // namespace ovalune

@@ -235,6 +235,19 @@ ItemResult enterBudgetItem(Budget& b, const BudgetItemForm& f) {
     if (name.empty())
         return r;
     const Budget before = b;
+    // Text that is no number is refused before anything changes: stored as 0 it would quietly take an
+    // item out of the budget's total.
+    const std::pair<const std::string*, BudgetField> numbers[] = {{&f.amount, BudgetField::ItemAmount},
+                                                                  {&f.inflation, BudgetField::ItemInflation}};
+    for (const auto& [text, field] : numbers)
+        if (!holdsFloat(*text)) {
+            r.refusal = fieldRefusal(
+                makeRefusal(kNotANumberText, field == BudgetField::ItemAmount ? "AMOUNT ERROR" : "INFLATION RATE ERROR"),
+                field);
+            return r;
+        }
+    const float amount = static_cast<float>(readReal(f.amount));
+    const float inflation = static_cast<float>(readReal(f.inflation));
     int i = findBudgetItem(b, name);
     if (i < 0) {
         i = itemCount(b);
@@ -243,10 +256,8 @@ ItemResult enterBudgetItem(Budget& b, const BudgetItemForm& f) {
     }
     const auto k = static_cast<std::size_t>(i);
     b.item_name[k].set(name);
-    // Whatever is no number reads as 0, as the fields always have; a float keeps what it can hold.
-    auto number = [](const std::string& t) { return holdsFloat(t) ? static_cast<float>(readReal(t)) : 0.0f; };
-    b.item_amount[k] = number(f.amount);
-    b.item_inflation[k] = number(f.inflation);
+    b.item_amount[k] = amount;
+    b.item_inflation[k] = inflation;
     b.item_monthly[k] = f.monthly ? 1 : 0;
     b.item_tracked[k] = f.tracked ? 1 : 0;
     refreshBudgetTotals(b);
@@ -307,8 +318,11 @@ MaybeRefusal storeBudget(Scenario& s, int budget, const Budget& edited, const Bu
                 return fieldRefusal(std::move(c.refusal), field);
             ages[i] = c.whole;
         } else {
-            ages[i] =
-                std::clamp(readWhole(std::string_view(*text).substr(0, kBudgetAgeFieldChars - 1)), 0, 999);
+            // An inactive budget's ages are not checked, but text that is no number is still refused.
+            const std::optional<int> age = readTruncated(std::string_view(*text).substr(0, kBudgetAgeFieldChars - 1));
+            if (!age)
+                return fieldRefusal(check_field(*text, *limits).refusal, field);
+            ages[i] = std::clamp(*age, 0, 999);
         }
     }
     if (ages[1] < ages[0])

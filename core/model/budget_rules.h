@@ -66,10 +66,10 @@ struct BudgetItemForm {
 int findBudgetItem(const Budget& b, const std::string& name);
 
 // "Enter": replaces the item of the same name or appends one, then refreshes the totals. A full budget
-// is refused (also for a name already in it); an empty name changes nothing. Numbers that are no
-// numbers read as 0. An item whose amount, yearly amount, rate or the budget's total would lie outside
-// what a scenario file holds is refused with that field's message and changes nothing. Returns whether
-// the budget changed, or the refusal.
+// is refused (also for a name already in it); an empty name changes nothing; an amount or inflation
+// rate that is no number (letters, a blank field) is refused with kNotANumberText. An item whose amount,
+// yearly amount, rate or the budget's total would lie outside what a scenario file holds is refused with
+// that field's message and changes nothing. Returns whether the budget changed, or the refusal.
 struct ItemResult {
     bool changed = false;
     MaybeRefusal refusal;

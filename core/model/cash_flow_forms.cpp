@@ -71,8 +71,12 @@ MaybeRefusal storeAges(ScenarioEvent& e, const std::string& description, const s
         return r;
     e.start_age = static_cast<float>(wholeYears(v));
     if (!recurring) {
-        if (auto r = readUnchecked(end, kEventEndAgeLimits.caption, EventField::EndAge, v))
-            return r;
+        // A one-time event has no end age: a blank field is left as the event has always kept it (0),
+        // but text that is no number is still a mistake to point out.
+        v = 0;
+        if (end.find_first_not_of(" \t") != std::string::npos)
+            if (auto r = readUnchecked(end, kEventEndAgeLimits.caption, EventField::EndAge, v))
+                return r;
         e.end_age = static_cast<float>(wholeYears(v));
         return std::nullopt;
     }

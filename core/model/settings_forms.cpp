@@ -169,7 +169,17 @@ SettingsOutcome storeLifeTable(DistributionSettings& d, int t, const LifeTableFo
     std::array<float, kMrdTableAges> values{};
     char text[160];
     for (int row = 0; row < kMrdTableAges; ++row) {
-        const FieldCheck c = check_text(f.divisors[static_cast<std::size_t>(row)], true, 0, 50, kMrdValueCaption);
+        const std::string& typed = f.divisors[static_cast<std::size_t>(row)];
+        // A row left empty is a row not filled in, which the table keeps as 0 and which ends it.
+        if (typed.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const FieldCheck c = check_text(typed, true, 0, 50, kMrdValueCaption);
+        // A value out of range is kept with a warning, but text that is no number has no value to keep.
+        if (!holdsFloat(typed)) {
+            out.refusal =
+                withField(c.refusal, static_cast<SettingsField>(static_cast<int>(SettingsField::FirstDivisor) + row));
+            return out;
+        }
         values[static_cast<std::size_t>(row)] = c.value;
         if (!c.ok) {
             std::snprintf(text, sizeof text,

@@ -36,8 +36,8 @@ inline constexpr int kSettingsFieldChars = 32;
 
 inline constexpr FieldLimits kInitialStartAgeLimits{true, kSettingsFieldChars, 1.0, 120.0, 7, "START AGE ERROR"};
 inline constexpr FieldLimits kInitialEndAgeLimits{true, kSettingsFieldChars, 1.0, 120.0, 7, "END AGE ERROR"};
-inline constexpr FieldLimits kBirthMonthLimits{false, kSettingsFieldChars, 1.0, 12.0, 9, "BIRTH MONTH ERROR"};
-inline constexpr FieldLimits kBirthDayLimits{false, kSettingsFieldChars, 1.0, 31.0, 10, "BIRTH DAY ERROR"};
+inline constexpr FieldLimits kBirthMonthLimits{false, kSettingsFieldChars, 1.0, 12.0, 9, "BIRTH MONTH ERROR", true};
+inline constexpr FieldLimits kBirthDayLimits{false, kSettingsFieldChars, 1.0, 31.0, 10, "BIRTH DAY ERROR", true};
 inline constexpr FieldLimits kInitialInflationLimits{true, kSettingsFieldChars, -20.0, 20.0, 4, "INFLATION RATE ERROR"};
 inline constexpr FieldLimits kInitialTaxLimits{true, kSettingsFieldChars, 0.0, 1000.0, 4, "TAX RATE ERROR"};
 inline constexpr const char* kAgeRangeText = "The age range must be less than 100!";
@@ -126,7 +126,8 @@ inline constexpr std::array<float, kMrdTableAges> kUniformLifetimeTable{
 
 // Table t (1..3). A divisor outside 0..50 is stored all the same, with a warning; so is a table that
 // does not fall with age (table 2 must fall strictly; rows left at 0 are not compared). A divisor that is
-// no number or lies beyond what a scenario file holds (scenario_check.h) is refused with its field.
+// no number or lies beyond what a scenario file holds (scenario_check.h) is refused with its field; a
+// row left empty is a row not filled in (0).
 SettingsOutcome storeLifeTable(DistributionSettings& d, int t, const LifeTableForm& f);
 
 // ---- Report options ------------------------------------------------------------------------------

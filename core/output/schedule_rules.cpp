@@ -132,7 +132,10 @@ std::string goToText(int age) {
 RowAction doubleClickAction(std::string_view text, int row, int tag, AgeSpan span, int eventCount) {
     const bool ageLine = (!text.empty() && isDigit(text[0])) || (text.size() > 1 && isDigit1To9(text[1]));
     if (ageLine) {
-        const int age = wholeAge(readReal(text));
+        // An age line starts with its age; the rest of the line is the schedule's text, not part of it.
+        const std::size_t from = text.find_first_not_of(' ');
+        const std::string_view rest = from == std::string_view::npos ? std::string_view() : text.substr(from);
+        const int age = wholeAge(readReal(rest.substr(0, rest.find_first_of(" \t"))));
         if (span.contains(age))
             return {RowAction::GoToAge, age};
         return {};

@@ -58,7 +58,7 @@ std::string_view validationText(int message_no) {
 }
 
 FieldCheck check_field(std::string_view text, bool is_real, int max_chars, double low, double high, int message_no,
-                       std::string_view caption) {
+                       std::string_view caption, bool whole_only) {
     const std::size_t readable = max_chars > 1 ? static_cast<std::size_t>(max_chars - 1) : 0;
     const std::string_view typed = text.substr(0, std::min(readable, text.size()));
     FieldCheck c;
@@ -67,8 +67,9 @@ FieldCheck check_field(std::string_view text, bool is_real, int max_chars, doubl
         c.value = toFloat(v);
         c.ok = inRange(v, low, high) && holdsFloat(typed);
     } else {
-        c.whole = readWhole(typed);
-        c.ok = truncatedBound(low) <= c.whole && c.whole <= truncatedBound(high) && holdsFloat(typed);
+        const std::optional<int> w = whole_only ? readWhole(typed) : readTruncated(typed);
+        c.whole = w.value_or(0);
+        c.ok = w && truncatedBound(low) <= *w && *w <= truncatedBound(high) && holdsFloat(typed);
     }
     if (c.ok)
         return c;
@@ -93,8 +94,9 @@ FieldCheck check_text(std::string_view text, bool is_real, double low, double hi
         c.value = toFloat(v);
         c.ok = inRange(v, low, high) && holdsFloat(text);
     } else {
-        c.whole = readWhole(text);
-        c.ok = truncatedBound(low) <= c.whole && c.whole <= truncatedBound(high) && holdsFloat(text);
+        const std::optional<int> w = readTruncated(text);
+        c.whole = w.value_or(0);
+        c.ok = w && truncatedBound(low) <= *w && *w <= truncatedBound(high) && holdsFloat(text);
     }
     if (c.ok)
         return c;
@@ -110,7 +112,7 @@ FieldCheck check_text(std::string_view text, bool is_real, double low, double hi
 }
 
 FieldCheck check_field(std::string_view text, const FieldLimits& l) {
-    return check_field(text, l.is_real, l.max_chars, l.low, l.high, l.message_no, l.caption);
+    return check_field(text, l.is_real, l.max_chars, l.low, l.high, l.message_no, l.caption, l.whole_only);
 }
 
 FieldCheck check_text(std::string_view text, const TextLimits& l) {

@@ -29,8 +29,11 @@ inline constexpr int kBoundsMessage = 2000;
 // Reads at most max_chars - 1 characters of `text`, converts them (a real number, or a whole number
 // when !is_real) and accepts low <= value <= high; whole-number mode compares with the bounds
 // truncated. A refusal carries string-table text `message_no` (or the bounds text for 2000) and `caption`.
+// Text that is no number (parseReal: letters, a blank field, a misplaced comma) is refused with the
+// same text as a number out of range; it is never taken as 0. Whole-number mode reads an age as its
+// whole part ("65.5" is 65) unless `whole_only`, where a fraction is refused: a count of years is whole.
 FieldCheck check_field(std::string_view text, bool is_real, int max_chars, double low, double high, int message_no,
-                       std::string_view caption);
+                       std::string_view caption, bool whole_only = false);
 
 // What check_field accepts in one kind of field, named once for every form that has such a field.
 struct FieldLimits {
@@ -40,10 +43,11 @@ struct FieldLimits {
     double high = 0;
     int message_no = 0;
     const char* caption = "";
+    bool whole_only = false; // whole-number mode: refuse a fraction instead of cutting it off
 };
 FieldCheck check_field(std::string_view text, const FieldLimits& limits);
 
-// The check of the account dialogs: real mode accepts low <= value <= high and refuses with
+// The check of the account dialogs (text that is no number refused as check_field does): real mode accepts low <= value <= high and refuses with
 // "This amount must be greater than LOW and less than HIGH."; whole-number mode accepts values between
 // the truncated bounds and refuses with "This rate must be greater than LOW and less than HIGH.".
 FieldCheck check_text(std::string_view text, bool is_real, double low, double high, std::string_view caption);

@@ -15,79 +15,83 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool startsWithWord(std::string_view text, std::size_t at, std::string_view word) {
-    if (text.size() - at < word.size())
-        return false;
-    for (std::size_t k = 0; k < word.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(text[at + k])) != word[k])
-            return false;
-    return true;
-}
-
 } // namespace
 
-double readReal(std::string_view text) {
+std::optional<double> parseReal(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    const std::string_view t = text.substr(first, last - first);
     std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    // Typed as such, these are values no field holds; read as 0 they would pass for a real zero.
-    if (startsWithWord(text, i, "nan"))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (startsWithWord(text, i, "inf"))
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    const std::size_t start = i;
-    std::size_t mantissaDigits = 0;
-    std::size_t intDigits = 0; // significant digits before the point, for telling overflow from underflow
-    bool leadingZero = true;
-    while (i < text.size() && isDigit(text[i])) {
-        if (text[i] != '0')
-            leadingZero = false;
-        if (!leadingZero)
-            ++intDigits;
-        ++i;
-        ++mantissaDigits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++mantissaDigits;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        negative = t[i++] == '-';
+    // The digits without their grouping commas, for the conversion.
+    std::string number;
+    bool grouped = false;
+    std::size_t run = 0; // digits since the last comma
+    for (; i < t.size() && (isDigit(t[i]) || t[i] == ','); ++i) {
+        if (t[i] != ',') {
+            number += t[i];
+            ++run;
+            continue;
         }
+        // "1,000" and "12,345,678" are groupings; "1,00", "1,0000" and ",5" are mistakes, and reading
+        // any of them as some other number would be worse than refusing.
+        if (run == 0 || (grouped ? run != 3 : run > 3))
+            return std::nullopt;
+        grouped = true;
+        run = 0;
+    }
+    if (grouped && run != 3)
+        return std::nullopt;
+    std::size_t significant = 0; // digits before the point, leading zeros left out
+    for (char c : number)
+        if (c != '0' || significant > 0)
+            ++significant;
+    std::size_t mantissaDigits = number.size();
+    if (i < t.size() && t[i] == '.') {
+        number += t[i++];
+        for (; i < t.size() && isDigit(t[i]); ++i, ++mantissaDigits)
+            number += t[i];
     }
     if (mantissaDigits == 0)
-        return 0.0;
-    std::size_t end = i;
+        return std::nullopt;
     long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        number += t[i++];
         bool expNegative = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            expNegative = text[j++] == '-';
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) {
-                if (exponent < 100000)
-                    exponent = exponent * 10 + (text[j] - '0');
-                ++j;
-            }
-            if (expNegative)
-                exponent = -exponent;
-            end = j;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            expNegative = t[i] == '-';
+            number += t[i++];
         }
+        if (i == t.size() || !isDigit(t[i]))
+            return std::nullopt;
+        for (; i < t.size() && isDigit(t[i]); ++i) {
+            number += t[i];
+            if (exponent < 100000)
+                exponent = exponent * 10 + (t[i] - '0');
+        }
+        if (expNegative)
+            exponent = -exponent;
     }
+    if (i != t.size())
+        return std::nullopt;
     double value = 0.0;
-    const char* first = text.data() + start;
-    const char* last = text.data() + end;
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        const bool overflow = static_cast<long>(intDigits) + exponent > 0;
-        value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc() || ptr == first) {
-        value = 0.0;
-    }
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                           std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+        value = static_cast<long>(significant) + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (ec != std::errc() || ptr != number.data() + number.size())
+        return std::nullopt;
     return negative ? -value : value;
+}
+
+double readReal(std::string_view text) {
+    return parseReal(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 bool holdsFloat(std::string_view text) {
@@ -95,27 +99,20 @@ bool holdsFloat(std::string_view text) {
     return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
-int readWhole(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long v = 0;
-    const long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-    while (i < text.size() && isDigit(text[i])) {
-        if (v <= limit)
-            v = v * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
+std::optional<int> readWhole(std::string_view text) {
+    const std::optional<double> v = parseReal(text);
+    if (!v || *v != std::trunc(*v) || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<int> readTruncated(std::string_view text) {
+    const std::optional<double> v = parseReal(text);
+    if (!v)
+        return std::nullopt;
+    const double t = std::trunc(std::clamp(*v, static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    return static_cast<int>(t);
 }
 
 std::string formatFixed(double value, int precision, int width, bool leftAlign) {

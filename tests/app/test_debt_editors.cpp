@@ -329,8 +329,14 @@ void TestDebtEditors::payoffCalculatorStoresNothing() {
         d.edit(DebtField::Rate)->setText("18");
         d.edit(DebtField::MonthlyPayments)->setText("10"); // never beats the interest
         d.edit(DebtField::MonthlyPurchases)->setText("0");
+        // 1,200 months and an interest total past its field would be no answer: the refusal says why.
+        QVERIFY(!d.calculate());
+        QCOMPARE(f.shell.shownTexts().back(), std::string(kCreditCardNeverPaidText));
+        QCOMPARE(d.monthsEdit()->text(), QString());
+        d.edit(DebtField::MonthlyPayments)->setText("200");
         QVERIFY(d.calculate());
-        QCOMPARE(d.monthsEdit()->text(), QString("1200"));
+        QCOMPARE(d.monthsEdit()->text(), QString("31"));
+        d.edit(DebtField::MonthlyPayments)->setText("10");
         d.accept();
     }
     QVERIFY(saved(f.s()) == saved(before));

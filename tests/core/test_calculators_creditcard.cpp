@@ -46,8 +46,12 @@ TEST(CreditCardPayoff, ToolReadsFieldsWithoutChecks) {
     ASSERT_TRUE(tool.ok());
     const CreditCardPayoff& p = tool.result;
     EXPECT_EQ(p.months, 31);
-    // Nothing typed: a zero balance is the last month at once, at no interest.
-    const CreditCardPayoff none = creditCardPayoffTool({"", "", "", ""}).result;
-    EXPECT_EQ(none.months, 1);
-    EXPECT_EQ(none.total_interest, 0.0f);
+    // Nothing typed is no balance of 0 but no number at all: refused with the balance field's text.
+    const auto none = creditCardPayoffTool({"", "", "", ""});
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.refusal->message, "This amount must be greater than 0.00 and less than 99999999.00.");
+    // A zero balance typed as such is the last month at once, at no interest.
+    const CreditCardPayoff zero = creditCardPayoffTool({"0", "18", "200", "0"}).result;
+    EXPECT_EQ(zero.months, 1);
+    EXPECT_EQ(zero.total_interest, 0.0f);
 }

@@ -47,7 +47,7 @@ TradeOffOptions rentOrBuy() {
 
 TEST(TradeOff, EndAmountsByHand) {
     const TradeOffOptions o = rentOrBuy();
-    const TradeOffResult r = computeTradeOff(o, 15.0f);
+    const TradeOffResult r = computeTradeOff(o, 15.0f).result;
     // Untaxed: Buy 1000 - 1000 + 10 x 50 = 500; Rent 0 - 0 + 10 x (0 - 20) = -200; the third 0.
     EXPECT_EQ(r.k, 1.0f);
     EXPECT_EQ(r.end_amount[0], 500.0f);
@@ -65,13 +65,13 @@ TEST(TradeOff, EndAmountsByHand) {
     // Periods are whole: 10.9 counts as 10.
     TradeOffOptions fractional = o;
     fractional.periods = 10.9f;
-    EXPECT_EQ(computeTradeOff(fractional, 0).end_amount[0], 500.0f);
+    EXPECT_EQ(computeTradeOff(fractional, 0).result.end_amount[0], 500.0f);
 }
 
 TEST(TradeOff, EqualEndAmountsDifferByNothing) {
     TradeOffOptions o = rentOrBuy();
     o.fixed_amount[1] = 700; // Rent ends at 700 - 200 = 500, like Buy
-    const TradeOffResult r = computeTradeOff(o, 0);
+    const TradeOffResult r = computeTradeOff(o, 0).result;
     EXPECT_EQ(r.difference_12, 0.0f);
     EXPECT_EQ(r.lines(o)[3].text, "0.00      ");
 }
@@ -84,7 +84,7 @@ TEST(TradeOff, DialogTaxesWithTheRateChartWithItsWholePercent) {
     o.fixed_amount = {1000, 0, 0};
     o.periods = 3;
     o.use_tax_rate = 1;
-    const TradeOffResult r = computeTradeOff(o, 15.5f);
+    const TradeOffResult r = computeTradeOff(o, 15.5f).result;
     EXPECT_FLOAT_EQ(r.k, 0.845f);
     EXPECT_FLOAT_EQ(r.end_amount[0], 845.0f);
     ASSERT_FALSE(writeTradeOffGraph(o, 15.5f, dir.path).has_value());

@@ -116,7 +116,9 @@ TEST_F(CliCalc, HelpAndUsageErrors) {
 }
 
 TEST_F(CliCalc, NonFiniteInputIsRefusedByEveryCalculator) {
-    // One field of each calculator given a value no float holds; the other fields are valid.
+    // One field of each calculator given a value no float holds; the other fields are valid. Such a value
+    // is no number as the dialog's field reads it, so the command line refuses it as a usage error naming
+    // the option, before any calculator runs (the calculators' own refusal of it is tested in the core).
     struct Case {
         const char* call; // the command with %s where the value goes
         const char* refusal;
@@ -141,8 +143,11 @@ TEST_F(CliCalc, NonFiniteInputIsRefusedByEveryCalculator) {
             std::snprintf(call, sizeof call, c.call, value);
             SCOPED_TRACE(call);
             const CliRun r = run(call);
-            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.code, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err.rfind(c.refusal, 0), 0u) << r.err;
+            // The option given the value is the word before it.
+            const std::string before = std::string(c.call).substr(0, std::string(c.call).find(" %s"));
+            const std::string option = before.substr(before.rfind(' ') + 1);
+            EXPECT_EQ(r.err, "ovalune-cli: " + option + " needs a number, not '" + value + "'\n");
         }
 }

@@ -91,7 +91,8 @@ TEST_F(GraphCli, RefusalsExitTwoAndWriteNothing) {
     EXPECT_NE(missing.err.find("FILE ERROR"), std::string::npos);
     const auto noAge = runCli("graph '" + example(3) + "' pie --age 3 --png out.png", dir);
     EXPECT_EQ(noAge.exitCode, 2);
-    const auto noAccount = runCli("graph '" + example(3) + "' accounts 51 --png out.png", dir);
+    // 50 accounts fit a scenario, but this one has fewer (51 is no account number at all: a usage error).
+    const auto noAccount = runCli("graph '" + example(3) + "' accounts 50 --png out.png", dir);
     EXPECT_EQ(noAccount.exitCode, 2);
     EXPECT_FALSE(fs::exists(dir / "out.png"));
     // Nothing but the inputs is left in the directory: no temporary file of a write never made.

@@ -30,21 +30,27 @@ const FieldCase kFieldCases[] = {
     {"20", true, -20, 20, true, 20, 0},
     {"20.01", true, -20, 20, false, 20.01f, 0},
     {"-20", true, -20, 20, true, -20, 0},
-    {"  12.5abc", true, 0, 1000, true, 12.5f, 0}, // converted up to the first character that is no number
-    {"abc", true, 1, 120, false, 0, 0},           // no number reads as 0
-    {"", true, 0, 100, true, 0, 0},
+    // Text that is no number is refused like a number out of range, even where 0 is in range: read as 0
+    // it would be accepted as a value nobody typed.
+    {"  12.5abc", true, 0, 1000, false, std::numeric_limits<float>::quiet_NaN(), 0},
+    {"abc", true, 0, 120, false, std::numeric_limits<float>::quiet_NaN(), 0},
+    {"", true, 0, 100, false, std::numeric_limits<float>::quiet_NaN(), 0},
+    {"abc", false, 0, 120, false, 0, 0},
+    {" 12.5 ", true, 0, 1000, true, 12.5f, 0},
+    {"1,000", true, 0, 1000, true, 1000, 0}, // grouping commas as people type them
+    {"1,00", true, 0, 1000, false, std::numeric_limits<float>::quiet_NaN(), 0},
     {"1e3", true, 0, 1000, true, 1000, 0},
     {"1e999", true, 0, 1e30, false, std::numeric_limits<float>::infinity(), 0},
     // Typed non-finite values and magnitudes beyond a float are refused by any range.
     {"nan", true, -1e30, 1e30, false, std::numeric_limits<float>::quiet_NaN(), 0},
-    {" -INF", true, -1e300, 1e300, false, -std::numeric_limits<float>::infinity(), 0},
+    {" -INF", true, -1e300, 1e300, false, std::numeric_limits<float>::quiet_NaN(), 0},
     {"1e45", true, -1e300, 1e300, false, std::numeric_limits<float>::infinity(), 0},
     {"nan", false, -100, 100, false, 0, 0},
-    {"0x10", true, 0, 100, true, 0, 0},     // nor is hexadecimal
+    {"0x10", true, 0, 100, false, std::numeric_limits<float>::quiet_NaN(), 0}, // nor is hexadecimal
     // Whole-number mode truncates the text and the bounds.
     {"0", false, 1, 100, false, 0, 0},
     {"100", false, 1, 100, true, 0, 100},
-    {"2.9", false, 1, 100, true, 0, 2},
+    {"2.9", false, 1, 100, true, 0, 2}, // an age keeps its whole part
     {"1", false, 1.9, 100.7, true, 0, 1},
     {"101", false, 1.9, 100.7, false, 0, 101},
     {"99999999999999999999", false, 1, 100, false, 0, std::numeric_limits<int>::max()},
@@ -69,6 +75,16 @@ TEST(FieldChecks, AcceptsWithinBoundsIncludingTheEnds) {
             EXPECT_EQ(r.refusal.icon, Icon::Error);
         }
     }
+}
+
+TEST(FieldChecks, WholeOnlyFieldsRefuseAFraction) {
+    // A count of years: "2.5" is neither 2 nor 3 years.
+    EXPECT_TRUE(check_field("30", false, 32, 1, 100, 5, "NO OF YEARS ERROR", true).ok);
+    EXPECT_EQ(check_field("30", false, 32, 1, 100, 5, "NO OF YEARS ERROR", true).whole, 30);
+    const FieldCheck r = check_field("2.5", false, 32, 1, 100, 5, "NO OF YEARS ERROR", true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.refusal.message, "The number of years must be between 1 and 100.");
+    EXPECT_TRUE(check_field("2.5", false, 32, 1, 100, 5, "NO OF YEARS ERROR").ok); // an age is cut
 }
 
 TEST(FieldChecks, ReadsAtMostOneCharacterLessThanTheField) {
