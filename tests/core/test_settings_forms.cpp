@@ -278,7 +278,8 @@ TEST(Fonts, AChoiceKeepsTheBytesItDoesNotSet) {
 // A divisor out of 0..50 is warned about and stored; one no scenario file holds is refused with its row,
 // whether or not an account uses the table yet, and the tables stay as they were.
 TEST(LifeTables, ADivisorNoFileHoldsIsRefusedWithItsRow) {
-    for (const char* divisor : {"5000", "-2000", "1e30", "nan"}) {
+    // ("nan" is no number at all: refused earlier with the field's range message, see test_typed_numbers.)
+    for (const char* divisor : {"5000", "-2000", "1e30"}) {
         SCOPED_TRACE(divisor);
         LifeTableForm f = falling(27.4f);
         f.divisors[3] = divisor;
