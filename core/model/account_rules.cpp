@@ -191,6 +191,11 @@ MaybeRefusal storeAccountForm(Scenario& s, int index, const AccountForm& form, b
                       makeRefusal(kAssetAllocationRefusalText, kAssetAllocationRefusalCaption, Icon::Warning));
     s.distribution.in_asset_allocation[slot] = form.asset_allocation ? 1 : 0;
 
+    // A table taken into use gets its distribution event at the next sync, and from then on every save
+    // reads it: one holding what no scenario file holds (as a file may leave an unused table) is refused.
+    if (form.mrd_table >= 1 && form.mrd_table <= 3 && s.mrd_table_of(index) != form.mrd_table)
+        if (MaybeRefusal table = checkLifeTableValues(s.distribution, form.mrd_table))
+            return refuse(AccountField::MrdTable, std::move(*table));
     s.distribution.mrd_code[slot] =
         static_cast<int16_t>(form.mrd_table >= 1 && form.mrd_table <= 3 ? form.mrd_table * 10 : 0);
     return std::nullopt;

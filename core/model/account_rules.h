@@ -80,7 +80,8 @@ enum class AccountField {
     RandomMax,
     PenaltyRate,
     PenaltyAge,
-    AssetAllocation
+    AssetAllocation,
+    MrdTable
 };
 
 // The limits of the form's checked fields.

@@ -45,7 +45,8 @@ void refillDefaultSlots(Scenario& s) {
 
 bool write_accounts_file(const Scenario& s, const std::filesystem::path& name, Prompt& prompt) {
     // Accounts the reader would refuse are not written, and nothing is asked: the file stays as it was.
-    if (const MaybeRefusal refusal = checkAccountValues(s)) {
+    // The reader checks the scenario the file makes, tables its accounts use included, so this does too.
+    if (const MaybeRefusal refusal = checkScenarioValues(s)) {
         showRefusal(*refusal, prompt);
         return false;
     }

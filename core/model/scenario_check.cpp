@@ -294,6 +294,12 @@ MaybeRefusal checkScenarioValues(const Scenario& s) {
         w.whole(Owner{"The event table", ""}, "event_count", n, 0, kMaxEvents, "EVENT ERROR");
     for (int i = 0; i < n && i < kMaxEvents && !w.done(); ++i)
         walkEvent(s.events[static_cast<std::size_t>(i)], i, w, mrdTables);
+    // A table an account names is read too: the next sync of the system events gives it its event.
+    for (int i = 0; i < s.accountCount(); ++i) {
+        const int t = s.mrd_table_of(i);
+        if (t >= 1 && t <= 3)
+            mrdTables[static_cast<std::size_t>(t - 1)] = true;
+    }
     if (!w.done())
         walkMrdTables(s, mrdTables, w);
     walkGroups(s.groups, w);

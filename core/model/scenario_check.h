@@ -32,7 +32,7 @@ inline constexpr float kMaxAgeSpan = 1000.0f;     // ages only compared, never u
 inline constexpr float kMaxAge = 120.0f;
 
 // Walks the accounts in use, their per-account settings, the events in use, the MRD tables the
-// events use, the groups, the budgets and the header; returns the first refusal or nothing.
+// events or the accounts use, the groups, the budgets and the header; returns the first refusal or nothing.
 MaybeRefusal checkScenarioValues(const Scenario& s);
 
 // The part of the walk that an accounts file replaces: the account table and per-account settings.

@@ -408,14 +408,22 @@ void TestAccountDialog::groupsDialogStoresAndMarksEdited() {
     d.nameEdit(0)->setText("X");
     d.minEdit(0)->setText("5");
     d.nameEdit(3)->setText("Growth");
+    // Within the dialog's range, but a scenario file keeps group rates only up to 100.
     d.minEdit(3)->setText("150");
     d.maxEdit(3)->setText("160");
+    d.accept();
+    QVERIFY(!accepted(d));
+    QCOMPARE(shell.prompt_.calls.back().text,
+             std::string("Group 3 \"Growth\": group_min_rate is 150; it must be a number from -50 to 100."));
+    QCOMPARE(shell.edited, 0);
+    d.minEdit(3)->setText("15");
+    d.maxEdit(3)->setText("60");
     d.accept();
     QVERIFY(accepted(d));
     QCOMPARE(s.groups.names[0].str(), std::string("X"));
     QCOMPARE(s.groups.group_min_rate[0], 0.0f);
-    QCOMPARE(s.groups.group_min_rate[3], 150.0f);
-    QCOMPARE(s.groups.group_max_rate[3], 160.0f);
+    QCOMPARE(s.groups.group_min_rate[3], 15.0f);
+    QCOMPARE(s.groups.group_max_rate[3], 60.0f);
     QCOMPARE(shell.edited, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ovalune {
 namespace {
 
@@ -489,4 +491,44 @@ TEST(Groups, NamesAreCutAndRowsShowOnlyNamedGroups) {
 }
 
 } // namespace
+} // namespace ovalune
+
+namespace ovalune {
+
+// A table an account takes into use is read by every save from then on (its distribution event follows
+// at the next sync), so one holding what no scenario file holds, as a file may leave an unused table, is
+// refused with the table's message, and the account keeps the table it had.
+TEST(AccountForm, ATableNoFileHoldsIsNotTakenIntoUse) {
+    struct Case {
+        const char* what;
+        std::function<void(DistributionSettings&)> damage;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"start age 701", [](DistributionSettings& d) { d.setMrdStartAge(2, 701); }, "mrd_start_age2 is 701"},
+        {"divisor 1e22", [](DistributionSettings& d) { d.mrd_table[1][8] = 1e22f; }, "mrd_table2[8] is "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenario s;
+        AccountForm f;
+        f.name = "IRA";
+        f.kind = static_cast<int16_t>(AccountKind::RetirementSavings);
+        f.amount = "1000";
+        f.rate = "5";
+        f.random_min = f.random_max = "0";
+        f.access_order = "1";
+        ASSERT_FALSE(storeAccountForm(s, 0, f, true));
+        s.addAccountId();
+        c.damage(s.distribution);
+        f.mrd_table = 2;
+        const MaybeRefusal r = storeAccountForm(s, 0, f, false);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->field, static_cast<int>(AccountField::MrdTable));
+        EXPECT_EQ(r->caption, std::string(c.what).starts_with("start") ? "AGE ERROR" : "LIFE EXPECTANCY ERROR");
+        EXPECT_NE(r->message.find(c.named), std::string::npos) << r->message;
+        EXPECT_EQ(s.mrd_table_of(0), 0);
+    }
+}
+
 } // namespace ovalune

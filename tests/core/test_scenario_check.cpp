@@ -88,6 +88,11 @@ const Poison kPoisons[] = {
     {"MRD table 4", [](Scenario& s) { s.events[1].option = 4; }, "events[1].option", "EVENT ERROR", false},
     {"MRD start age INT_MIN", [](Scenario& s) { s.distribution.mrd_start_age1 = INT_MIN; },
      "distribution.mrd_start_age1", "AGE ERROR", false},
+    {"start age 701 of a table only an account uses", [](Scenario& s) {
+         s.distribution.mrd_code[static_cast<std::size_t>(s.slotOf(0))] = 20;
+         s.distribution.setMrdStartAge(2, 701);
+     },
+     "distribution.mrd_start_age2", "AGE ERROR", true},
     {"life expectancy inf", [](Scenario& s) { s.distribution.mrd_table[0][3] = kInf; },
      "distribution.mrd_table1[3]", "LIFE EXPECTANCY ERROR", false},
     {"budget item NaN", [](Scenario& s) { s.budgets[0].item_amount[0] = kNan; }, "budgets[0].items[0].item_amount",

@@ -14,6 +14,7 @@
 #include "core/model/scenario_check.h"
 #include "core/model/scenario_file.h"
 #include "core/model/settings_forms.h"
+#include "core/model/system_events.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,65 @@ const NamedEdit kEdits[] = {
          f.penalty_rate = v;
          f.penalty_age = v;
          storeAccountForm(s, 0, f, false);
+     }},
+    {"account's MRD table", [](Scenario& s, const char* v, const fs::path&) {
+         // A table taken into use gets its distribution event: what the table holds is then read.
+         if (s.accountCount() == 0)
+             return;
+         const Account& a = s.accounts.records[0];
+         AccountForm f;
+         f.name = a.name.str();
+         f.kind = static_cast<int16_t>(AccountKind::RetirementSavings);
+         f.amount = "1000";
+         f.rate = "5";
+         f.random_min = "0";
+         f.random_max = "0";
+         f.access_order = a.access_order.str();
+         f.mrd_table = 1 + static_cast<int>(std::string(v).size() % 3);
+         if (!storeAccountForm(s, 0, f, false))
+             syncSystemEvents(s);
+     }},
+    {"fundamentals", [](Scenario& s, const char* v, const fs::path&) {
+         newEvent(s, [&](ScenarioEvent& e) {
+             FundamentalsForm f;
+             f.description = "Rates";
+             f.start_age = "60";
+             f.tax_rate = v;
+             f.inflation_rate = v;
+             return storeFundamentals(e, f);
+         });
+     }},
+    {"transfer", [](Scenario& s, const char* v, const fs::path&) {
+         if (s.accountCount() < 2)
+             return;
+         newEvent(s, [&](ScenarioEvent& e) {
+             TransferForm f;
+             f.description = "Move";
+             f.start_age = "60";
+             f.end_age = "70";
+             f.amount = v;
+             f.apply_rate = v;
+             f.from_id = s.accounts.records[0].account_id;
+             f.to_id = s.accounts.records[1].account_id;
+             return storeTransfer(s, e, f);
+         });
+     }},
+    {"loan", [](Scenario& s, const char* v, const fs::path&) {
+         if (s.accountCount() == 0)
+             return;
+         newEvent(s, [&](ScenarioEvent& e) {
+             LoanForm f;
+             f.description = "Car";
+             f.start_age = "50";
+             f.payoff_age = "60";
+             f.sell_age = "0";
+             f.amount = v;
+             f.down_payment = "0";
+             f.rate = "6";
+             f.years = "10";
+             f.deposit_account_id = s.accounts.records[0].account_id;
+             return storeLoanForm(s, e, f, DebtStep::Ok);
+         });
      }},
     {"deposit", [](Scenario& s, const char* v, const fs::path&) {
          newEvent(s, [&](ScenarioEvent& e) {
