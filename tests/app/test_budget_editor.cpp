@@ -98,6 +98,7 @@ class TestBudgetEditor : public QObject {
     Q_OBJECT
 private slots:
     void itemsReplaceByNameAndMonthlyCountsTwelveTimes();
+    void anItemNoFileHoldsIsRefusedInItsField();
     void activatingTwiceKeepsOneEventAndDeactivatingRemovesIt();
     void theBudgetsEventOpensItsBudget();
     void refusedOkKeepsTheDialogOpenAndTheBudgetInactive();
@@ -146,6 +147,23 @@ void TestBudgetEditor::itemsReplaceByNameAndMonthlyCountsTwelveTimes() {
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(f.s.budgets[0].item_count, int16_t(2));
     QVERIFY(f.shell.prompt_.calls.empty());
+}
+
+// 90,000,000,000 a month is more than a scenario file holds in a year: the message names the yearly
+// amount, the cursor waits in the amount field, and the list and total stay as they were.
+void TestBudgetEditor::anItemNoFileHoldsIsRefusedInItsField() {
+    Fixture f;
+    BudgetDialog d(f.shell, 0, nullptr);
+    d.show();
+    enter(d, "Rent", "100", true);
+    enter(d, "Yacht", "90000000000", true);
+    QCOMPARE(d.itemList()->topLevelItemCount(), 1);
+    QCOMPARE(d.totalEdit()->text(), QString("1200.00"));
+    QCOMPARE(f.shell.prompt_.calls.size(), std::size_t(1));
+    QCOMPARE(f.shell.prompt_.calls[0].caption, std::string("AMOUNT ERROR"));
+    QVERIFY(f.shell.prompt_.calls[0].text.find("item 2 \"Yacht\": item_yearly is 1079999987712; it must be a "
+                                               "number from -1000000000000 to 1000000000000.") != std::string::npos);
+    QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.itemAmountEdit()));
 }
 
 void TestBudgetEditor::activatingTwiceKeepsOneEventAndDeactivatingRemovesIt() {
