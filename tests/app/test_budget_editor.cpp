@@ -99,6 +99,7 @@ class TestBudgetEditor : public QObject {
 private slots:
     void itemsReplaceByNameAndMonthlyCountsTwelveTimes();
     void anItemNoFileHoldsIsRefusedInItsField();
+    void anItemAmountThatIsNoNumberIsRefusedInItsField();
     void activatingTwiceKeepsOneEventAndDeactivatingRemovesIt();
     void theBudgetsEventOpensItsBudget();
     void refusedOkKeepsTheDialogOpenAndTheBudgetInactive();
@@ -164,6 +165,28 @@ void TestBudgetEditor::anItemNoFileHoldsIsRefusedInItsField() {
     QVERIFY(f.shell.prompt_.calls[0].text.find("item 2 \"Yacht\": item_yearly is 1079999987712; it must be a "
                                                "number from -1000000000000 to 1000000000000.") != std::string::npos);
     QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.itemAmountEdit()));
+}
+
+void TestBudgetEditor::anItemAmountThatIsNoNumberIsRefusedInItsField() {
+    Fixture f;
+    BudgetDialog d(f.shell, 0, nullptr);
+    d.show();
+    enter(d, "Rent", "100", true);
+    // Stored as 0 it would quietly drop the item from the total: refused, the cursor in the field.
+    for (const char* typed : {"abc", "", "1,00", "$50"}) {
+        enter(d, "Gym", typed, false);
+        QCOMPARE(f.shell.prompt_.calls.back().text, std::string(kNotANumberText));
+        QCOMPARE(f.shell.prompt_.calls.back().caption, std::string("AMOUNT ERROR"));
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.itemAmountEdit()));
+        QCOMPARE(d.itemList()->topLevelItemCount(), 1);
+        QCOMPARE(d.totalEdit()->text(), QString("1200.00"));
+    }
+    enter(d, "Gym", "40", true, "abc");
+    QCOMPARE(f.shell.prompt_.calls.back().caption, std::string("INFLATION RATE ERROR"));
+    QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.itemInflationEdit()));
+    // Grouped thousands are the number they show.
+    enter(d, "Travel", "1,500", false);
+    QCOMPARE(d.totalEdit()->text(), QString("2700.00"));
 }
 
 void TestBudgetEditor::activatingTwiceKeepsOneEventAndDeactivatingRemovesIt() {

@@ -39,6 +39,7 @@ private slots:
     void toolsCommandsAreRegistered();
     void inflationIsRememberedUntilTheProgramEnds();
     void inflationRefusesAnEndAgeEqualToTheStart();
+    void calculatorsRefuseTypingMistakesAndResultsTheyCannotShow();
     void taxInflationReadsAsASentence();
     void acceleratedTakesTheScenariosRates();
     void tradeOffFollowsTheSpinControlAndKeepsItsFile();
@@ -140,6 +141,34 @@ void TestCalculatorWindows::acceleratedTakesTheScenariosRates() {
     d.input(4)->setText("0");
     QVERIFY(d.calculate());
     QVERIFY(d.result(0)->text().contains("599.5")); // the level payment of 100000 at 6 % over 30 years
+}
+
+void TestCalculatorWindows::calculatorsRefuseTypingMistakesAndResultsTheyCannotShow() {
+    TestShell shell;
+    CalculatorMemory memory;
+    // The fields start at 0, not blank; a rate of "abc" is refused, not calculated as 0 %.
+    InflationDialog inflation(shell, memory);
+    QCOMPARE(inflation.rateEdit()->text(), QString("0"));
+    inflation.startAgeEdit()->setText("40");
+    inflation.endAgeEdit()->setText("50");
+    inflation.amountEdit()->setText("1,000");
+    inflation.rateEdit()->setText("abc");
+    QVERIFY(!inflation.calculate());
+    QCOMPARE(shell.shownTexts().back(), std::string("Inflation Rate must be a value from -100 - 100."));
+    QCOMPARE(inflation.resultEdit()->text(), QString());
+    inflation.rateEdit()->setText("3");
+    QVERIFY(inflation.calculate());
+    QCOMPARE(inflation.resultEdit()->text(), QString("1343.92"));
+
+    // Amounts near a float's limit give end amounts of inf and nan: refused through the prompt.
+    TradeOffDialog tradeOff(shell, memory);
+    tradeOff.numberEdit(2, 0)->setText("3e38");
+    tradeOff.numberEdit(2, 1)->setText("-3e38");
+    tradeOff.numberEdit(3, 0)->setText("3e38");
+    tradeOff.periodsBox()->setValue(10);
+    QVERIFY(!tradeOff.calculate());
+    QCOMPARE(shell.shownTexts().back(), std::string(kResultTooLargeText));
+    QVERIFY(!tradeOff.endAmountEdit(0)->text().contains("inf"));
 }
 
 void TestCalculatorWindows::tradeOffFollowsTheSpinControlAndKeepsItsFile() {

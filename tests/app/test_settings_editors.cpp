@@ -85,6 +85,7 @@ private slots:
     void initialValuesRefuseAgeRanges_data();
     void initialValuesRefuseAgeRanges();
     void initialValuesStoreAndShowTotals();
+    void initialValuesRefuseTextThatIsNoNumber();
     void useBirthdayShowsTheFractionOfTheInjectedDay();
     void cancelLeavesTheScenarioByteIdentical_data();
     void cancelLeavesTheScenarioByteIdentical();
@@ -127,6 +128,38 @@ void TestSettingsEditors::initialValuesRefuseAgeRanges() {
     QCOMPARE(QString::fromStdString(f.shell.prompt_.calls[0].caption), caption);
     QCOMPARE(encodeScenarioFile(f.s), before);
     QCOMPARE(f.shell.edited, 0);
+}
+
+void TestSettingsEditors::initialValuesRefuseTextThatIsNoNumber() {
+    // Each field refuses what is no number exactly as it refuses a number out of range: the message of the
+    // field, the cursor in it, the dialog open, the scenario untouched. None of these is read as 0.
+    const struct {
+        QLineEdit* (InitialValuesDialog::*edit)() const;
+        const char* typed;
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {&InitialValuesDialog::taxRateEdit, "abc", "This rate must be between 0.0% and 1000.0%.", "TAX RATE ERROR"},
+        {&InitialValuesDialog::inflationRateEdit, "", "This rate must be between 0.0% and 1000.0%.",
+         "INFLATION RATE ERROR"},
+        {&InitialValuesDialog::endAgeEdit, "90abc", "This age must be between 1.0 and 120.0.", "END AGE ERROR"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        const std::vector<uint8_t> before = encodeScenarioFile(f.s);
+        InitialValuesDialog d(f.shell, *f.clock);
+        d.show();
+        QLineEdit* field = (d.*c.edit)();
+        field->setText(c.typed);
+        d.accept();
+        QVERIFY2(d.isVisible(), c.typed);
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(field));
+        QCOMPARE(f.shell.prompt_.calls.size(), std::size_t(1));
+        QCOMPARE(f.shell.prompt_.calls[0].text, std::string(c.text));
+        QCOMPARE(f.shell.prompt_.calls[0].caption, std::string(c.caption));
+        QCOMPARE(encodeScenarioFile(f.s), before);
+        QCOMPARE(f.shell.edited, 0);
+    }
 }
 
 void TestSettingsEditors::initialValuesStoreAndShowTotals() {
