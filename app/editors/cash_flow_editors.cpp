@@ -224,8 +224,10 @@ DepositDialog::DepositDialog(Shell& shell, bool editing, QWidget* parent)
         taxed_->setChecked(event_.option == 1);
         selectAccount(accounts_, event_.account_id);
     } else {
-        // A new deposit has no account until one is picked.
+        // A new deposit has no account until one is picked. Its apply rate shows 0: left blank it would
+        // be no number, and refused.
         selectAccount(accounts_, -1);
+        applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
     }
 }
 
@@ -273,6 +275,7 @@ TransferDialog::TransferDialog(Shell& shell, bool editing, QWidget* parent)
     } else {
         selectAccount(from_, -1);
         selectAccount(to_, -1);
+        applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
     }
     allFundsToggled(allFunds_->isChecked());
     connect(allFunds_, &QCheckBox::toggled, this, &TransferDialog::allFundsToggled);

@@ -148,6 +148,8 @@ void TestCashFlowEditors::aNewDepositJoinsTheScenarioOnlyOnOk() {
                        QCOMPARE(d->accountList()->item(0)->text(), QString("Allocated")); // by name, any case
                        QCOMPARE(d->accountList()->item(1)->text(), QString("brokerage"));
                        QVERIFY(d->accountList()->selectedItems().isEmpty());
+                       // Shown blank, the rate would be refused as no number on OK.
+                       QCOMPARE(d->applyRateEdit()->text(), QString("0.00"));
                        fillDeposit(d);
                        d->reject();
                    }),
