@@ -213,12 +213,9 @@ int runTradeOff(Context& ctx, const Given& g) {
     }
     // The dialog's spin box holds whole periods from 0 to 100.
     if (g.has("no-of-periods")) {
-        const std::optional<int> periods = readWhole(g.text("no-of-periods"));
-        if (!periods || *periods < 0 || *periods > 100) {
-            std::cerr << "ovalune-cli calc tradeoff: --no-of-periods needs a whole number from 0 to 100, not '"
-                      << g.text("no-of-periods") << "'\n";
+        const auto periods = wholeArgument("--no-of-periods", g.text("no-of-periods"), 0, 100);
+        if (!periods)
             return kExitUsage;
-        }
         o.periods = static_cast<float>(*periods);
     }
     if (g.flag("use-initial-values-tax-rate"))

@@ -91,7 +91,7 @@ TEST_F(CliNumbers, EveryNumberArgumentIsReadInFull) {
         {"calc inflation --start-age 40 --end-age 50 --start-age-amount 1000 --inflation-rate abc", 1,
          "ovalune-cli: --inflation-rate needs a number, not 'abc'\n"},
         {"calc tradeoff --no-of-periods 2.5", 1,
-         "ovalune-cli calc tradeoff: --no-of-periods needs a whole number from 0 to 100, not '2.5'\n"},
+         "ovalune-cli: --no-of-periods needs a whole number from 0 to 100, not '2.5'\n"},
         {"calc tradeoff --tax-rate 15abc", 1, "ovalune-cli: --tax-rate needs a number, not '15abc'\n"},
         {"calc mortgage --amount 100000 --rate 6 --no-of-years 2.5", 2,
          "NO OF YEARS ERROR: The number of years must be between 1 and 100.\n"},
