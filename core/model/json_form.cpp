@@ -1387,6 +1387,11 @@ bool readScenarioJsonFile(const std::filesystem::path& file, Scenario& s, std::s
         error = file.string() + ": " + error;
         return false;
     }
+    // The one name the scenario file reader gives: an empty budget name is "Budget N" there, so it is
+    // here too, and what is converted to a scenario file reads back as it was written.
+    for (int b = 0; b < kMaxBudgets; ++b)
+        if (read.budgets[static_cast<std::size_t>(b)].name.empty())
+            read.budgets[static_cast<std::size_t>(b)].name.set("Budget " + std::to_string(b + 1));
     s = std::move(read);
     return true;
 }

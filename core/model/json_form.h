@@ -44,7 +44,8 @@ bool scenarioFromJsonText(std::string_view text, Scenario& s, std::string& error
 
 // File helpers. Messages name the file; writing replaces the file only once the new text is complete.
 // Reading a file also refuses values no projection can use (scenario_check.h), naming the field; `s`
-// is then left unchanged.
+// is then left unchanged. A budget with an empty name is named "Budget N", as the scenario file reader
+// names it, so that a file converted from this one reads back as it was written.
 bool readScenarioJsonFile(const std::filesystem::path& file, Scenario& s, std::string& error);
 bool writeScenarioJsonFile(const std::filesystem::path& file, const Scenario& s, std::string& error);
 

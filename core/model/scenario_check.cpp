@@ -247,6 +247,14 @@ void walkGroups(const GroupTable& g, Walk& w) {
                       "groups[" + std::to_string(i) + "]"};
         w.real(o, "group_min_rate", g.group_min_rate[static_cast<std::size_t>(i)], -50, 100, kRateError);
         w.real(o, "group_max_rate", g.group_max_rate[static_cast<std::size_t>(i)], -50, 100, kRateError);
+        // The scenario reader sets both to 0 when the lowest is above the highest; refused here, such a
+        // pair can come from no other file and never reaches a save that would read back as 0.
+        const float lo = g.group_min_rate[static_cast<std::size_t>(i)];
+        const float hi = g.group_max_rate[static_cast<std::size_t>(i)];
+        if (lo > hi)
+            w.refuse(o, "group_min_rate", kRateError,
+                     o.name + ": group_min_rate is " + numberText(lo) + "; it must not be greater than group_max_rate (" +
+                         numberText(hi) + ").");
     }
 }
 

@@ -452,3 +452,45 @@ TEST(StoredValues, ExamplesEditedAndImportedInto_SaveAndReopenAsSaved) {
     EXPECT_TRUE(t.faults.empty()) << listed(t);
     std::printf("6 examples, %d edits, %d imports\n", t.edits, imports);
 }
+
+// What `convert` writes from a JSON file reads back as written: the scenario file reader's one repair
+// of a valid file (an empty budget name reads as "Budget N") is the JSON reader's too, and a group whose
+// lowest rate is above its highest (which the scenario file reader would set to 0 0) is refused.
+TEST(StoredValues, AJsonFileConvertedReadsBackAsConverted) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::function<void(Scenario&)> change;
+        const char* refusedWith; // or null when it converts
+    };
+    const Case cases[] = {
+        {"an empty budget name", [](Scenario& s) { s.budgets[2].name.set(""); }, nullptr},
+        {"a group from 8 down to 2",
+         [](Scenario& s) {
+             s.groups.names[1].set("Stocks");
+             s.groups.group_min_rate[1] = 8;
+             s.groups.group_max_rate[1] = 2;
+         },
+         "groups[1].group_min_rate: Group 1 \"Stocks\": group_min_rate is 8; it must not be greater than "
+         "group_max_rate (2)."},
+    };
+    Scenario example;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(read_scenario(example, fs::path(OVALUNE_EXAMPLES_DIR) / "EXAMPLE1.RET", prompt));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenario typed = example;
+        c.change(typed);
+        std::ofstream(dir.path / "plan.json") << scenarioToJsonText(typed);
+        Scenario s;
+        std::string error;
+        const bool read = readScenarioJsonFile(dir.path / "plan.json", s, error);
+        if (c.refusedWith) {
+            EXPECT_FALSE(read);
+            EXPECT_NE(error.find(c.refusedWith), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(saveAndReadBack(s), "");
+    }
+}
