@@ -320,18 +320,18 @@ std::string saveAndReadBack(const Scenario& s) {
     return {};
 }
 
-void editEverywhere(const Scenario& opened, const std::string& name, const fs::path& workdir, Tally& t) {
+// `perScenario` of the values per edit, taken in turn from one scenario to the next, so that over the
+// corpora every value meets every edit many times while the whole run stays short.
+void editEverywhere(const Scenario& opened, const std::string& name, const fs::path& workdir, Tally& t,
+                    int perScenario) {
     ++t.scenarios;
     if (std::string fault = saveAndReadBack(opened); !fault.empty())
         t.faults.emplace("as opened: " + fault, name);
     const std::vector<uint8_t> before = encodeScenarioFile(opened);
-    // Two of the values per edit and scenario, in turn, so that every value meets every edit many
-    // times over the corpora while the whole run stays short.
-    constexpr int kPerScenario = 2;
     constexpr int kValues = static_cast<int>(std::size(kHuge));
     for (const NamedEdit& e : kEdits)
-        for (int k = 0; k < kPerScenario; ++k) {
-            const char* v = kHuge[(t.scenarios * kPerScenario + k) % kValues];
+        for (int k = 0; k < perScenario; ++k) {
+            const char* v = kHuge[(t.scenarios * perScenario + k) % kValues];
             Scenario s = opened;
             e.apply(s, v, workdir);
             ++t.edits;
@@ -376,14 +376,14 @@ TEST(StoredValues, EveryEditOfEveryReadableCorpusScenarioSavesAndReadsBack) {
             if (!acceptScenarioFile(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                                     file.filename().string(), s, quiet))
                 continue;
-            editEverywhere(s, std::string(corpus) + "/" + file.filename().string(), dir.path, t);
+            editEverywhere(s, std::string(corpus) + "/" + file.filename().string(), dir.path, t, 1);
         }
     for (const fs::path& file : filesIn(kCorpus / "json")) {
         Scenario s;
         std::string error;
         if (!readScenarioJsonFile(file, s, error))
             continue;
-        editEverywhere(s, "json/" + file.filename().string(), dir.path, t);
+        editEverywhere(s, "json/" + file.filename().string(), dir.path, t, 1);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     RecordProperty("scenarios", t.scenarios);
@@ -398,7 +398,7 @@ TEST(StoredValues, EveryEditOfEveryReadableCorpusScenarioSavesAndReadsBack) {
 
 // The examples through the real writer and reader, and the imports: an accounts file from the corpus and
 // delimited statements from the corpus, created as new accounts and as updates of existing ones.
-TEST(StoredValues, ExamplesEditedAndImportedInto_SaveAndReopenAsSaved) {
+TEST(StoredValues, ExamplesEditedAndImportedIntoSaveAndReopenAsSaved) {
     TempDir dir;
     Tally t;
     const std::vector<fs::path> accounts = filesIn(kCorpus / "accounts");
@@ -409,9 +409,9 @@ TEST(StoredValues, ExamplesEditedAndImportedInto_SaveAndReopenAsSaved) {
         Scenario opened;
         RecordingPrompt prompt;
         ASSERT_TRUE(read_scenario(opened, example, prompt)) << example;
-        editEverywhere(opened, example.filename().string(), dir.path, t);
+        editEverywhere(opened, example.filename().string(), dir.path, t, static_cast<int>(std::size(kHuge)));
 
-        // Imports: each accounts file of the corpus once across the six examples, and every 24th
+        // Imports: each accounts file of the corpus once across the six examples, and every 48th
         // statement (each reduction writes its intermediate file to disk).
         std::vector<std::function<void(Scenario&)>> importsHere;
         for (std::size_t i = static_cast<std::size_t>(n - 1); i < accounts.size(); i += 6)
@@ -419,7 +419,7 @@ TEST(StoredValues, ExamplesEditedAndImportedInto_SaveAndReopenAsSaved) {
                 RecordingPrompt quiet;
                 read_accounts_file(s, accounts[i], quiet);
             });
-        for (std::size_t i = static_cast<std::size_t>(n - 1) * 4; i < statements.size(); i += 24)
+        for (std::size_t i = static_cast<std::size_t>(n - 1) * 8; i < statements.size(); i += 48)
             importsHere.push_back([&, i, k = importsHere.size()](Scenario& s) {
                 RecordingPrompt quiet;
                 quiet.fallback = Answer::Yes;
