@@ -46,6 +46,7 @@ private slots:
     void tradeOffGraphWritesItsFileAndShowsItsCurves();
     void refinanceGraphWritesItsFileAndShowsItsCurves();
     void refinanceFromTheMenuCreatesNoEvent();
+    void aRefinanceNoFileHoldsIsRefusedAndTheDialogStays();
     void screenshots();
 };
 
@@ -267,6 +268,36 @@ void TestCalculatorWindows::refinanceFromTheMenuCreatesNoEvent() {
     RefinanceDialog d(shell, memory, -1);
     QVERIFY(!d.createEvent());
     QCOMPARE(shell.scenario().eventCount(), 0);
+}
+
+// Closing costs rolled into the loan carry its amount past what a scenario file holds: the event is
+// refused with its field's message before it joins the plan, and the analysis stays open to correct.
+void TestCalculatorWindows::aRefinanceNoFileHoldsIsRefusedAndTheDialogStays() {
+    TestShell shell;
+    CalculatorMemory memory;
+    Scenario& s = shell.scenario();
+    ScenarioEvent& m = s.events[static_cast<std::size_t>(s.appendEvent())];
+    m.kind = EventKind::Mortgage;
+    m.description.set("House");
+    m.start_age = 40;
+    m.end_age = 70;
+    m.amount = 250000;
+    m.amount2 = 50000;
+    m.rate = 8;
+    m.years = 30;
+    RefinanceDialog d(shell, memory, 0);
+    QVERIFY(d.createButton()->isEnabled());
+    d.field(RefinanceDialog::RefinancingAge)->setText("45");
+    d.field(RefinanceDialog::NewRate)->setText("6");
+    d.field(RefinanceDialog::NewYears)->setText("25");
+    d.field(RefinanceDialog::ClosingCosts)->setText("999999999999");
+    d.includeClosingBox()->setChecked(true);
+    QVERIFY(!d.createEvent());
+    QCOMPARE(d.result(), 0);
+    QCOMPARE(s.eventCount(), 1);
+    QVERIFY(!shell.prompt_.calls.empty());
+    QCOMPARE(shell.prompt_.calls.back().caption, std::string("AMOUNT ERROR"));
+    QVERIFY(shell.prompt_.calls.back().text.starts_with("Event 2 \"RF-House\": amount is "));
 }
 
 void TestCalculatorWindows::screenshots() {
