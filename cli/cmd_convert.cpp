@@ -29,9 +29,9 @@ bool load(Context& ctx, const std::filesystem::path& in, Form form, Scenario& s)
         return true;
     }
     std::vector<uint8_t> bytes;
-    std::error_code ec;
-    if (std::filesystem::is_directory(in, ec) || !readScenarioFileBytes(in, bytes)) {
-        ctx.prompt.message("Cannot open " + in.string() + "!", "FILE ERROR", Icon::Error);
+    ReadStatus status = ReadStatus::CannotOpen;
+    if (!readScenarioFileBytes(in, bytes, &status)) {
+        ctx.prompt.message(readRefusalText(status, in, "Cannot open " + in.string() + "!"), "FILE ERROR", Icon::Error);
         return false;
     }
     // An invalid file is reported by the reader itself.

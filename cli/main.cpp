@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "core/model/file_util.h"
 #include "core/model/scenario_file.h"
 #include "core/validation/number_text.h"
 
@@ -73,10 +74,14 @@ std::string lowerExtension(const std::filesystem::path& p) {
 }
 
 bool loadScenario(Context& ctx, const std::string& path, Scenario& s) {
-    if (!std::ifstream(path, std::ios::binary)) {
-        ctx.prompt.message("Cannot open " + path, "FILE ERROR", Icon::Error);
+    // Looked at without waiting: a pipe nobody writes must not hold the command forever.
+    ReadStatus status = ReadStatus::CannotOpen;
+    std::FILE* f = openRegularFile(path, status);
+    if (!f) {
+        ctx.prompt.message(readRefusalText(status, path, "Cannot open " + path), "FILE ERROR", Icon::Error);
         return false;
     }
+    std::fclose(f);
     if (!read_scenario(s, path, ctx.prompt))
         return false;
     s.recompute_summary();

@@ -29,6 +29,7 @@
 #include "core/model/account_rules.h"
 #include "core/model/accounts_file.h"
 #include "core/model/event_table.h"
+#include "core/model/file_util.h"
 #include "core/model/install_paths.h"
 #include "core/model/system_events.h"
 #include "core/output/results_export.h"
@@ -88,9 +89,17 @@ QSize firstStartSize() {
 
 // A scenario file the reader will be able to open; the reader itself says nothing about one it cannot.
 // The name's bytes go to the file system as they are, whatever encoding they were stored in.
-bool openable(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary).is_open();
+// Looked at without waiting: a pipe nobody writes must not hold the program. The refusal, when it is
+// not one, goes to `why`.
+bool openable(const std::string& path, std::string& why) {
+    ReadStatus status = ReadStatus::CannotOpen;
+    std::FILE* f = openRegularFile(path, status);
+    if (!f) {
+        why = readRefusalText(status, path, "Cannot open " + path);
+        return false;
+    }
+    std::fclose(f);
+    return true;
 }
 
 const char* const kFixedTabLabels[] = {"", "Accounts", "Scenario", "Results", "Net Worth", "Incoming/Outgoing",
@@ -359,15 +368,17 @@ void MainWindow::startUp() {
     if (!given.empty()) {
         // A scenario opened from the desktop takes the last one's place; one that cannot be read is
         // reported as Open reports it, and the last scenario opens as on any other start.
-        if (openable(given))
+        std::string why;
+        if (openable(given, why))
             name = given;
         else
-            prompt_->message("Cannot open " + given, "FILE ERROR", Icon::Error);
+            prompt_->message(why, "FILE ERROR", Icon::Error);
     }
     if (!name.empty()) {
         // A last scenario that was moved or deleted must not leave the user wondering where the work went.
-        if (!openable(name))
-            prompt_->message("Cannot open " + name, "FILE ERROR", Icon::Error);
+        std::string why;
+        if (!openable(name, why))
+            prompt_->message(why, "FILE ERROR", Icon::Error);
         else
             loaded = read_scenario(scenario_, name, *prompt_);
         if (loaded)
@@ -378,7 +389,7 @@ void MainWindow::startUp() {
         }
     }
     if (loaded && !given.empty() && name == given) {
-        addRecent(startFile_.recent, given);
+        remember(given);
         rebuildRecentMenu();
     }
     // Saved without a name of its own, the scenario goes where the next start will look for it.
@@ -411,6 +422,11 @@ AccountSort MainWindow::accountSort() const {
     if (auto* accounts = qobject_cast<AccountsPane*>(keptPanes_.value(TabAccounts).data()))
         return accounts->currentSort();
     return accountSort_;
+}
+
+void MainWindow::remember(const std::string& path) {
+    if (!addRecent(startFile_.recent, path))
+        prompt_->message(lineBreakNameText(path), "FILE WARNING", Icon::Warning);
 }
 
 void MainWindow::anchorStartFile() {
@@ -701,8 +717,9 @@ void MainWindow::openScenario(const std::string& chosen) {
     const std::string path = inWorkdir(chosen);
     // The reader says nothing about a file it cannot open; a user who chose one must hear why nothing
     // happened (a recent file may have been moved or deleted).
-    if (!openable(path)) {
-        prompt_->message("Cannot open " + path, "FILE ERROR", Icon::Error);
+    std::string why;
+    if (!openable(path, why)) {
+        prompt_->message(why, "FILE ERROR", Icon::Error);
         return;
     }
     clearTools();
@@ -711,7 +728,7 @@ void MainWindow::openScenario(const std::string& chosen) {
     if (ok) {
         takePrintSettings();
         scenario_.scenarioModified = false;
-        addRecent(startFile_.recent, path);
+        remember(path);
         rebuildRecentMenu();
     } else {
         // An invalid file leaves an empty scenario; saving it must not land in the launch directory.
@@ -746,7 +763,7 @@ void MainWindow::saveScenario() {
     scenario_.layout.report_columns = prefs_.report_columns;
     if (write_scenario(scenario_, *prompt_)) {
         clearTools();
-        addRecent(startFile_.recent, scenario_.scenarioPath);
+        remember(scenario_.scenarioPath);
         rebuildRecentMenu();
     }
     updateTitle();
@@ -766,7 +783,7 @@ void MainWindow::saveScenarioAs() {
         return;
     }
     clearTools();
-    addRecent(startFile_.recent, file);
+    remember(file);
     rebuildRecentMenu();
     updateTitle();
     closePanes();

@@ -118,6 +118,8 @@ private:
     void closePanes();
     QWidget* createPane(int t);
     void anchorStartFile();
+    // Puts a scenario first among the recent files, or says why it cannot be kept there.
+    void remember(const std::string& path);
     bool askSave();
 
     // `chosen` is a name as stored or as pathBytes gives it; it is never decoded on its way to the file.

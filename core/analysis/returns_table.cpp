@@ -1,5 +1,6 @@
 #include "core/analysis/returns_table.h"
 
+#include "core/model/file_util.h"
 #include "core/text/format.h"
 
 #include <array>
@@ -178,15 +179,14 @@ std::optional<ReturnsTable> parseReturnsTable(std::string_view text, std::string
 }
 
 std::optional<ReturnsTable> readReturnsTable(const std::filesystem::path& file, Prompt& prompt) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        prompt.message("Cannot open " + file.string(), "FILE ERROR", Icon::Error);
+    // One byte past the limit is read, so the parser sees a file that is too long for what it is.
+    std::vector<uint8_t> bytes;
+    const ReadStatus read = readFileBytesStatus(file, bytes, kMaxReturnsBytes + 1);
+    if (read != ReadStatus::Ok) {
+        prompt.message(readRefusalText(read, file, "Cannot open " + file.string()), "FILE ERROR", Icon::Error);
         return std::nullopt;
     }
-    std::string text;
-    text.resize(kMaxReturnsBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string text(bytes.begin(), bytes.end());
     std::string error;
     std::optional<ReturnsTable> t = parseReturnsTable(text, error);
     if (!t)

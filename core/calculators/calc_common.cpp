@@ -1,5 +1,6 @@
 #include "core/calculators/calc_common.h"
 
+#include "core/model/file_util.h"
 #include "core/text/format.h"
 #include "core/validation/number_text.h"
 
@@ -25,5 +26,15 @@ bool fitsResultField(double value) { return std::isfinite(value) && std::fabs(va
 Refusal resultTooLarge() { return warning(kResultTooLargeText, kResultErrorCaption); }
 
 std::string moneyText(float value) { return formatMoney(formatFixed(value, 2, 13)); }
+
+MaybeRefusal writeGraphWorkFile(const std::filesystem::path& file, std::string_view text) {
+    WorkFile f;
+    if (!f.open(file))
+        return makeRefusal("Cannot open " + file.filename().string() + " for writing!", "FILE ERROR");
+    f.write(text);
+    if (!f.commit())
+        return makeRefusal(writeFailureText(file, f.error()), "FILE ERROR");
+    return std::nullopt;
+}
 
 } // namespace ovalune

@@ -4,8 +4,10 @@
 
 #include "core/validation/field_checks.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovalune {
@@ -34,6 +36,11 @@ struct ResultLine {
     std::string label;
     std::string text;
 };
+
+// Writes a calculator's graph file (trade.tmp, ref.tmp) in the working directory as a work file: a link
+// planted at its name is replaced, and a file not written whole is refused with "Cannot open NAME for
+// writing!" when it cannot be created, or the reason of the failed write ("FILE ERROR" both).
+MaybeRefusal writeGraphWorkFile(const std::filesystem::path& file, std::string_view text);
 
 // The calculators' monthly rate of a yearly percentage. It multiplies by 0.0833333 rather than dividing
 // by 12, so figures differ from the projection's (which divides) in the last float bits.

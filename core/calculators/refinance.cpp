@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace ovalune {
 
@@ -354,9 +354,7 @@ CalcOutcome<RefinanceResult> analyseRefinance(const RefinanceInputs& in) {
 }
 
 MaybeRefusal writeRefinanceGraph(const RefinanceResult& result, const std::filesystem::path& workdir) {
-    std::ofstream f(workdir / "ref.tmp", std::ios::out | std::ios::trunc);
-    if (!f)
-        return makeRefusal("Cannot open ref.tmp for writing!", "FILE ERROR");
+    std::ostringstream f;
     f << "1\n" << "Dummy\n" << "Dummy\n" << "Dummy\n";
     f << formatFixed(result.months_plotted, 6) << '\n';
     f << "2\n" << "Existing Mortgage\n" << "Refinanced Mortgage\n";
@@ -366,10 +364,7 @@ MaybeRefusal writeRefinanceGraph(const RefinanceResult& result, const std::files
           << formatFixed(p.refinanced_net_worth, 6) << '\n';
     }
     f << "Done\n" << "Done\n";
-    f.close();
-    if (!f)
-        return makeRefusal("Cannot open ref.tmp for writing!", "FILE ERROR");
-    return std::nullopt;
+    return writeGraphWorkFile(workdir / "ref.tmp", f.str());
 }
 
 CalcOutcome<int> createRefinanceEvent(Scenario& scenario, int editedSlot, const RefinanceInputs& in) {

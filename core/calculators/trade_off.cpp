@@ -86,10 +86,7 @@ MaybeRefusal writeTradeOffGraph(const TradeOffOptions& options, float taxRate,
             if (!fitsResultField(runningAmount(options, j, kChart, static_cast<float>(p))))
                 return resultTooLarge();
 
-    std::ofstream f(workdir / "trade.tmp", std::ios::out | std::ios::trunc);
-    const Refusal cannotWrite = makeRefusal("Cannot open trade.tmp for writing!", "FILE ERROR");
-    if (!f)
-        return cannotWrite;
+    std::ostringstream f;
     int named = 0;
     for (const std::string& n : options.names)
         if (!n.empty())
@@ -110,10 +107,7 @@ MaybeRefusal writeTradeOffGraph(const TradeOffOptions& options, float taxRate,
         f << '\n';
     }
     f << "Done\n" << "Done\n";
-    f.close();
-    if (!f)
-        return cannotWrite;
-    return std::nullopt;
+    return writeGraphWorkFile(workdir / "trade.tmp", f.str());
 }
 
 TradeOffOptions readTradeOffOptions(const std::filesystem::path& workdir) {

@@ -419,8 +419,7 @@ int ProjectionRun::runProjection(Scenario& s, const RunOptions& options) {
             return 0;
         }
     }
-    finishRun();
-    return 1;
+    return finishRun() ? 1 : 0;
 }
 
 bool ProjectionRun::amountsOutOfReach() const {
@@ -1014,7 +1013,7 @@ void ProjectionRun::writeRedFlags() {
         OVALUNE_LOG(strFormat(" %-5.1f  Your net worth went negative.", d(f.net_worth_negative_age)), kTagDriver);
 }
 
-void ProjectionRun::finishRun() {
+bool ProjectionRun::finishRun() {
     // The closing row: the end position, and the last age's flows as they stand after its growth step
     // (its settled taxes and closing costs already cleared).
     const YearResult lastFlows = flowsNow();
@@ -1028,9 +1027,10 @@ void ProjectionRun::finishRun() {
     writeRedFlags();
     in_loop_ = false;
 
-    if (!files_->commitSchedule())
-        opt_.prompt->message("Cannot open " + opt_.results_path.string(), "FILE ERROR", Icon::Error);
-    files_->finishItemFiles();
+    // Every file is finished even after one failed, so each failure is told; the run then counts as
+    // not made, as its files are not all there to read.
+    bool written = files_->commitSchedule(*opt_.prompt);
+    written = files_->finishItemFiles(*opt_.prompt) && written;
     if (files_->plotOpen()) {
         std::string trailer;
         for (int g = 0; g < kMaxGroups; ++g)
@@ -1040,8 +1040,9 @@ void ProjectionRun::finishRun() {
             trailer += strFormat("%d\n", s_->accounts.records[static_cast<std::size_t>(i)].group);
         trailer += "Done\n";
         files_->plotWrite(trailer);
-        files_->closePlot();
+        written = files_->commitPlot(*opt_.prompt) && written;
     }
+    return written;
 }
 
 } // namespace ovalune

@@ -113,8 +113,8 @@ public:
     ProjectionRun(const ProjectionRun&) = delete;
     ProjectionRun& operator=(const ProjectionRun&) = delete;
 
-    // Runs one projection of `s`. Returns 1 when it ran to the end, 0 when the set-up failed or the
-    // run was silent. The scenario keeps its sorted tables and the run's working values afterwards.
+    // Runs one projection of `s`. Returns 1 when it ran to the end, 0 when the set-up failed, a file of
+    // the run could not be written whole or the run was silent. The scenario keeps its sorted tables and the run's working values afterwards.
     int runProjection(Scenario& s, const RunOptions& options);
 
     const ProjectionResults& results() const { return results_; }
@@ -155,7 +155,8 @@ private:
     void openRow();
     void writeAgeBlock(bool closing);
     void writePerAgeArrays();
-    void finishRun();
+    // False when a file of the run could not be written whole (the user was told which).
+    bool finishRun();
     // True when a pool, the debt, an account balance or a flow of the year is no longer a finite amount
     // within kMaxProjectedAmount.
     bool amountsOutOfReach() const;

@@ -8,21 +8,9 @@
 namespace ovalune {
 
 namespace {
-std::FILE* openText(const std::filesystem::path& p) {
-    std::FILE* f = std::fopen(p.string().c_str(), "w");
-    // A run writes tens of thousands of short lines: a larger buffer saves most of the system calls.
-    if (f)
-        std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-    return f;
-}
-void closeFile(std::FILE*& f) {
-    if (f)
-        std::fclose(f);
-    f = nullptr;
-}
 // The item lines' shared form: "%5.1f\t%s\t...%13.2f\n".
-void itemLine(std::FILE* f, float age, std::string_view name, const int* code, float amount) {
-    if (!f)
+void itemLine(WorkFile& f, float age, std::string_view name, const int* code, float amount) {
+    if (!f.isOpen())
         return;
     std::string line;
     line.reserve(64);
@@ -36,28 +24,15 @@ void itemLine(std::FILE* f, float age, std::string_view name, const int* code, f
     }
     appendFixed(line, static_cast<double>(amount), 2, 13);
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), f);
+    f.write(line);
 }
 } // namespace
 
-RunFiles::~RunFiles() {
-    closeFile(schedule_);
-    closeFile(big_);
-    closeFile(in_);
-    closeFile(out_);
-    closeFile(plot_);
-}
+RunFiles::~RunFiles() = default;
 
-void RunFiles::put(std::FILE* f, std::string_view text) {
-    if (f && !text.empty())
-        std::fwrite(text.data(), 1, text.size(), f);
-}
+void RunFiles::put(WorkFile& f, std::string_view text) { f.write(text); }
 
-bool RunFiles::openSchedule(const std::filesystem::path& path) {
-    closeFile(schedule_);
-    schedule_ = openText(path);
-    return schedule_ != nullptr;
-}
+bool RunFiles::openSchedule(const std::filesystem::path& path) { return schedule_.open(path); }
 
 bool RunFiles::openResultsFile(const std::filesystem::path& path) {
     closeSchedule();
@@ -81,28 +56,26 @@ void RunFiles::closeSchedule() {
     if (schedule_stream_)
         schedule_stream_->flush();
     schedule_stream_ = nullptr;
-    closeFile(schedule_);
+    schedule_.discard();
     results_.discard();
 }
 
-bool RunFiles::commitSchedule() {
-    const bool ok = !results_.isOpen() || results_.commit();
+bool RunFiles::commitSchedule(Prompt& prompt) {
+    bool ok = finishWorkFile(schedule_, prompt);
+    if (results_.isOpen() && !results_.commit()) {
+        prompt.message(writeFailureText(results_.target(), results_.error()), "FILE ERROR", Icon::Error);
+        ok = false;
+    }
     closeSchedule();
     return ok;
 }
 
 void RunFiles::openItemFiles(const std::filesystem::path& workdir, Prompt& prompt) {
-    closeFile(big_);
-    closeFile(in_);
-    closeFile(out_);
-    big_ = openText(workdir / kBigFile);
-    if (!big_)
+    if (!big_.open(workdir / kBigFile))
         prompt.message("Cannot open temporary print file -- bigfile.tmp", "FILE ERROR", Icon::Error);
-    out_ = openText(workdir / kOutFile);
-    if (!out_)
+    if (!out_.open(workdir / kOutFile))
         prompt.message("Cannot open temporary print file -- iofile.tmp", "FILE ERROR", Icon::Error);
-    in_ = openText(workdir / kInFile);
-    if (!in_)
+    if (!in_.open(workdir / kInFile))
         prompt.message("Cannot open temporary print file -- infile.tmp", "FILE ERROR", Icon::Error);
 }
 
@@ -115,21 +88,20 @@ void RunFiles::outItem(float age, std::string_view name, float amount) {
 }
 void RunFiles::inWrite(std::string_view text) { put(in_, text); }
 
-void RunFiles::finishItemFiles() {
+bool RunFiles::finishItemFiles(Prompt& prompt) {
     put(big_, kItemTerminator);
     put(in_, kItemTerminator);
     put(out_, kItemTerminator);
-    closeFile(big_);
-    closeFile(in_);
-    closeFile(out_);
+    // Each is told on its own: the message names the file.
+    const bool big = finishWorkFile(big_, prompt);
+    const bool in = finishWorkFile(in_, prompt);
+    const bool out = finishWorkFile(out_, prompt);
+    return big && in && out;
 }
 
-bool RunFiles::openPlot(const std::filesystem::path& workdir) {
-    closeFile(plot_);
-    plot_ = openText(workdir / kPlotFile);
-    return plot_ != nullptr;
-}
+bool RunFiles::openPlot(const std::filesystem::path& workdir) { return plot_.open(workdir / kPlotFile); }
 void RunFiles::plotWrite(std::string_view text) { put(plot_, text); }
-void RunFiles::closePlot() { closeFile(plot_); }
+void RunFiles::closePlot() { plot_.discard(); }
+bool RunFiles::commitPlot(Prompt& prompt) { return finishWorkFile(plot_, prompt); }
 
 } // namespace ovalune

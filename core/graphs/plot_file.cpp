@@ -332,6 +332,8 @@ GraphFileRead readGraphFile(const fs::path& file) {
         return refused(makeRefusal("Cannot open " + file.string() + " for reading!", "FILE ERROR"));
     case ReadStatus::TooLarge:
         return refused(makeRefusal(fileTooLargeText(file), "FILE ERROR"));
+    case ReadStatus::NotAFile:
+        return refused(makeRefusal(notAFileText(file), "FILE ERROR"));
     case ReadStatus::Ok:
         break;
     }
@@ -472,6 +474,9 @@ bool saveGraphs(const fs::path& plotFile, const fs::path& target, Prompt& prompt
     case ReadStatus::TooLarge:
         prompt.message(kSaveProblem, "FILE ERROR", Icon::Error);
         return false;
+    case ReadStatus::NotAFile:
+        prompt.message(notAFileText(plotFile), "FILE ERROR", Icon::Error);
+        return false;
     case ReadStatus::Ok:
         break;
     }
@@ -482,7 +487,7 @@ bool saveGraphs(const fs::path& plotFile, const fs::path& target, Prompt& prompt
     }
     out.write(*copy);
     if (!out.commit()) {
-        prompt.message(kSaveProblem, "FILE ERROR", Icon::Error);
+        prompt.message(writeFailureText(target, out.error()), "FILE ERROR", Icon::Error);
         return false;
     }
     return true;

@@ -66,13 +66,16 @@ bool write_accounts_file(const Scenario& s, const std::filesystem::path& name, P
 }
 
 bool read_accounts_file(Scenario& s, const std::filesystem::path& name, Prompt& prompt) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(name, ec);
+    removeDeadSaves(name);
     std::vector<uint8_t> bytes;
-    if (ec || !readFileBytes(name, bytes, kAccountsFileBytes + 1)) {
-        prompt.message(withName("Cannot read %s accounts file!", name.string()), "Read Error", Icon::Error);
+    const ReadStatus status = readFileBytesStatus(name, bytes, kAccountsFileBytes + 1);
+    if (status != ReadStatus::Ok) {
+        prompt.message(readRefusalText(status, name, withName("Cannot read %s accounts file!", name.string())),
+                       "Read Error", Icon::Error);
         return false;
     }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
     if ((size != kAccountsFileBytes && size != kOldAccountsFileBytes) ||
         (bytes.size() != kAccountsFileBytes && bytes.size() != kOldAccountsFileBytes)) {
         prompt.message(withName("The file %s does not appear to be a valid accounts file!", name.string()),
@@ -262,10 +265,11 @@ bool reduceDelimited(const std::filesystem::path& name, bool comma, const std::f
                      std::ostream& diag, Prompt* prompt) {
     std::vector<std::string> lines;
     const ReadStatus read = readTextLines(name, lines, 1000000, kMaxDelimitedLine, kDelimitedFileCap);
-    if (read == ReadStatus::TooLarge) {
-        diag << fileTooLargeText(name) << "\n";
+    if (read == ReadStatus::TooLarge || read == ReadStatus::NotAFile) {
+        const std::string text = readRefusalText(read, name, std::string());
+        diag << text << "\n";
         if (prompt)
-            prompt->message(fileTooLargeText(name), "FILE ERROR", Icon::Error);
+            prompt->message(text, "FILE ERROR", Icon::Error);
         return false;
     }
     if (read != ReadStatus::Ok) {
@@ -278,8 +282,11 @@ bool reduceDelimited(const std::filesystem::path& name, bool comma, const std::f
         if (reduceDelimitedLine(line, comma, d))
             text += d.name + "\t" + d.amount + "\n";
     }
-    if (!writeTextAtomically(intermediatePath(comma, workdir), text)) {
+    int error = 0;
+    if (!writeWorkFile(intermediatePath(comma, workdir), text, error)) {
         diag << (comma ? "Cannot open csvout.tmp" : "Cannot open tabout.tmp") << "\n";
+        if (prompt && error != 0)
+            prompt->message(writeFailureText(intermediatePath(comma, workdir), error), "FILE ERROR", Icon::Error);
         return false;
     }
     return true;

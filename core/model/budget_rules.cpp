@@ -1,13 +1,14 @@
 #include "core/model/budget_rules.h"
 
 #include "core/model/cash_flow_forms.h"
+#include "core/model/file_util.h"
 #include "core/model/scenario_check.h"
 #include "core/validation/number_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -384,49 +385,48 @@ MaybeRefusal storeBudget(Scenario& s, int budget, const Budget& edited, const Bu
 }
 
 bool writeBudgetFile(const Budget& b, const std::filesystem::path& path, Prompt& prompt) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
+    WorkFile out;
+    if (!out.open(path)) {
         prompt.message(kBudgetOutputOpenText, kFileOpenErrorCaption, Icon::Error);
         return false;
     }
     std::string name = b.name.str();
     if (name.size() < 30)
         name.append(30 - name.size(), ' ');
-    out << itemCount(b) << '\n' << name << '\n' << ageText(b.start_age) << '\n' << ageText(b.end_age) << '\n';
+    std::ostringstream text;
+    text << itemCount(b) << '\n' << name << '\n' << ageText(b.start_age) << '\n' << ageText(b.end_age) << '\n';
     for (int i = 0; i < itemCount(b); ++i) {
         const auto k = static_cast<std::size_t>(i);
-        out << b.item_name[k].str() << '\t' << formatFixed(b.item_amount[k], 6) << '\t' << b.item_monthly[k]
-            << '\t' << b.item_tracked[k] << '\t' << formatFixed(b.item_inflation[k], 6) << '\n';
+        text << b.item_name[k].str() << '\t' << formatFixed(b.item_amount[k], 6) << '\t' << b.item_monthly[k]
+             << '\t' << b.item_tracked[k] << '\t' << formatFixed(b.item_inflation[k], 6) << '\n';
     }
-    out << "Dooone\n";
-    out.flush();
-    if (!out) {
-        prompt.message(kBudgetOutputOpenText, kFileOpenErrorCaption, Icon::Error);
-        return false;
-    }
-    return true;
+    text << "Dooone\n";
+    out.write(text.str());
+    return finishWorkFile(out, prompt);
 }
 
 bool readBudgetFile(Budget& b, const std::filesystem::path& path, Prompt& prompt) {
-    std::ifstream in(path);
-    if (!in) {
-        prompt.message(kBudgetInputOpenText, kFileOpenErrorCaption, Icon::Error);
+    std::string bytes;
+    const ReadStatus read = readFileCapped(path, bytes, kBudgetFileCap);
+    if (read != ReadStatus::Ok) {
+        prompt.message(readRefusalText(read, path, kBudgetInputOpenText), kFileOpenErrorCaption, Icon::Error);
         return false;
     }
-    Budget read = b;
-    if (!parseBudgetFile(in, read)) {
+    std::istringstream in(bytes);
+    Budget read_budget = b;
+    if (!parseBudgetFile(in, read_budget)) {
         prompt.message(kBudgetFileInvalidText, kBudgetFileErrorCaption, Icon::Error);
         return false;
     }
-    refreshBudgetTotals(read);
+    refreshBudgetTotals(read_budget);
     // A copy file is edited by hand as often as it is written here; what no scenario file could hold is
     // refused like any other damage, with the field named.
-    if (const MaybeRefusal refusal = checkBudgetValues(read, -1)) {
+    if (const MaybeRefusal refusal = checkBudgetValues(read_budget, -1)) {
         prompt.message(kBudgetFileInvalidText, kBudgetFileErrorCaption, Icon::Error);
         showRefusal(*refusal, prompt);
         return false;
     }
-    b = read;
+    b = read_budget;
     return true;
 }
 

@@ -31,6 +31,8 @@ inline constexpr const char* kBudgetPrintFile = "pbudout.tmp";
 inline constexpr const char* kBudgetOutputOpenText = "Cannot open the budget output file budout.tmp file.";
 inline constexpr const char* kBudgetInputOpenText = "Cannot open the budget input file budout.tmp file.";
 inline constexpr const char* kFileOpenErrorCaption = "File Open Error";
+// Four heading lines and 30 item lines; a copy file far past that size is no copy file and is not read.
+inline constexpr std::size_t kBudgetFileCap = 64 * 1024;
 inline constexpr const char* kBudgetFileInvalidText =
     "The budget input file budout.tmp doesn't seem to be a valid file.";
 inline constexpr const char* kBudgetFileErrorCaption = "Budget File Error";

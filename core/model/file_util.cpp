@@ -1,11 +1,14 @@
 #include "core/model/file_util.h"
 
+#include "core/interaction/prompt.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,12 +27,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-FilePtr openForReading(const std::filesystem::path& file) {
-    std::error_code ec;
-    // A directory opens on some systems and then fails every read; it is no file to read.
-    if (std::filesystem::is_directory(file, ec))
-        return nullptr;
-    return FilePtr(std::fopen(file.c_str(), "rb"));
+FilePtr openForReading(const std::filesystem::path& file, ReadStatus& status) {
+    return FilePtr(openRegularFile(file, status));
 }
 
 // The file a save really replaces: a symlink is followed to its final target, so the link survives.
@@ -56,6 +55,30 @@ mode_t currentUmask() {
     return 022;
 }
 
+// Unique per process and call, so two saves never share a temporary file.
+unsigned nextSerial() {
+    static std::atomic<unsigned> counter{0};
+    return counter++;
+}
+
+// A file name's longest length on the systems the program runs on.
+constexpr std::size_t kNameMax = 255;
+// Room for ".saving-" and the largest PID-N: two 10-digit numbers and their dash.
+constexpr std::size_t kTempSuffixRoom = 8 + 10 + 1 + 10;
+
+// The NAME part of a temporary name: the file name, cut where the suffix would pass the limit, and never
+// inside a UTF-8 character, so the leftover of a crash still reads as the file it belonged to.
+std::string temporaryBase(const std::filesystem::path& target) {
+    std::string base = target.filename().string();
+    if (base.size() + kTempSuffixRoom <= kNameMax)
+        return base;
+    std::size_t cut = kNameMax - kTempSuffixRoom;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    base.resize(cut);
+    return base;
+}
+
 bool processGone(const std::string& pidText) {
     char* end = nullptr;
     const long pid = std::strtol(pidText.c_str(), &end, 10);
@@ -64,10 +87,27 @@ bool processGone(const std::string& pidText) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Temporary files "NAME.saving-PID-N" of saves whose process died before renaming them. Those of a
-// live process are left alone: it may be saving this very file right now.
-void removeStrayTemps(const std::filesystem::path& target) {
-    const std::string prefix = target.filename().string() + kTempMark;
+void syncDirectory(const std::filesystem::path& target) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::filesystem::path temporaryNameFor(const std::filesystem::path& target, unsigned serial) {
+    std::filesystem::path temp = target.parent_path();
+    temp /= temporaryBase(target) + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(serial);
+    return temp;
+}
+
+void removeDeadSaves(const std::filesystem::path& target) {
+    if (target.filename().empty())
+        return;
+    const std::string prefix = temporaryBase(target) + kTempMark;
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -84,32 +124,69 @@ void removeStrayTemps(const std::filesystem::path& target) {
     }
 }
 
-void syncDirectory(const std::filesystem::path& target) {
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::FILE* openRegularFile(const std::filesystem::path& file, ReadStatus& status) {
+    status = ReadStatus::CannotOpen;
+    struct stat st {};
+    // Looked at before opening, so no device is opened at all; a name that changes in between is caught
+    // on the descriptor below.
+    if (::stat(file.c_str(), &st) != 0)
+        return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        status = ReadStatus::NotAFile;
+        return nullptr;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+        return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        status = S_ISREG(st.st_mode) ? ReadStatus::CannotOpen : ReadStatus::NotAFile;
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    status = ReadStatus::Ok;
+    return f;
 }
 
-} // namespace
+ReadStatus readFileBytesStatus(const std::filesystem::path& file, std::vector<uint8_t>& out, std::size_t maxBytes) {
+    out.clear();
+    ReadStatus status = ReadStatus::CannotOpen;
+    FilePtr f = openForReading(file, status);
+    if (!f)
+        return status;
+    out.assign(maxBytes, 0);
+    std::size_t got = 0;
+    while (got < maxBytes) {
+        const std::size_t n = std::fread(out.data() + got, 1, maxBytes - got, f.get());
+        got += n;
+        if (n == 0)
+            break;
+    }
+    out.resize(got);
+    if (std::ferror(f.get())) {
+        out.clear();
+        return ReadStatus::CannotOpen;
+    }
+    return ReadStatus::Ok;
+}
 
 bool readFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out, std::size_t maxBytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(maxBytes, 0);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(maxBytes));
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    return readFileBytesStatus(file, out, maxBytes) == ReadStatus::Ok;
 }
 
 ReadStatus readFileCapped(const std::filesystem::path& file, std::string& out, std::size_t maxBytes) {
     out.clear();
-    FilePtr f = openForReading(file);
+    ReadStatus status = ReadStatus::CannotOpen;
+    FilePtr f = openForReading(file, status);
     if (!f)
-        return ReadStatus::CannotOpen;
+        return status;
     char buf[kChunk];
     // One byte past the cap is enough to know the file is too large.
     while (out.size() <= maxBytes) {
@@ -132,6 +209,26 @@ ReadStatus readFileCapped(const std::filesystem::path& file, std::string& out, s
 
 std::string fileTooLargeText(const std::filesystem::path& file) { return file.string() + " is too large to be read."; }
 
+std::string notAFileText(const std::filesystem::path& file) {
+    return file.string() + " is not a file that can be read.";
+}
+
+std::string readRefusalText(ReadStatus status, const std::filesystem::path& file, const std::string& cannotOpen) {
+    switch (status) {
+    case ReadStatus::TooLarge: return fileTooLargeText(file);
+    case ReadStatus::NotAFile: return notAFileText(file);
+    case ReadStatus::Ok:
+    case ReadStatus::CannotOpen: break;
+    }
+    return cannotOpen;
+}
+
+std::string writeFailureText(const std::filesystem::path& file, int error) {
+    if (error == 0)
+        return "Cannot write " + file.string() + ".";
+    return "Cannot write " + file.string() + ": " + std::generic_category().message(error) + ".";
+}
+
 // ---- AtomicFile ----
 
 AtomicFile::~AtomicFile() { discard(); }
@@ -139,20 +236,22 @@ AtomicFile::~AtomicFile() { discard(); }
 bool AtomicFile::open(const std::filesystem::path& target) {
     discard();
     failed_ = false;
+    error_ = 0;
+    given_ = target;
     if (target.empty())
         return false;
     std::error_code ec;
     target_ = followLinks(target);
-    if (std::filesystem::is_directory(target_, ec))
+    if (std::filesystem::is_directory(target_, ec)) {
+        error_ = EISDIR;
         return false;
-    // Unique per process and call, so two saves never share a temporary file.
-    static std::atomic<unsigned> counter{0};
-    temp_ = target_;
-    temp_ += kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    }
+    temp_ = temporaryNameFor(target_, nextSerial());
     // Readable by the owner only until commit() gives it the final mode: a private file's content is
     // never exposed through a more open temporary copy.
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0) {
+        error_ = errno;
         temp_.clear();
         return false;
     }
@@ -166,6 +265,7 @@ bool AtomicFile::flushBuffer() {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            error_ = n < 0 ? errno : ENOSPC;
             failed_ = true;
             break;
         }
@@ -199,18 +299,20 @@ bool AtomicFile::commit() {
         }
     }
     if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
+        error_ = errno;
         discard();
         return false;
     }
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
         discard();
         return false;
     }
     temp_.clear();
     syncDirectory(target_);
-    removeStrayTemps(target_);
+    removeDeadSaves(target_);
     return true;
 }
 
@@ -240,6 +342,128 @@ bool writeTextAtomically(const std::filesystem::path& file, const std::string& t
     return f.commit();
 }
 
+// ---- WorkFile ----
+
+namespace {
+
+// The stream's write function: the system's error number of a failed write is kept for the message,
+// where stdio would keep only a flag.
+struct WorkFileCookie {
+    int fd = -1;
+    int* error = nullptr;
+};
+
+ssize_t workFileWrite(void* cookie, const char* data, std::size_t size) {
+    auto* c = static_cast<WorkFileCookie*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(c->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *c->error = n < 0 ? errno : ENOSPC;
+            // Nothing of a failed buffer counts as written: the stream then sets its error flag.
+            return 0;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int workFileClose(void* cookie) {
+    auto* c = static_cast<WorkFileCookie*>(cookie);
+    const int closed = ::close(c->fd);
+    if (closed != 0 && *c->error == 0)
+        *c->error = errno;
+    delete c;
+    return closed;
+}
+
+} // namespace
+
+WorkFile::~WorkFile() { discard(); }
+
+bool WorkFile::open(const std::filesystem::path& target) {
+    discard();
+    error_ = 0;
+    target_ = target;
+    if (target.filename().empty()) {
+        error_ = EISDIR;
+        return false;
+    }
+    removeDeadSaves(target);
+    temp_ = temporaryNameFor(target, nextSerial());
+    const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error_ = errno;
+        temp_.clear();
+        return false;
+    }
+    auto* cookie = new WorkFileCookie{fd, &error_};
+    file_ = ::fopencookie(cookie, "w", cookie_io_functions_t{nullptr, workFileWrite, nullptr, workFileClose});
+    if (!file_) {
+        error_ = errno;
+        delete cookie;
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    // A run writes tens of thousands of short lines: a larger buffer saves most of the system calls.
+    std::setvbuf(file_, nullptr, _IOFBF, kChunk);
+    return true;
+}
+
+void WorkFile::write(std::string_view text) {
+    if (file_ && !text.empty())
+        std::fwrite(text.data(), 1, text.size(), file_);
+}
+
+bool WorkFile::commit() {
+    if (!file_)
+        return false;
+    const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!written || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        if (error_ == 0)
+            error_ = (written && closed) ? errno : EIO;
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void WorkFile::discard() {
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool finishWorkFile(WorkFile& file, Prompt& prompt) {
+    if (!file.isOpen() || file.commit())
+        return true;
+    prompt.message(writeFailureText(file.target(), file.error()), "FILE ERROR", Icon::Error);
+    return false;
+}
+
+bool writeWorkFile(const std::filesystem::path& file, std::string_view text, int& error) {
+    WorkFile f;
+    if (!f.open(file)) {
+        error = f.error();
+        return false;
+    }
+    f.write(text);
+    const bool ok = f.commit();
+    error = f.error();
+    return ok;
+}
+
 bool canOpenForWriting(const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     return static_cast<bool>(out);
@@ -247,9 +471,10 @@ bool canOpenForWriting(const std::filesystem::path& file) {
 
 ReadStatus readTextLines(const std::filesystem::path& file, std::vector<std::string>& lines, std::size_t maxLines,
                          std::size_t maxChars, std::size_t maxBytes) {
-    FilePtr f = openForReading(file);
+    ReadStatus status = ReadStatus::CannotOpen;
+    FilePtr f = openForReading(file, status);
     if (!f)
-        return ReadStatus::CannotOpen;
+        return status;
     lines.clear();
     std::string line;
     bool inLine = false; // bytes of a line not yet ended have been seen

@@ -1362,23 +1362,26 @@ bool acceptedValues(const Scenario& s, std::string& error) {
 } // namespace
 
 bool readScenarioJsonFile(const std::filesystem::path& file, Scenario& s, std::string& error) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        error = "Cannot open " + file.string() + "!";
+    removeDeadSaves(file);
+    // One byte past the limit tells a text that is too long, however long it is, without holding more
+    // of it; the parser then says so.
+    std::string text;
+    ReadStatus status = ReadStatus::CannotOpen;
+    std::FILE* f = openRegularFile(file, status);
+    if (!f) {
+        error = status == ReadStatus::NotAFile ? notAFileText(file) : "Cannot open " + file.string() + "!";
         return false;
     }
-    // One byte past the limit tells a text that is too long, however long it is (or endless, as a
-    // device can be), without holding more of it.
-    std::string text;
     char chunk[65536];
     while (text.size() <= kMaxScenarioJsonBytes) {
-        in.read(chunk, sizeof chunk);
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (!in)
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
+        text.append(chunk, n);
+        if (n < sizeof chunk)
             break;
     }
-    if (in.bad()) {
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
         error = "Cannot read " + file.string() + "!";
         return false;
     }
@@ -1402,8 +1405,14 @@ bool writeScenarioJsonFile(const std::filesystem::path& file, const Scenario& s,
         error = file.string() + ": " + error;
         return false;
     }
-    if (!writeTextAtomically(file, scenarioToJsonText(s))) {
+    AtomicFile out;
+    if (!out.open(file)) {
         error = "Cannot open " + file.string() + "!";
+        return false;
+    }
+    out.write(scenarioToJsonText(s));
+    if (!out.commit()) {
+        error = writeFailureText(file, out.error());
         return false;
     }
     return true;

@@ -22,9 +22,17 @@ bool writeLayoutFile(const std::filesystem::path& file, const LayoutBlock& layou
 
 int clampStoredEdge(int32_t edge) { return edge >= 10 && edge <= 300 ? edge : 10; }
 
-void addRecent(RecentFiles& recent, const std::string& path) {
+bool hasLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
+
+std::string lineBreakNameText(const std::string& path) {
+    return path + " has a line break in its name, so it is not kept among the recent files.";
+}
+
+bool addRecent(RecentFiles& recent, const std::string& path) {
+    if (hasLineBreak(path))
+        return false;
     if (path.size() <= 3)
-        return;
+        return true;
     for (std::size_t i = recent.size() - 1; i > 0; --i)
         recent[i] = recent[i - 1];
     recent[0] = path;
@@ -41,6 +49,7 @@ void addRecent(RecentFiles& recent, const std::string& path) {
             }
         }
     }
+    return true;
 }
 
 } // namespace ovalune

@@ -20,7 +20,13 @@ int clampStoredEdge(int32_t edge);
 using RecentFiles = std::array<std::string, 6>;
 
 // Puts `path` first (for a path longer than 3 characters), dropping the sixth entry, then removes
-// later entries equal to an earlier one ignoring case.
-void addRecent(RecentFiles& recent, const std::string& path);
+// later entries equal to an earlier one ignoring case. A path with a line break is refused (false, the
+// list unchanged): finance.dat keeps one name a line, and such a name would shift every line after it.
+bool addRecent(RecentFiles& recent, const std::string& path);
+
+// True when a name cannot be kept in a file of one name a line.
+bool hasLineBreak(const std::string& path);
+// "NAME has a line break in its name, so it is not kept among the recent files." (caption "FILE WARNING")
+std::string lineBreakNameText(const std::string& path);
 
 } // namespace ovalune

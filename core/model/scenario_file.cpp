@@ -1,5 +1,7 @@
 #include "core/model/scenario_file.h"
 
+#include "core/model/preferences.h"
+
 #include "core/model/file_util.h"
 #include "core/model/record_codec.h"
 #include "core/model/scenario_check.h"
@@ -181,14 +183,16 @@ bool decodeScenarioFile(std::span<const uint8_t> bytes, const std::string& name,
     return true;
 }
 
-bool readScenarioFileBytes(const std::filesystem::path& name, std::vector<uint8_t>& bytes) {
+bool readScenarioFileBytes(const std::filesystem::path& name, std::vector<uint8_t>& bytes, ReadStatus* status) {
     // Bytes past the largest scenario have always been ignored; a file many times that size is no
     // scenario at all (a device such as /dev/zero never ends).
     constexpr std::size_t kScenarioFileCap = std::size_t{1} << 20;
     std::string raw;
     const ReadStatus read = readFileCapped(name, raw, kScenarioFileCap);
+    if (status)
+        *status = read;
     bytes.clear();
-    if (read == ReadStatus::CannotOpen)
+    if (read == ReadStatus::CannotOpen || read == ReadStatus::NotAFile)
         return false;
     const std::size_t used = std::min(raw.size(), scenarioFileBytes(kMaxEvents));
     bytes.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(used));
@@ -211,9 +215,15 @@ bool acceptScenarioFile(std::span<const uint8_t> bytes, const std::string& name,
 }
 
 bool read_scenario(Scenario& s, const std::filesystem::path& name, Prompt& prompt) {
+    removeDeadSaves(name);
     std::vector<uint8_t> bytes;
-    if (!readScenarioFileBytes(name, bytes))
+    ReadStatus status = ReadStatus::CannotOpen;
+    if (!readScenarioFileBytes(name, bytes, &status)) {
+        // A file that cannot be opened is told by the caller, which knows how the name was chosen.
+        if (status == ReadStatus::NotAFile)
+            prompt.message(notAFileText(name), "FILE ERROR", Icon::Error);
         return false;
+    }
     return acceptScenarioFile(bytes, name.string(), s, prompt);
 }
 
@@ -317,9 +327,14 @@ Answer ask_to_save(Scenario& s, Prompt& prompt) {
 
 namespace {
 
-constexpr std::size_t kStartLineMax = 263; // a 264-byte line buffer with its terminator
+// A whole path as the system allows it (PATH_MAX with its terminator): a longer line was never written.
+constexpr std::size_t kStartLineMax = 4095;
 // Eight such lines are all the file holds; the rest of the cap is margin.
 constexpr std::size_t kStartFileCap = 64 * 1024;
+
+// The name as a line of the file; one holding a line break is left out (an empty line), as it would
+// shift every line after it.
+std::string startLine(const std::string& name) { return hasLineBreak(name) ? std::string() : name; }
 
 std::string startNumbersLine(const StartFile& sf, float counter) {
     char buf[160];
@@ -334,9 +349,10 @@ std::string startNumbersLine(const StartFile& sf, float counter) {
 int read_start_file(StartFile& sf, const std::filesystem::path& workdir, Prompt* prompt) {
     const std::filesystem::path file = workdir / "finance.dat";
     std::vector<std::string> lines;
+    removeDeadSaves(file);
     const ReadStatus read = readTextLines(file, lines, 8, kStartLineMax, kStartFileCap);
-    if (read == ReadStatus::TooLarge && prompt)
-        prompt->message(fileTooLargeText(file), "FILE ERROR", Icon::Error);
+    if ((read == ReadStatus::TooLarge || read == ReadStatus::NotAFile) && prompt)
+        prompt->message(readRefusalText(read, file, std::string()), "FILE ERROR", Icon::Error);
     if (read != ReadStatus::Ok) {
         sf = StartFile{};
         std::string text = "\n" + startNumbersLine(sf, 1.0f);
@@ -360,9 +376,9 @@ int read_start_file(StartFile& sf, const std::filesystem::path& workdir, Prompt*
     for (int i = 0; i < 6; ++i)
         sf.recent[i] = lines[2 + i];
 
-    std::string text = sf.startup_name + "\n" + startNumbersLine(sf, sf.numbers[0] + 1.0f);
+    std::string text = startLine(sf.startup_name) + "\n" + startNumbersLine(sf, sf.numbers[0] + 1.0f);
     for (const std::string& r : sf.recent)
-        text += r + "\n";
+        text += startLine(r) + "\n";
     writeTextAtomically(file, text);
     return 1;
 }
@@ -378,9 +394,9 @@ bool write_start_file(StartFile& sf, const std::string& currentName, int seed_ex
         for (const std::string& r : sf.recent)
             text += r + "\n";
     } else {
-        text = currentName + "\n" + startNumbersLine(sf, sf.numbers[0]);
+        text = startLine(currentName) + "\n" + startNumbersLine(sf, sf.numbers[0]);
         for (const std::string& r : sf.recent)
-            if (r.size() >= 2)
+            if (r.size() >= 2 && !hasLineBreak(r))
                 text += r + "\n";
     }
     return writeTextAtomically(workdir / "finance.dat", text);

@@ -2,6 +2,7 @@
 // The scenario file (.RET), its working copy, the save question and the start file finance.dat.
 
 #include "core/interaction/prompt.h"
+#include "core/model/file_util.h"
 #include "core/model/scenario.h"
 
 #include <array>
@@ -33,9 +34,11 @@ bool decodeScenarioFile(std::span<const uint8_t> bytes, const std::string& name,
 bool acceptScenarioFile(std::span<const uint8_t> bytes, const std::string& name, Scenario& s, Prompt& prompt);
 
 // The bytes a scenario reader decodes from `name`: at most scenarioFileBytes(kMaxEvents). False when the
-// file cannot be opened. A file far larger than any scenario comes back empty, which decodeScenarioFile
-// refuses as invalid; no more than a little past that size is ever read.
-bool readScenarioFileBytes(const std::filesystem::path& name, std::vector<uint8_t>& bytes);
+// file cannot be opened or is no regular file (`status`, when given, says which). A file far larger than
+// any scenario comes back empty, which decodeScenarioFile refuses as invalid; no more than a little past
+// that size is ever read.
+bool readScenarioFileBytes(const std::filesystem::path& name, std::vector<uint8_t>& bytes,
+                           ReadStatus* status = nullptr);
 
 // Reads `name` with acceptScenarioFile; a file that cannot be opened returns false, says nothing and
 // leaves `s` unchanged.

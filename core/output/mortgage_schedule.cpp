@@ -158,8 +158,8 @@ namespace {
 
 int writeScheduleFile(const std::vector<MortgageScheduleRow>& rows, MortgageScheduleList* list,
                       const std::filesystem::path& workdir, Prompt& prompt) {
-    std::FILE* out = createTextFile(workdir / kPschedName);
-    if (out == nullptr) {
+    WorkFile out;
+    if (!out.open(workdir / kPschedName)) {
         prompt.message(kPschedFailure, kFileOpenError, Icon::Error);
         return -1;
     }
@@ -169,9 +169,8 @@ int writeScheduleFile(const std::vector<MortgageScheduleRow>& rows, MortgageSche
     f << '\n';
     const int n = emitRows(rows, list, &f);
     f << "Dooone";
-    std::fputs(f.str().c_str(), out);
-    std::fclose(out);
-    return n;
+    out.write(f.str());
+    return finishWorkFile(out, prompt) ? n : -1;
 }
 
 } // namespace

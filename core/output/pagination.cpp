@@ -30,38 +30,38 @@ constexpr int kBudgetPageUnits = 60;
 class ResultsPages {
 public:
     ResultsPages(const std::filesystem::path& workdir, Prompt& prompt) : workdir_(workdir), prompt_(prompt) {}
-    ~ResultsPages() { close(); }
 
     bool open() {
-        close();
+        if (!close())
+            return false;
         const std::string name = "page" + std::to_string(pages_ + 1);
-        file_ = createTextFile(workdir_ / name);
-        if (file_ == nullptr) {
+        if (!file_.open(workdir_ / name)) {
             prompt_.message(name, kFileOpenError, Icon::Error);
             return false;
         }
         ++pages_;
         return true;
     }
-    void finish() {
-        if (file_ != nullptr)
-            std::fputs("Dooooone", file_);
-        close();
+    // Ends the open page; false once a page could not be written whole.
+    bool finish() {
+        file_.write("Dooooone");
+        return close();
     }
-    void write(const std::string& text) { std::fputs(text.c_str(), file_); }
-    int pages() const { return pages_; }
+    void write(const std::string& text) { file_.write(text); }
+    int pages() const { return failed_ ? 0 : pages_; }
 
 private:
-    void close() {
-        if (file_ != nullptr)
-            std::fclose(file_);
-        file_ = nullptr;
+    bool close() {
+        if (!failed_ && !finishWorkFile(file_, prompt_))
+            failed_ = true;
+        return !failed_;
     }
 
     std::filesystem::path workdir_;
     Prompt& prompt_;
-    std::FILE* file_ = nullptr;
+    WorkFile file_;
     int pages_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -94,8 +94,7 @@ int PaginateResults(const std::filesystem::path& workdir, Prompt& prompt) {
     while (in.next(line)) {
         // The page turns only when a line is waiting for it, so the printout never ends on an empty page.
         if (counter % kResultsPageLines == 0 || counter >= kResultsPageLines) {
-            pages.finish();
-            if (!pages.open())
+            if (!pages.finish() || !pages.open())
                 return 0;
             counter = 2;
             if (!narrative) {

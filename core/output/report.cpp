@@ -539,11 +539,12 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
     }
 
     const bool incoming = selected_text.find('I') != std::string::npos;
-    std::FILE* f = createTextFile(src.workdir / "rpage1");
-    if (f == nullptr) {
+    WorkFile page1;
+    if (!page1.open(src.workdir / "rpage1")) {
         src.prompt.message("Cannot open rpage1", kFileOpenError, Icon::Error);
         return 0;
     }
+    std::FILE* f = page1.stream();
     std::fputs(incoming ? "Accounts\tIncoming\n" : "Accounts\tOutgoing\n", f);
     std::fputs("------------------------------\n", f);
     std::vector<Entry> byKind = entries;
@@ -554,13 +555,15 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
             return strFormat("\tSub Total -- %s Accounts\t%13.2f\n", accountKindText(static_cast<int16_t>(e.kind)),
                              d(sub));
         });
-    std::fclose(f);
+    if (!finishWorkFile(page1, src.prompt))
+        return 0;
 
-    f = createTextFile(src.workdir / "rpage2");
-    if (f == nullptr) {
+    WorkFile page2;
+    if (!page2.open(src.workdir / "rpage2")) {
         src.prompt.message("Cannot open rpage2", kFileOpenError, Icon::Error);
         return 0;
     }
+    f = page2.stream();
     std::vector<Entry> byGroup = entries;
     std::stable_sort(byGroup.begin(), byGroup.end(), [](const Entry& a, const Entry& b) { return a.group < b.group; });
     const GroupTable& groups = src.scenario.groups;
@@ -572,8 +575,7 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
                                          : std::string();
             return strFormat("\tSub Total -- %s Group\t%13.2f\n", name.c_str(), d(sub));
         });
-    std::fclose(f);
-    return 2;
+    return finishWorkFile(page2, src.prompt) ? 2 : 0;
 }
 
 bool readScreenPage(const std::filesystem::path& workdir, Prompt& prompt, ScreenPage& page) {

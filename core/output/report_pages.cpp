@@ -13,26 +13,26 @@ namespace ovalune {
 PageWriter::PageWriter(std::filesystem::path workdir, std::string prefix, PageLayout layout, Prompt& prompt)
     : workdir_(std::move(workdir)), prefix_(std::move(prefix)), layout_(std::move(layout)), prompt_(prompt) {}
 
-PageWriter::~PageWriter() { closePage(); }
+PageWriter::~PageWriter() = default;
 
 std::string PageWriter::nextName() const { return prefix_ + std::to_string(pages_ + 1); }
 
 bool PageWriter::openPage(const std::string& failureText) {
-    closePage();
+    if (!closePage())
+        return false;
     const std::string name = nextName();
-    file_ = createTextFile(workdir_ / name);
-    if (file_ == nullptr) {
+    if (!file_.open(workdir_ / name)) {
         prompt_.message(failureText.empty() ? name : failureText, kFileOpenError, Icon::Error);
         return false;
     }
     ++pages_;
-    std::fputs(layout_.heading.c_str(), file_);
+    file_.write(layout_.heading);
     return true;
 }
 
 bool PageWriter::beginBlock(const std::string& failureText) {
-    if (file_ != nullptr)
-        endPage();
+    if (!endPage())
+        return false;
     if (!openPage(failureText))
         return false;
     counter_ = layout_.first_counter;
@@ -43,8 +43,7 @@ bool PageWriter::beginRow(int units, const std::string& failureText) {
     // The page turns only when another row is coming, so a page filled exactly is not followed by an
     // empty one.
     if (counter_ >= layout_.capacity) {
-        endPage();
-        if (!openPage(failureText))
+        if (!endPage() || !openPage(failureText))
             return false;
         counter_ = layout_.restart_counter;
     }
@@ -52,18 +51,19 @@ bool PageWriter::beginRow(int units, const std::string& failureText) {
     return true;
 }
 
-void PageWriter::endPage() {
-    if (file_ == nullptr)
-        return;
-    std::fputs(layout_.terminator.c_str(), file_);
-    closePage();
+bool PageWriter::endPage() {
+    if (failed_)
+        return false;
+    file_.write(layout_.terminator);
+    return closePage();
 }
 
-void PageWriter::closePage() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+bool PageWriter::closePage() {
+    if (failed_)
+        return false;
+    if (!finishWorkFile(file_, prompt_))
+        failed_ = true;
+    return !failed_;
 }
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t maxChars) : max_chars_(maxChars) {
@@ -94,13 +94,6 @@ bool LineReader::next(std::string& line) {
     }
     line.assign(v);
     return true;
-}
-
-std::FILE* createTextFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
-        std::filesystem::remove(path, ec);
-    return std::fopen(path.string().c_str(), "w");
 }
 
 void splitViews(std::string_view line, std::vector<std::string_view>& fields, std::size_t maxFields) {

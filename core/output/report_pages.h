@@ -3,6 +3,8 @@
 // by a heading block and closed by a terminator line, with a line counter that starts a new page when
 // the page is full. Also the field splitting and trimming every page and item-file reader shares.
 
+#include "core/model/file_util.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,6 +30,8 @@ struct PageLayout {
 };
 
 // Writes "<prefix><n>" files in a working directory, numbering them from 1 across the whole build.
+// A page that cannot be written whole is told ("FILE ERROR") and ends the build: the next beginBlock
+// or beginRow fails and pages() is 0. A page still open when the writer ends is dropped.
 class PageWriter {
 public:
     PageWriter(std::filesystem::path workdir, std::string prefix, PageLayout layout, Prompt& prompt);
@@ -42,13 +46,14 @@ public:
     bool beginRow(int units = 1, const std::string& failureText = {});
     // Builds whose blocks have their own columns change the heading before the next block.
     void setHeading(std::string heading) { layout_.heading = std::move(heading); }
-    // Closes the open page with the terminator.
-    void endPage();
+    // Closes the open page with the terminator; false when it could not be written.
+    bool endPage();
     // Closes the open page without a terminator (the caller wrote its own ending).
-    void closePage();
+    bool closePage();
 
-    std::FILE* out() const { return file_; }
-    int pages() const { return pages_; }
+    std::FILE* out() const { return file_.stream(); }
+    // The pages written; 0 once one failed.
+    int pages() const { return failed_ ? 0 : pages_; }
     std::string nextName() const;
 
 private:
@@ -58,9 +63,10 @@ private:
     std::string prefix_;
     PageLayout layout_;
     Prompt& prompt_;
-    std::FILE* file_ = nullptr;
+    WorkFile file_;
     int pages_ = 0;
     int counter_ = 0;
+    bool failed_ = false;
 };
 
 // A text file read line by line with the line end removed and each line cut at `maxChars` characters.
@@ -83,9 +89,6 @@ private:
     bool open_ = false;
 };
 
-// Creates (or replaces) a text file for writing. An existing file is removed first: truncating a file
-// that holds data makes the file system flush it, which costs more than the whole page.
-std::FILE* createTextFile(const std::filesystem::path& path);
 
 // The fields of a line split at tabs and line ends, without their separators, as views into `line`;
 // at most `maxFields` of them (the last holds the rest of the line).

@@ -74,14 +74,14 @@ TEST_F(CliFilesTest, EndlessAndHugeInputsAreRefusedAtOnce) {
         for (int i = 0; i < 200000; ++i)
             big << "Account number " << i << ",1000.00\n";
     }
-    const std::string invalid = "FILE WARNING: zero.ret doesn't seem to be a valid K&V Ovalune file.";
+    // A device is no file to read; a huge file is refused at the cap.
     struct Case {
         std::string args;
         std::string message;
     } cases[] = {
-        {"convert zero.ret out.json", invalid},
-        {"narrative zero.ret", invalid},
-        {"accounts-import zero.csv out.ret --csv", "FILE ERROR: zero.csv is too large to be read."},
+        {"convert zero.ret out.json", "FILE ERROR: zero.ret is not a file that can be read."},
+        {"narrative zero.ret", "FILE ERROR: zero.ret is not a file that can be read."},
+        {"accounts-import zero.csv out.ret --csv", "FILE ERROR: zero.csv is not a file that can be read."},
         {"accounts-import big.csv out.ret --csv", "FILE ERROR: big.csv is too large to be read."},
     };
     const std::vector<std::string> before = names();

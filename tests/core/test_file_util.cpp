@@ -166,9 +166,13 @@ TEST_F(FileUtilTest, CappedReadsStopAtTheCap) {
     EXPECT_EQ(readFileCapped(dir / "ten", out, 9), ReadStatus::TooLarge);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(readFileCapped(dir / "none", out, 9), ReadStatus::CannotOpen);
-    EXPECT_EQ(readFileCapped(dir, out, 9), ReadStatus::CannotOpen);
-    // A device that never ends is refused after one byte past the cap.
-    EXPECT_EQ(readFileCapped("/dev/zero", out, 1 << 20), ReadStatus::TooLarge);
+    EXPECT_EQ(readFileCapped(dir, out, 9), ReadStatus::NotAFile);
+    // A huge file is refused after one byte past the cap (sparse: no disk is used); a device that never
+    // ends is no file to read at all.
+    writeRaw(dir / "huge", "");
+    fs::resize_file(dir / "huge", 100'000'000);
+    EXPECT_EQ(readFileCapped(dir / "huge", out, 1 << 20), ReadStatus::TooLarge);
+    EXPECT_EQ(readFileCapped("/dev/zero", out, 1 << 20), ReadStatus::NotAFile);
 }
 
 TEST_F(FileUtilTest, TextLinesAreReadUpToTheirCountOrTheCap) {
@@ -197,8 +201,11 @@ TEST_F(FileUtilTest, TextLinesAreReadUpToTheirCountOrTheCap) {
         EXPECT_EQ(lines, c.lines);
     }
     std::vector<std::string> lines;
-    EXPECT_EQ(readTextLines("/dev/zero", lines, 8, 263, 64 * 1024), ReadStatus::TooLarge);
-    EXPECT_FALSE(readTextLines("/dev/zero", lines, 8, 263));
+    writeRaw(dir / "huge", "");
+    fs::resize_file(dir / "huge", 100'000'000);
+    EXPECT_EQ(readTextLines(dir / "huge", lines, 8, 263, 64 * 1024), ReadStatus::TooLarge);
+    EXPECT_FALSE(readTextLines(dir / "huge", lines, 8, 263));
+    EXPECT_EQ(readTextLines("/dev/zero", lines, 8, 263, 64 * 1024), ReadStatus::NotAFile);
     EXPECT_EQ(readTextLines(dir / "none", lines, 8, 263, 64), ReadStatus::CannotOpen);
 }
 

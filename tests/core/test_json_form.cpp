@@ -334,13 +334,13 @@ TEST(JsonForm, TextsLongerThanAnyScenarioAreRefusedUnread) {
     const std::filesystem::path big = std::filesystem::temp_directory_path() / "ovalune_json_big.json";
     std::ofstream(big).close();
     std::filesystem::resize_file(big, 100'000'000); // sparse: no disk is used
-    for (const std::filesystem::path& file : {big, std::filesystem::path("/dev/zero")}) {
-        SCOPED_TRACE(file);
-        EXPECT_FALSE(readScenarioJsonFile(file, s, error));
-        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(tooLong), std::string::npos) << error;
-    }
+    EXPECT_FALSE(readScenarioJsonFile(big, s, error));
+    EXPECT_EQ(error.rfind(big.string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(tooLong), std::string::npos) << error;
     std::filesystem::remove(big);
+    // A device that never ends is no file to read: refused before a byte of it is read.
+    EXPECT_FALSE(readScenarioJsonFile("/dev/zero", s, error));
+    EXPECT_EQ(error, "/dev/zero is not a file that can be read.");
 }
 
 // A text of about `size` bytes made of `unit`s, so the parser meets as many small values as fit.
