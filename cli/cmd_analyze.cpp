@@ -223,8 +223,9 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
     if (wantCsv) {
         const std::string text = percentilesCsv(*r);
         const std::filesystem::path out = csv;
-        if (!writeFileAtomically(out, std::vector<uint8_t>(text.begin(), text.end()))) {
-            ctx.prompt.message("Cannot open " + out.string(), "FILE ERROR", Icon::Error);
+        int error = 0;
+        if (!writeFileAtomically(out, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+            ctx.prompt.message(writeFailureText(out, error), "FILE ERROR", Icon::Error);
             return kExitFailure;
         }
     }
@@ -239,7 +240,7 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
         if (!writeDrawnRates(s, opt, [&](std::string_view piece) { file.write(piece); }, ctx.prompt))
             return kExitFailure;
         if (!file.commit()) {
-            ctx.prompt.message("Cannot write " + out.string(), "FILE ERROR", Icon::Error);
+            ctx.prompt.message(writeFailureText(out, file.error()), "FILE ERROR", Icon::Error);
             return kExitFailure;
         }
     }

@@ -140,7 +140,14 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     rest.erase(rest.begin());
-    const int status = it->second.run(ctx, rest);
+    int status = it->second.run(ctx, rest);
+    // What a command prints is its output (a results file, a report): a full disk or a closed pipe
+    // behind stdout must not pass for a clean run.
+    std::cout.flush();
+    if (!std::cout && status != kExitUsage) {
+        ctx.prompt.message("Cannot write the output to stdout.", "FILE ERROR", ovalune::Icon::Error);
+        status = kExitFailure;
+    }
     // A command that reported an error or a warning and still went on must not look like a clean run
     // to a script checking its exit status.
     if (status == kExitOk && ctx.prompt.errors() + ctx.prompt.warnings() > 0)

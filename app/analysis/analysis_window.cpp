@@ -583,8 +583,9 @@ void AnalysisWindow::exportCsv() {
     if (!chosen)
         return;
     const std::filesystem::path& target = *chosen;
-    if (!writeTextAtomically(target, percentilesCsv(*result_)))
-        shell_.prompt().message("Cannot open " + target.string(), "FILE ERROR", Icon::Error);
+    int error = 0;
+    if (!writeTextAtomically(target, percentilesCsv(*result_), &error))
+        shell_.prompt().message(writeFailureText(target, error), "FILE ERROR", Icon::Error);
 }
 
 void AnalysisWindow::exportRates() {
@@ -624,7 +625,7 @@ void AnalysisWindow::exportRates() {
         return;
     }
     if (!file.commit())
-        shell_.prompt().message("Cannot write " + target.string(), "FILE ERROR", Icon::Error);
+        shell_.prompt().message(writeFailureText(target, file.error()), "FILE ERROR", Icon::Error);
 }
 
 } // namespace ovalune::app

@@ -18,10 +18,13 @@ ReportSources sources(Shell& shell) {
     return ReportSources{shell.scenario(), shell.session().results(), shell.workdir(), shell.prompt()};
 }
 
-// Reports read the last run; a scenario changed since then is projected first.
-void projectIfStale(Shell& shell) {
-    if (shell.session().stale())
-        shell.session().project();
+// Reports read the last run; a scenario changed since then is projected first. False when that run
+// failed (its files could not be written, say): the user was told, and no report is made of nothing.
+bool projectIfStale(Shell& shell) {
+    if (!shell.session().stale())
+        return true;
+    shell.session().project();
+    return !shell.session().stale();
 }
 
 } // namespace
@@ -59,7 +62,8 @@ PageProducer reportPages(Shell& shell, int command) {
         if (!info)
             return 0;
         job = shell.printing().job(info->print_type);
-        projectIfStale(shell);
+        if (!projectIfStale(shell))
+            return 0;
         return buildReport(sources(shell), command, false);
     };
 }
@@ -91,8 +95,7 @@ PageProducer mortgageSchedulePages(Shell& shell, const std::string& description)
 }
 
 void openReport(Shell& shell, int command, QWidget* parent) {
-    projectIfStale(shell);
-    if (buildReport(sources(shell), command, true) < 1)
+    if (!projectIfStale(shell) || buildReport(sources(shell), command, true) < 1)
         return;
     ReportsWindow w(shell, command, parent);
     w.exec();

@@ -356,7 +356,8 @@ int ProjectionRun::runProjection(Scenario& s, const RunOptions& options) {
         return 0;
     }
     if (opt_.silent_run) {
-        files_->closeSchedule();
+        // A silent run leaves the print work file empty, as after a printout; a results file it never makes.
+        files_->emptySchedule(*opt_.prompt);
         return 0;
     }
     sortAccounts();

@@ -70,6 +70,11 @@ bool RunFiles::commitSchedule(Prompt& prompt) {
     return ok;
 }
 
+bool RunFiles::emptySchedule(Prompt& prompt) {
+    results_.discard();
+    return commitSchedule(prompt);
+}
+
 void RunFiles::openItemFiles(const std::filesystem::path& workdir, Prompt& prompt) {
     if (!big_.open(workdir / kBigFile))
         prompt.message("Cannot open temporary print file -- bigfile.tmp", "FILE ERROR", Icon::Error);

@@ -44,6 +44,9 @@ public:
     // Ends the schedule of a finished run; false, after saying so through `prompt`, when its file could
     // not be written whole or put in place.
     bool commitSchedule(Prompt& prompt);
+    // Puts the print work file in place as it stands (empty after a silent set-up) and drops a results
+    // file; false after saying so when the work file could not be written.
+    bool emptySchedule(Prompt& prompt);
 
     // Item files: each that cannot be opened is reported once and its lines are dropped.
     void openItemFiles(const std::filesystem::path& workdir, Prompt& prompt);

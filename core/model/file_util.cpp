@@ -246,6 +246,12 @@ bool AtomicFile::open(const std::filesystem::path& target) {
         error_ = EISDIR;
         return false;
     }
+    // A device or a pipe at the name is no file of ours: renamed over, /dev/null would be gone.
+    const std::filesystem::file_status st = std::filesystem::status(target_, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        error_ = EINVAL;
+        return false;
+    }
     temp_ = temporaryNameFor(target_, nextSerial());
     // Readable by the owner only until commit() gives it the final mode: a private file's content is
     // never exposed through a more open temporary copy.
@@ -326,20 +332,26 @@ void AtomicFile::discard() {
     temp_.clear();
 }
 
-bool writeFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+namespace {
+bool saveWhole(const std::filesystem::path& file, std::string_view data, int* error) {
     AtomicFile f;
-    if (!f.open(file))
-        return false;
-    f.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    return f.commit();
+    bool ok = f.open(file);
+    if (ok) {
+        f.write(data);
+        ok = f.commit();
+    }
+    if (error)
+        *error = ok ? 0 : f.error();
+    return ok;
+}
+} // namespace
+
+bool writeFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, int* error) {
+    return saveWhole(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
-bool writeTextAtomically(const std::filesystem::path& file, const std::string& text) {
-    AtomicFile f;
-    if (!f.open(file))
-        return false;
-    f.write(text);
-    return f.commit();
+bool writeTextAtomically(const std::filesystem::path& file, const std::string& text, int* error) {
+    return saveWhole(file, text, error);
 }
 
 // ---- WorkFile ----

@@ -48,7 +48,8 @@ void removeDeadSaves(const std::filesystem::path& target);
 
 // An output file that appears only when it is complete. The content goes to a temporary file
 // "NAME.saving-PID-N" beside the real target (a symlink is followed, so the link stays a link and its
-// target gets the content), and commit() renames it over the target. Until then the previous file is
+// target gets the content), and commit() renames it over the target. Only a regular file is replaced:
+// a link to a device or a pipe is refused, never renamed over. Until then the previous file is
 // untouched; a file never committed is removed. The new file keeps the permission bits of the file it
 // replaces (a new one gets 0666 less the umask) and is flushed to disk before and after the rename.
 class AtomicFile {
@@ -125,8 +126,9 @@ bool writeWorkFile(const std::filesystem::path& file, std::string_view text, int
 
 // Writes the whole content through an AtomicFile, so a failed or interrupted save never leaves the
 // previous file damaged.
-bool writeFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
-bool writeTextAtomically(const std::filesystem::path& file, const std::string& text);
+// `error`, when given, receives the system's error number of a failure.
+bool writeFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, int* error = nullptr);
+bool writeTextAtomically(const std::filesystem::path& file, const std::string& text, int* error = nullptr);
 
 // True when the existing file can be opened for writing (nothing is changed).
 bool canOpenForWriting(const std::filesystem::path& file);

@@ -244,8 +244,16 @@ bool write_scenario(Scenario& s, Prompt& prompt) {
     s.header.event_count = static_cast<int16_t>(s.eventCount());
     if (!readableOrSaid(s, prompt))
         return false;
-    if (!writeFileAtomically(s.scenarioPath, encodeScenarioFile(s))) {
+    AtomicFile out;
+    if (!out.open(s.scenarioPath)) {
         prompt.message("Cannot open file!", "FILE ERROR", Icon::Error);
+        return false;
+    }
+    const std::vector<uint8_t> bytes = encodeScenarioFile(s);
+    out.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // Opened but not written whole (a full disk): the previous file is untouched, and the user hears why.
+    if (!out.commit()) {
+        prompt.message(writeFailureText(s.scenarioPath, out.error()), "FILE ERROR", Icon::Error);
         return false;
     }
     s.scenarioModified = false;
@@ -353,6 +361,11 @@ int read_start_file(StartFile& sf, const std::filesystem::path& workdir, Prompt*
     const ReadStatus read = readTextLines(file, lines, 8, kStartLineMax, kStartFileCap);
     if ((read == ReadStatus::TooLarge || read == ReadStatus::NotAFile) && prompt)
         prompt->message(readRefusalText(read, file, std::string()), "FILE ERROR", Icon::Error);
+    if (read == ReadStatus::NotAFile) {
+        // A pipe, device or folder under the name is left as it is; the program starts as on a first run.
+        sf = StartFile{};
+        return 0;
+    }
     if (read != ReadStatus::Ok) {
         sf = StartFile{};
         std::string text = "\n" + startNumbersLine(sf, 1.0f);

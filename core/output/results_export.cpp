@@ -67,6 +67,8 @@ void ResultsExport::write(const ProjectionResults& r) {
 
 bool ResultsExport::commit() { return f_.commit(); }
 
+int ResultsExport::error() const { return f_.error(); }
+
 void ResultsExport::close() { f_.discard(); }
 
 bool exportResults(Scenario& s, const std::filesystem::path& path, ResultsExport::Delimiter d, ProjectionRun& run,
@@ -83,7 +85,7 @@ bool exportResults(Scenario& s, const std::filesystem::path& path, ResultsExport
     }
     ex.write(run.results());
     if (!ex.commit()) {
-        options.prompt->message("Cannot open export file", "FILE ERROR", Icon::Error);
+        options.prompt->message(writeFailureText(path, ex.error()), "FILE ERROR", Icon::Error);
         return false;
     }
     return true;

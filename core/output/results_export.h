@@ -33,6 +33,8 @@ public:
     void write(const ProjectionResults& r);
     // Puts the finished export in place of the file; false when it could not be.
     bool commit();
+    // The system's error number of a failed commit().
+    int error() const;
     // Drops an export not committed: the previous file stays, and no new file appears.
     void close();
 

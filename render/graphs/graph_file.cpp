@@ -103,8 +103,9 @@ bool writeGraphImage(const graphs::GraphData& data, graphs::GraphViewState& stat
         error = "Cannot draw the graph.";
         return false;
     }
-    if (!writeTextAtomically(path, bytes)) {
-        error = "Cannot write " + path.string();
+    int failure = 0;
+    if (!writeTextAtomically(path, bytes, &failure)) {
+        error = writeFailureText(path, failure);
         return false;
     }
     return true;

@@ -67,7 +67,7 @@ PrintResult printToPdf(const PrintJob& job, const std::filesystem::path& out, Pr
         return outcome == PaintOutcome::Cancelled ? PrintResult::Cancelled : PrintResult::Failed;
     }
     if (!file.commit()) {
-        prompt.message("Cannot open " + out.string() + "!", "FILE ERROR", Icon::Error);
+        prompt.message(writeFailureText(out, file.error()), "FILE ERROR", Icon::Error);
         return PrintResult::Failed;
     }
     return PrintResult::Written;
