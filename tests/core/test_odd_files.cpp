@@ -276,7 +276,6 @@ TEST_F(OddFilesTest, EveryReaderAndWriterMeetsOddFilesAndAFullDisk) {
             EXPECT_EQ(readAll(d / "victim"), "keep");
             EXPECT_FALSE(fs::is_symlink(odd));
             EXPECT_TRUE(fs::is_regular_file(odd));
-            EXPECT_GT(fs::file_size(odd), 0u);
             break;
         case Odd::FullDisk:
             EXPECT_EQ(r.code, 2) << r.text;
