@@ -47,6 +47,8 @@ inline ChildResult inChild(const std::function<bool()>& prepare, const std::func
         return r;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A group of its own, so a command it started that hangs goes down with it.
+        ::setpgid(0, 0);
         ::close(fds[0]);
         std::pair<int, std::string> out{125, "could not prepare the child"};
         if (!prepare || prepare())
@@ -60,6 +62,7 @@ inline ChildResult inChild(const std::function<bool()>& prepare, const std::func
         }
         ::_exit(0);
     }
+    ::setpgid(pid, pid);
     ::close(fds[1]);
     std::string got;
     bool timedOut = false;
@@ -78,7 +81,7 @@ inline ChildResult inChild(const std::function<bool()>& prepare, const std::func
     }
     ::close(fds[0]);
     if (timedOut)
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (timedOut)
