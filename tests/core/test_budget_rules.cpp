@@ -242,6 +242,25 @@ TEST(BudgetFile, CopyAndPasteCarryTheWholeBudget) {
     std::filesystem::remove(path);
 }
 
+// A copy file is a few hundred bytes; one of many megabytes is refused unread, not taken into memory.
+TEST(BudgetFile, AFileFarPastAnyBudgetIsRefusedUnread) {
+    const auto path = tempFile("test_budget_rules_huge.tmp");
+    {
+        std::ofstream out(path);
+        out << "1\nX\n 60\n 70\nA\t1\t0\t0\t0\nDooone\n";
+        out << std::string(kBudgetFileCap, ' ') << "\n";
+    }
+    Budget b;
+    b.name.set("Kept");
+    const Budget before = b;
+    RecordingPrompt prompt;
+    EXPECT_FALSE(readBudgetFile(b, path, prompt));
+    EXPECT_EQ(b, before);
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].text, path.string() + " is too large to be read.");
+    std::filesystem::remove(path);
+}
+
 TEST(BudgetFile, AnInvalidFileLeavesTheBudgetUnchanged) {
     const char* const files[] = {
         "0\nX\n 60\n 70\nA\t1\t0\t0\t0\nDooone\n",

@@ -209,4 +209,38 @@ TEST_F(FileUtilTest, TextLinesAreReadUpToTheirCountOrTheCap) {
     EXPECT_EQ(readTextLines(dir / "none", lines, 8, 263, 64), ReadStatus::CannotOpen);
 }
 
+// Any name the file system takes can be saved, though "NAME.saving-PID-N" would pass its 255 bytes.
+TEST_F(FileUtilTest, NamesUpTo255BytesAreSaved) {
+    const std::string euro = "\xE2\x82\xAC"; // three bytes, so a cut can fall inside it
+    struct Case {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"226 bytes, with room for the suffix", std::string(222, 'a') + ".ret"},
+        {"241 bytes", std::string(237, 'b') + ".ret"},
+        {"255 bytes", std::string(251, 'c') + ".ret"},
+        {"255 bytes of three-byte characters", [&] {
+             std::string n;
+             while (n.size() + 3 <= 251)
+                 n += euro;
+             return n + std::string(251 - n.size(), 'x') + ".ret";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.name.size(), 255u);
+        const fs::path file = dir / c.name;
+        ASSERT_TRUE(writeTextAtomically(file, "first"));
+        ASSERT_TRUE(writeTextAtomically(file, "second")) << "replacing it goes through the temporary name too";
+        EXPECT_EQ(readAll(file), "second");
+        std::string work = c.name;
+        work.back() = 'w';
+        int error = 0;
+        ASSERT_TRUE(writeWorkFile(dir / work, "work", error)) << error;
+        EXPECT_EQ(namesIn(dir).size(), 2u) << "no temporary file is left";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+}
+
 } // namespace

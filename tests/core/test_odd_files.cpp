@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace ovalune {
 namespace {
@@ -235,7 +236,10 @@ TEST_F(OddFilesTest, EveryReaderAndWriterMeetsOddFilesAndAFullDisk) {
             break;
         case Odd::Device:
             fs::remove(odd);
-            fs::create_symlink("/dev/zero", odd);
+            // A zero device of the test's own where it may make one: a writer that wrongly replaced the
+            // device under the name must not take the machine's /dev/zero with it.
+            if (::mknod(odd.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) != 0)
+                fs::create_symlink("/dev/zero", odd);
             break;
         case Odd::Directory:
             fs::remove(odd);

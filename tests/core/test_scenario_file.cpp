@@ -1,10 +1,15 @@
 #include "core/model/file_util.h"
+#include "core/model/json_form.h"
+#include "core/model/preferences.h"
 #include "core/model/record_codec.h"
 #include "core/model/scenario_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ovalune {
 namespace {
@@ -327,6 +332,67 @@ TEST_F(ScenarioFileTest, StartFileAtExitAndWhenSeedingExamples) {
     EXPECT_EQ(lines[0], "EXAMPLE6.RET");
     EXPECT_EQ(lines[2], "EXAMPLE1.RET");
     EXPECT_EQ(lines[7], "EXAMPLE6.RET");
+}
+
+// A path as long as the system allows, and one with a line break: finance.dat keeps the first whole and
+// never stores the second, which would shift every line after it.
+TEST_F(ScenarioFileTest, StartFileKeepsWholePathsAndNoLineBreak) {
+    const std::string longPath = "/" + std::string(200, 'd') + "/" + std::string(250, 'e') + "/" +
+                                 std::string(250, 'f') + "/" + std::string(250, 'g') + "/plan.RET";
+    ASSERT_GT(longPath.size(), 263u);
+    StartFile sf;
+    sf.numbers[0] = 3;
+    sf.recent = {longPath, "two\nlines.RET", "c.ret", "", "", ""};
+    ASSERT_TRUE(write_start_file(sf, longPath, 0, dir));
+    StartFile back;
+    ASSERT_EQ(read_start_file(back, dir), 1);
+    EXPECT_EQ(back.startup_name, longPath);
+    EXPECT_EQ(back.numbers[0], 3.0f);
+    EXPECT_EQ(back.recent[0], longPath);
+    EXPECT_EQ(back.recent[1], "c.ret");
+
+    ASSERT_TRUE(write_start_file(sf, "two\nlines.RET", 0, dir));
+    ASSERT_EQ(read_start_file(back, dir), 1);
+    EXPECT_EQ(back.startup_name, "");
+    EXPECT_EQ(back.numbers[0], 3.0f);
+    EXPECT_EQ(back.recent[0], longPath);
+
+    // Such a name is not taken into the recent list in the first place, and the user is told.
+    RecentFiles recent{};
+    EXPECT_FALSE(addRecent(recent, "two\nlines.RET"));
+    EXPECT_EQ(recent, RecentFiles{});
+    EXPECT_EQ(lineBreakNameText("a\nb.RET"), "a\nb.RET has a line break in its name, so it is not kept among the recent files.");
+}
+
+// The temporary file of a save killed before its rename stays until the file is next saved or opened.
+TEST_F(ScenarioFileTest, OpeningAFileRemovesTheLeftoversOfSavesThatDied) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0); // its PID is now no process
+    const std::string dead = ".saving-" + std::to_string(child) + "-0";
+    const std::string alive = ".saving-" + std::to_string(::getppid()) + "-0";
+
+    Scenario s = sample(2);
+    s.scenarioPath = (dir / "plan.RET").string();
+    ASSERT_TRUE(write_scenario(s, prompt));
+    std::string error;
+    ASSERT_TRUE(writeScenarioJsonFile(dir / "plan.json", s, error)) << error;
+    for (const char* name : {"plan.RET", "plan.json", "finance.dat"}) {
+        std::ofstream(dir / (name + dead)) << "half";
+        std::ofstream(dir / (name + alive)) << "being saved";
+    }
+    Scenario read;
+    ASSERT_TRUE(read_scenario(read, dir / "plan.RET", prompt));
+    ASSERT_TRUE(readScenarioJsonFile(dir / "plan.json", read, error)) << error;
+    StartFile sf;
+    read_start_file(sf, dir);
+    for (const char* name : {"plan.RET", "plan.json", "finance.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(dir / (name + dead)));
+        EXPECT_TRUE(fs::exists(dir / (name + alive))) << "a live process may be saving it now";
+    }
 }
 
 } // namespace
