@@ -221,6 +221,18 @@ void BudgetDialog::refill() {
             row->setTextAlignment(c, Qt::AlignCenter);
     }
     total_->setText(fixed(budget_.yearly_total, 2, 13, true).trimmed());
+    // The columns and the total are sized for everyday amounts; a budget of many millions (which a
+    // scenario may hold) widens them rather than showing a cut figure.
+    const QFontMetrics fm(items_->font());
+    for (int c : {1, 4}) {
+        int widest = items_->columnWidth(c);
+        for (int i = 0; i < items_->topLevelItemCount(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(items_->topLevelItem(i)->text(c)) + 16);
+        items_->setColumnWidth(c, widest);
+    }
+    const int totalWidth = total_->fontMetrics().horizontalAdvance(total_->text()) + 16;
+    if (totalWidth > total_->width())
+        total_->setFixedWidth(totalWidth);
 }
 
 void BudgetDialog::showItem(int row) {

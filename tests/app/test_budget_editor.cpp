@@ -100,6 +100,7 @@ private slots:
     void itemsReplaceByNameAndMonthlyCountsTwelveTimes();
     void anItemNoFileHoldsIsRefusedInItsField();
     void anItemAmountThatIsNoNumberIsRefusedInItsField();
+    void largeAmountsAreShownWhole();
     void activatingTwiceKeepsOneEventAndDeactivatingRemovesIt();
     void theBudgetsEventOpensItsBudget();
     void refusedOkKeepsTheDialogOpenAndTheBudgetInactive();
@@ -187,6 +188,28 @@ void TestBudgetEditor::anItemAmountThatIsNoNumberIsRefusedInItsField() {
     // Grouped thousands are the number they show.
     enter(d, "Travel", "1,500", false);
     QCOMPARE(d.totalEdit()->text(), QString("2700.00"));
+}
+
+// The largest amounts a scenario holds must read whole in the list and the total, not cut to "8999999897...".
+void TestBudgetEditor::largeAmountsAreShownWhole() {
+    Fixture f;
+    BudgetDialog d(f.shell, 0, nullptr);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // 90,000,000,000 is the float 89,999,998,976.
+    enter(d, "Estate", "90000000000", false, "0");
+    const QLineEdit* total = d.totalEdit();
+    QCOMPARE(total->text(), QString("89999998976.00"));
+    QVERIFY2(total->fontMetrics().horizontalAdvance(total->text()) + 8 <= total->width(), qPrintable(total->text()));
+    enter(d, "Upkeep", "-90000000000", false, "0");
+    enter(d, "Staff", "99999999", true, "0");
+    QVERIFY(f.shell.prompt_.calls.empty());
+    const QTreeWidget* list = d.itemList();
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        for (int c : {1, 4}) {
+            const QString text = list->topLevelItem(r)->text(c);
+            QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->columnWidth(c), qPrintable(text));
+        }
 }
 
 void TestBudgetEditor::activatingTwiceKeepsOneEventAndDeactivatingRemovesIt() {
