@@ -8,6 +8,7 @@
 #include "core/model/scenario_file.h"
 #include "core/output/report.h"
 #include "test_shell.h"
+#include "../core/full_disk.h"
 
 #include <QDialog>
 #include <QFile>
@@ -88,6 +89,7 @@ private slots:
     void printCommandsAreEnabled();
     void printCurrentGraphPrintsTheTabsGraphOrTheSummaryPage();
     void aScenarioKeepsItsMarginsAndStylingThroughASave();
+    void aFullDiskGivesAFileErrorAndNoEmptyReport();
 };
 
 void TestPrinting::columnWidthsFillOrScroll() {
@@ -419,6 +421,30 @@ void TestPrinting::aScenarioKeepsItsMarginsAndStylingThroughASave() {
     QCOMPARE(back.layout.margins, (std::array<int32_t, 4>{1500, 750, 1250, 500}));
     QCOMPARE(back.layout.banding_reports, 1);
     QCOMPARE(back.layout.report_boxing, 1);
+}
+
+// On a full disk the Net Worth report names the file it could not write and opens no empty window. The
+// window runs in a child process, which alone sees the disk full.
+void TestPrinting::aFullDiskGivesAFileErrorAndNoEmptyReport() {
+    Fixture f("EXAMPLE2.RET");
+    const std::filesystem::path work = f.window.workdir();
+    qInfo("%s", test::describe(test::fullDiskHere()));
+    const test::ChildResult r = test::inChild([&] { return test::makeFull(work); }, [&] {
+        f.window.scenario().resultsStale = true; // projected again first, as after any edit
+        OnModalOf<ReportsWindow> shown([](ReportsWindow* w) { w->accept(); });
+        f.window.dispatch(cmd::NetWorthReport);
+        std::string text;
+        for (const auto& c : f.prompt.calls)
+            text += c.caption + ": " + c.text + "\n";
+        return std::make_pair(shown.acted() ? 1 : 0, text);
+    });
+    QVERIFY2(r.finished, "the report hung");
+    QVERIFY2(r.code != 125, "the full disk could not be made");
+    QVERIFY2(r.code == 0, "a report window opened");
+    const std::string expected =
+        "FILE ERROR: Cannot write " + (work / "bigfile.tmp").string() + ": " + test::fullDiskReason() + ".";
+    QVERIFY2(r.text.find(expected) != std::string::npos, r.text.c_str());
+    qInfo("%s", r.text.c_str());
 }
 
 QTEST_MAIN(TestPrinting)

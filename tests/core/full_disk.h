@@ -27,8 +27,9 @@ enum class FullDisk { Tmpfs, FileSizeLimit };
 
 inline const char* describe(FullDisk how) {
     return how == FullDisk::Tmpfs ? "full disk: a 64 KiB tmpfs filled to the last byte, in a private mount namespace"
-                                  : "full disk: mount namespaces are not permitted here, so the writes are refused "
-                                    "by a file size limit of 0 (EFBIG) instead";
+                                  : "full disk: no private mount namespace here (not permitted, or "
+                                    "OVALUNE_TEST_NO_TMPFS set), so the writes are refused by a file size limit of 0 "
+                                    "(EFBIG) instead";
 }
 
 struct ChildResult {
@@ -122,6 +123,9 @@ inline bool refuseFileWrites() {
 // Which full disk this machine allows; probed once.
 inline FullDisk fullDiskHere() {
     static const FullDisk how = [] {
+        // Set to try the fallback where mount namespaces are allowed.
+        if (std::getenv("OVALUNE_TEST_NO_TMPFS"))
+            return FullDisk::FileSizeLimit;
         const std::filesystem::path probe =
             std::filesystem::temp_directory_path() / ("ovalune_tmpfs_probe_" + std::to_string(::getpid()));
         std::filesystem::create_directories(probe);
