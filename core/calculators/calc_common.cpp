@@ -28,6 +28,7 @@ Refusal resultTooLarge() { return warning(kResultTooLargeText, kResultErrorCapti
 std::string moneyText(float value) { return formatMoney(formatFixed(value, 2, 13)); }
 
 MaybeRefusal writeGraphWorkFile(const std::filesystem::path& file, std::string_view text) {
+    removeDeadSaves(file);
     WorkFile f;
     if (!f.open(file))
         return makeRefusal("Cannot open " + file.filename().string() + " for writing!", "FILE ERROR");

@@ -76,6 +76,8 @@ bool RunFiles::emptySchedule(Prompt& prompt) {
 }
 
 void RunFiles::openItemFiles(const std::filesystem::path& workdir, Prompt& prompt) {
+    // Once a run: what a run killed half-way left behind goes before this one writes.
+    removeDeadSavesIn(workdir);
     if (!big_.open(workdir / kBigFile))
         prompt.message("Cannot open temporary print file -- bigfile.tmp", "FILE ERROR", Icon::Error);
     if (!out_.open(workdir / kOutFile))

@@ -385,6 +385,7 @@ MaybeRefusal storeBudget(Scenario& s, int budget, const Budget& edited, const Bu
 }
 
 bool writeBudgetFile(const Budget& b, const std::filesystem::path& path, Prompt& prompt) {
+    removeDeadSaves(path);
     WorkFile out;
     if (!out.open(path)) {
         prompt.message(kBudgetOutputOpenText, kFileOpenErrorCaption, Icon::Error);

@@ -104,25 +104,46 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target, unsi
     return temp;
 }
 
-void removeDeadSaves(const std::filesystem::path& target) {
-    if (target.filename().empty())
-        return;
-    const std::string prefix = temporaryBase(target) + kTempMark;
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+namespace {
+
+// Removes "<prefix>PID-N" files of dead processes in `dir`; an empty prefix takes any "NAME.saving-".
+void removeDeadSavesWith(const std::filesystem::path& dir, const std::string& prefix) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        std::size_t restAt = prefix.size();
+        if (prefix.empty()) {
+            const std::size_t mark = name.rfind(kTempMark);
+            if (mark == std::string::npos || mark == 0)
+                continue;
+            restAt = mark + std::char_traits<char>::length(kTempMark);
+        } else if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
             continue;
-        const std::string rest = name.substr(prefix.size());
+        }
+        const std::string rest = name.substr(restAt);
+        // Only "PID-N": a name of the user's that happens to hold the mark is no temporary file.
         const std::size_t dash = rest.find('-');
-        if (dash == std::string::npos || !processGone(rest.substr(0, dash)))
+        const auto digits = [](const std::string& t) {
+            return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) ||
+            !processGone(rest.substr(0, dash)))
             continue;
         std::error_code st;
         if (it->symlink_status(st).type() == std::filesystem::file_type::regular)
             std::filesystem::remove(it->path(), st);
     }
 }
+
+} // namespace
+
+void removeDeadSaves(const std::filesystem::path& target) {
+    if (target.filename().empty())
+        return;
+    removeDeadSavesWith(target.has_parent_path() ? target.parent_path() : ".", temporaryBase(target) + kTempMark);
+}
+
+void removeDeadSavesIn(const std::filesystem::path& dir) { removeDeadSavesWith(dir.empty() ? "." : dir, std::string()); }
 
 std::FILE* openRegularFile(const std::filesystem::path& file, ReadStatus& status) {
     status = ReadStatus::CannotOpen;
@@ -403,7 +424,6 @@ bool WorkFile::open(const std::filesystem::path& target) {
         error_ = EISDIR;
         return false;
     }
-    removeDeadSaves(target);
     temp_ = temporaryNameFor(target, nextSerial());
     const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -437,6 +457,10 @@ bool WorkFile::commit() {
     const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    // The old file goes first: renamed over, a file that held data makes the file system write the new
+    // one out at once, which costs more than the whole page. Unlinking a planted link removes the link.
+    if (written && closed)
+        ::unlink(target_.c_str());
     if (!written || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
         if (error_ == 0)
             error_ = (written && closed) ? errno : EIO;
@@ -465,6 +489,7 @@ bool finishWorkFile(WorkFile& file, Prompt& prompt) {
 }
 
 bool writeWorkFile(const std::filesystem::path& file, std::string_view text, int& error) {
+    removeDeadSaves(file);
     WorkFile f;
     if (!f.open(file)) {
         error = f.error();

@@ -45,6 +45,9 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target, unsi
 // Removes the temporary files "NAME.saving-PID-N" of saves of `target` whose process is gone (it was
 // killed before renaming them). Those of a live process are left alone: it may be saving right now.
 void removeDeadSaves(const std::filesystem::path& target);
+// The same for every file of a folder: the working folder, once per run or build, rather than once for
+// each of its many page files.
+void removeDeadSavesIn(const std::filesystem::path& dir);
 
 // An output file that appears only when it is complete. The content goes to a temporary file
 // "NAME.saving-PID-N" beside the real target (a symlink is followed, so the link stays a link and its
@@ -89,7 +92,8 @@ private:
 // It is written under a temporary name beside the target and renamed over it when complete, so a link
 // planted at the name is replaced, never followed, and a reader never meets half a file. commit() checks
 // every write (the stream's error flag is sticky), the flush and the close. No sync to disk: these files
-// are made again by the next run.
+// are made again by the next run. The leftovers of a writer that was killed are cleared by the run or
+// build that comes next (removeDeadSavesIn), not at every file.
 class WorkFile {
 public:
     WorkFile() = default;

@@ -158,6 +158,7 @@ namespace {
 
 int writeScheduleFile(const std::vector<MortgageScheduleRow>& rows, MortgageScheduleList* list,
                       const std::filesystem::path& workdir, Prompt& prompt) {
+    removeDeadSaves(workdir / kPschedName);
     WorkFile out;
     if (!out.open(workdir / kPschedName)) {
         prompt.message(kPschedFailure, kFileOpenError, Icon::Error);

@@ -35,6 +35,8 @@ public:
         if (!close())
             return false;
         const std::string name = "page" + std::to_string(pages_ + 1);
+        if (pages_ == 0)
+            removeDeadSavesIn(workdir_);
         if (!file_.open(workdir_ / name)) {
             prompt_.message(name, kFileOpenError, Icon::Error);
             return false;

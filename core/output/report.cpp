@@ -539,6 +539,7 @@ int BuildSelectedAge(const ReportSources& src, const std::string& selected_text)
     }
 
     const bool incoming = selected_text.find('I') != std::string::npos;
+    removeDeadSavesIn(src.workdir);
     WorkFile page1;
     if (!page1.open(src.workdir / "rpage1")) {
         src.prompt.message("Cannot open rpage1", kFileOpenError, Icon::Error);

@@ -21,6 +21,9 @@ bool PageWriter::openPage(const std::string& failureText) {
     if (!closePage())
         return false;
     const std::string name = nextName();
+    // Once a build: what a build killed half-way left behind goes before this one writes.
+    if (pages_ == 0)
+        removeDeadSavesIn(workdir_);
     if (!file_.open(workdir_ / name)) {
         prompt_.message(failureText.empty() ? name : failureText, kFileOpenError, Icon::Error);
         return false;

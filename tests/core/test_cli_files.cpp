@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace ovalune {
 namespace {
 
@@ -92,6 +95,27 @@ TEST_F(CliFilesTest, EndlessAndHugeInputsAreRefusedAtOnce) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(names(), before);
     }
+}
+
+// A run killed half-way leaves its work files' temporary copies; the next run clears those of dead
+// processes, and nothing else.
+TEST_F(CliFilesTest, TheNextRunClearsWhatAKilledRunLeftBehind) {
+    fs::copy_file(fs::path(OVALUNE_EXAMPLES_DIR) / "EXAMPLE1.RET", dir / "plan.RET");
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0); // its PID is now no process
+    const std::string dead = std::to_string(child);
+    for (const std::string& name : {"bigfile.tmp.saving-" + dead + "-0", "spage1.saving-" + dead + "-12",
+                                    "notes.saving-" + dead + "-draft", std::string("plotinf01.tmp.saving-1-0")})
+        std::ofstream(dir / name) << "half";
+    const auto r = runCli("report plan.RET networth", dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / ("bigfile.tmp.saving-" + dead + "-0")));
+    EXPECT_FALSE(fs::exists(dir / ("spage1.saving-" + dead + "-12")));
+    EXPECT_TRUE(fs::exists(dir / ("notes.saving-" + dead + "-draft"))) << "not a temporary name";
+    EXPECT_TRUE(fs::exists(dir / "plotinf01.tmp.saving-1-0")) << "process 1 is alive";
 }
 
 } // namespace
