@@ -325,7 +325,7 @@ void MainWindow::startUp() {
     // Placement: prefinf.dat when present, edges kept on screen.
     const QSize first = firstStartSize();
     int left = 100, top = 100, width = first.width(), height = first.height();
-    const bool placed = readLayoutFile(workdir_ / "prefinf.dat", prefs_);
+    const bool placed = readLayoutFile(workdir_ / "prefinf.dat", prefs_, prompt_);
     // Banding of the lists is on at every start, whatever the file held; Preferences turns it off.
     prefs_.banding_lists = 1;
     if (placed) {

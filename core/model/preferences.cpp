@@ -1,14 +1,18 @@
 #include "core/model/preferences.h"
 
+#include "core/interaction/prompt.h"
 #include "core/model/account_list.h"
 #include "core/model/file_util.h"
 #include "core/model/record_codec.h"
 
 namespace ovalune {
 
-bool readLayoutFile(const std::filesystem::path& file, LayoutBlock& layout) {
+bool readLayoutFile(const std::filesystem::path& file, LayoutBlock& layout, Prompt* prompt) {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(file, bytes, kLayoutBytes) || bytes.size() < static_cast<std::size_t>(kLayoutBytes))
+    const ReadStatus read = readFileBytesStatus(file, bytes, kLayoutBytes);
+    if (read == ReadStatus::NotAFile && prompt)
+        prompt->message(notAFileText(file), "FILE ERROR", Icon::Error);
+    if (read != ReadStatus::Ok || bytes.size() < static_cast<std::size_t>(kLayoutBytes))
         return false;
     decodeLayout(bytes, layout);
     return true;

@@ -9,9 +9,11 @@
 
 namespace ovalune {
 
+class Prompt;
+
 // prefinf.dat: the 152-byte layout block. False (and `layout` unchanged) when the file is missing or
-// shorter than the block.
-bool readLayoutFile(const std::filesystem::path& file, LayoutBlock& layout);
+// shorter than the block; a pipe, device or folder under the name is also told through `prompt`.
+bool readLayoutFile(const std::filesystem::path& file, LayoutBlock& layout, Prompt* prompt = nullptr);
 bool writeLayoutFile(const std::filesystem::path& file, const LayoutBlock& layout);
 
 // A stored window edge outside 10..300 is replaced by 10, so the window never opens off screen.

@@ -8,6 +8,7 @@
 #include "core/interaction/prompt.h"
 #include "core/model/budget_rules.h"
 #include "core/model/json_form.h"
+#include "core/model/preferences.h"
 #include "core/model/scenario_file.h"
 #include "full_disk.h"
 
@@ -103,6 +104,12 @@ std::pair<int, std::string> startFile(const fs::path& work) {
     return {p.calls.empty() ? 0 : 2, messagesOf(p)};
 }
 
+std::pair<int, std::string> layoutFile(const fs::path& work) {
+    LayoutBlock layout;
+    RecordingPrompt p;
+    return {readLayoutFile(work / "prefinf.dat", layout, &p) ? 0 : 2, messagesOf(p)};
+}
+
 std::pair<int, std::string> budgetPaste(const fs::path& work) {
     Budget b;
     RecordingPrompt p;
@@ -182,6 +189,7 @@ TEST_F(OddFilesTest, EveryReaderAndWriterMeetsOddFilesAndAFullDisk) {
         {"accounts-import", "statement.csv", "accounts-import statement.csv {D}/out.ret --csv", {}},
         {"accounts-update", "statement.csv", "accounts-update plan.RET statement.csv --csv", {}},
         {"the start file", "finance.dat", "", startFile},
+        {"the window placement file", "prefinf.dat", "", layoutFile},
         {"Paste All of a budget", kBudgetCopyFile, "", budgetPaste},
     };
     const std::vector<Subject> writers = {
