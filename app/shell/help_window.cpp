@@ -8,9 +8,11 @@
 #include "app/shell/shell_rules.h"
 #include "core/interaction/overwrite.h"
 #include "core/interaction/prompt.h"
+#include "core/model/file_util.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -331,17 +333,24 @@ std::unique_ptr<QTextDocument> buildManualDocument() {
 
 bool writeManualPdf(const QString& path) {
     std::unique_ptr<QTextDocument> doc = buildManualDocument();
-    QPdfWriter writer(path);
-    if (!writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter)))
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        if (!writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                              QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter)))
+            return false;
+        writer.setTitle(QStringLiteral("Ovalune User's Manual"));
+        writer.setCreator(QStringLiteral("Ovalune"));
+        writer.setResolution(300);
+        doc->print(&writer);
+    }
+    // QPdfWriter reports no failure of its own, so the book is made in memory and put in place whole:
+    // a full disk gives a refusal, never a cut file that is then offered as the manual.
+    if (pdf.isEmpty())
         return false;
-    writer.setTitle(QStringLiteral("Ovalune User's Manual"));
-    writer.setCreator(QStringLiteral("Ovalune"));
-    writer.setResolution(300);
-    doc->print(&writer);
-    // QPdfWriter reports no failure of its own; a file that did not come out empty is the proof.
-    QFile written(path);
-    return written.exists() && written.size() > 0;
+    return writeFileAtomically(pathBytes(path), std::vector<uint8_t>(pdf.begin(), pdf.end()));
 }
 
 QString offerManualPdf(QWidget* parent, Prompt& prompt, const ChooseSaveFile& chooseFile, const OpenUrl& open) {

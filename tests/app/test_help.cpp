@@ -5,6 +5,7 @@
 #include "app/qt/file_chooser.h"
 #include "app/shell/help_window.h"
 #include "core/interaction/prompt.h"
+#include "../core/full_disk.h"
 
 #include <QAction>
 #include <QDialog>
@@ -93,6 +94,7 @@ private slots:
     void helpStaysUsableAboveAModalDialog();
 
     void manualPdfIsWritten();
+    void manualOnAFullDiskIsRefusedAndLeavesNoFile();
     void manualPdfOfferedOnlyOnYes();
     void manualPdfWrittenOpenedAndReported();
     void manualPdfThroughTheFileChooser();
@@ -446,6 +448,22 @@ void TestHelp::manualPdfIsWritten() {
     QVERIFY(!doc->toHtml().contains(QLatin1String(".html\""))); // links point inside the one document
 
     QVERIFY(!writeManualPdf(dir.filePath(QStringLiteral("no/such/folder/manual.pdf"))));
+}
+
+// A manual cut short by a full disk would still open as a PDF of a few pages: refused, and nothing left.
+void TestHelp::manualOnAFullDiskIsRefusedAndLeavesNoFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::filesystem::path folder(dir.path().toStdString());
+    qInfo("%s", test::describe(test::fullDiskHere()));
+    const test::ChildResult r = test::inChild([&] { return test::makeFull(folder); }, [&] {
+        const QString path = QString::fromStdString((folder / "manual.pdf").string());
+        const bool written = writeManualPdf(path);
+        return std::make_pair(written ? 1 : 0, std::string(QFile::exists(path) ? "a file" : "no file"));
+    });
+    QVERIFY(r.finished);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.text, std::string("no file"));
 }
 
 void TestHelp::manualPdfOfferedOnlyOnYes() {
