@@ -5,6 +5,7 @@
 #include "core/model/account_rules.h"
 #include "core/text/format.h"
 
+#include "app/qt/banded_list.h"
 #include "app/qt/text.h"
 
 #include <QCheckBox>
@@ -176,10 +177,7 @@ void AccountsPane::refill() {
     const int keep = selectedIndex();
     model_->reload();
 
-    QPalette p = table_->palette();
-    p.setColor(QPalette::AlternateBase, shell_.bandColour());
-    table_->setPalette(p);
-    table_->setAlternatingRowColors(shell_.banding());
+    bandList(table_, shell_.bandColour(), shell_.banding());
 
     const Scenario& s = shell_.scenario();
     char buf[8];

@@ -1,6 +1,7 @@
 #include "app/printing/reports_window.h"
 
 #include "app/printing/print_commands.h"
+#include "app/qt/banded_list.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
@@ -83,16 +84,7 @@ ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
     // A bold title would no longer fit the width measured for it.
     list_->horizontalHeader()->setHighlightSections(false);
     list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // White and the band colour by row parity; the selected row white on the selection colour.
-    QPalette p = list_->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::AlternateBase, shell.banding() ? shell.bandColour() : QColor(Qt::white));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
-    list_->setPalette(p);
-    list_->setAlternatingRowColors(true);
+    bandList(list_, shell.bandColour(), shell.banding());
 
     // The selected age only shows what was selected.
     selectedAge_->setEnabled(false);

@@ -673,8 +673,9 @@ void MainWindow::registerCommands() {
     c.add(cmd::SelectWelcome, [this] { selectTab(TabWelcome); });
     c.add(cmd::DarkerBanding, [this] {
         switches_.darker = action(cmd::DarkerBanding)->isChecked();
-        if (pane_)
-            pane_->update();
+        // A kept pane takes the new bands when it is shown again; the one on screen takes them now.
+        if (auto* accounts = qobject_cast<AccountsPane*>(pane_.data()))
+            accounts->refill();
     });
     c.add(cmd::SummaryOnly, [this] { invalidateResults(); });
     c.add(cmd::ToggleToolbar, [this] {

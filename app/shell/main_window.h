@@ -78,7 +78,7 @@ public:
     using Shell::guard;
     bool guardFor(const QWidget* asking) override;
     void registerTool(QWidget* tool) override;
-    QColor bandColour() const override { return bandColour_; }
+    QColor bandColour() const override { return switches_.darker ? bandColour_.darker(125) : bandColour_; }
     bool banding() const override { return prefs_.banding_lists != 0; }
     bool showIdColumn() const override { return switches_.idOn; }
     AccountSort accountSort() const override;

@@ -1,6 +1,7 @@
 #include "app/shell/mortgage_schedule_window.h"
 
 #include "app/printing/print_commands.h"
+#include "app/qt/banded_list.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/shell.h"
@@ -84,16 +85,7 @@ void setUpView(QTableView* view, const Shell& shell) {
     view->setWordWrap(false);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
-    // Banded like every report list: white and the band colour by row parity, white on the selection.
-    QPalette p = view->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::AlternateBase, shell.banding() ? shell.bandColour() : QColor(Qt::white));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
-    view->setPalette(p);
-    view->setAlternatingRowColors(true);
+    bandList(view, shell.bandColour(), shell.banding());
 }
 
 } // namespace

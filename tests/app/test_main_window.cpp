@@ -386,6 +386,32 @@ private slots:
         QCOMPARE(StartupSwitches::fromArguments({"ovalune", "lighter"}).lighter, false);
     }
 
+    void darkerBandingDarkensTheBandsOfTheListOnScreen() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        f.window.selectTab(TabAccounts);
+        auto* pane = qobject_cast<AccountsPane*>(f.window.currentPane());
+        QVERIFY(pane);
+        auto band = [&] { return pane->table()->palette().color(QPalette::AlternateBase); };
+        const QColor plain = band();
+        QVERIFY(pane->table()->alternatingRowColors());
+        f.window.action(cmd::DarkerBanding)->trigger();
+        QVERIFY(band().lightness() < plain.lightness());
+        QCOMPARE(band(), f.window.bandColour());
+        f.window.action(cmd::DarkerBanding)->trigger();
+        QCOMPARE(band(), plain);
+
+        // Given at start, the switch darkens the bands from the first list on.
+        QTemporaryDir dir2;
+        Fixture dark(path(dir2), StartupSwitches::fromArguments({"ovalune", "DARKER"}));
+        dark.window.startUp();
+        dark.window.selectTab(TabAccounts);
+        auto* darkPane = qobject_cast<AccountsPane*>(dark.window.currentPane());
+        QVERIFY(darkPane);
+        QCOMPARE(darkPane->table()->palette().color(QPalette::AlternateBase), band().darker(125));
+    }
+
     void aFullSizeScenarioReprojectsOnATabSwitchQuickly() {
         QTemporaryDir dir;
         Fixture f(path(dir));
