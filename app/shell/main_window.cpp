@@ -631,7 +631,7 @@ void MainWindow::registerCommands() {
                                                         "Create New Accounts By Hand"});
         if (how >= 0)
             newScenario(cmd::CreateFromTabFile + how);
-    });
+    }, G::Guarded);
     c.add(cmd::Open, [this] {
         if (!askSave())
             return;
@@ -794,9 +794,14 @@ void MainWindow::saveScenarioAs() {
 }
 
 void MainWindow::newScenario(int how) {
-    closePanes();
-    if (!new_scenario(scenario_, startFile_, workdir_, *prompt_))
+    // Made aside and put in place only once its working copy is written: a refusal (already told to the
+    // user) leaves the scenario, its title, panes and results as they were.
+    auto fresh = std::make_unique<Scenario>(scenario_);
+    if (!new_scenario(*fresh, startFile_, workdir_, *prompt_))
         return;
+    clearTools();
+    closePanes();
+    scenario_ = std::move(*fresh);
     session_->forget();
     refreshBudgetMenu();
     updateTitle();

@@ -236,6 +236,36 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("copy.ret")));
     }
 
+    void newWaitsForAnOpenToolWindowAndKeepsTheScenarioWhenItsCopyCannotBeWritten() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        f.window.selectTab(TabScenario);
+        const QString title = f.window.windowTitle();
+        const int events = f.window.scenario().event_count;
+        QVERIFY(events > 0);
+
+        QDialog tool;
+        tool.show();
+        f.window.registerTool(&tool);
+        f.window.dispatch(cmd::New);
+        QVERIFY(f.chooserTitles.isEmpty());
+        QCOMPARE(f.window.scenario().event_count, events);
+        tool.close();
+
+        // A folder where the working copy goes: the copy cannot be written, whatever the counter says.
+        for (int counter = 0; counter <= 99; ++counter)
+            QVERIFY(QDir(dir.path()).mkpath(QString("temp%1").arg(counter) + "1.ret"));
+        f.window.dispatch(cmd::New);
+        QCOMPARE(f.chooserTitles, QStringList{"Create New Accounts"});
+        QCOMPARE(f.prompt.calls.size(), std::size_t(1));
+        QCOMPARE(f.prompt.calls[0].caption, std::string("FILE ERROR"));
+        QCOMPARE(f.window.windowTitle(), title);
+        QCOMPARE(f.window.scenario().event_count, events);
+        QCOMPARE(f.window.currentTab(), int(TabScenario));
+        QVERIFY(f.window.currentPane());
+    }
+
     void unavailableCommandsAreDisabledNotSilent() {
         QTemporaryDir dir;
         Fixture f(path(dir));
