@@ -50,6 +50,7 @@ int ProjectionSession::runWith(int outputMode, const std::function<void(RunOptio
     if (adjust)
         adjust(o);
     o.list = nullptr;
+    refused_ = false;
     const int ran = run_.runProjection(scenario_, o);
     scenario_.resultsStale = true;
     return ran;
@@ -57,11 +58,14 @@ int ProjectionSession::runWith(int outputMode, const std::function<void(RunOptio
 
 int ProjectionSession::runIntoList(const std::function<int(ProjectionRun&, Scenario&, const RunOptions&)>& run,
                                    const std::function<void(RunOptions&)>& adjust) {
-    // A run refused at set-up would empty the list; the refusal is shown once and the list kept.
+    // A scenario the run refuses has no results: figures of the scenario before the edit would pass
+    // for its own, so the list and the charts empty and stay stale until a run takes place.
     if (!checkProjectionInput(scenario_, prompt_)) {
-        scenario_.resultsStale = false;
+        forget();
+        refused_ = true;
         return 0;
     }
+    refused_ = false;
     RunOptions o = options(kOutputList);
     if (adjust)
         adjust(o);

@@ -28,7 +28,8 @@ public:
 
     ScheduleModel& schedule() { return schedule_; }
     const ScheduleModel& schedule() const { return schedule_; }
-    const ProjectionResults& results() const { return run_.results(); }
+    // Empty after a refused run.
+    const ProjectionResults& results() const { return refused_ ? none_ : run_.results(); }
 
     // True while the list does not show a run of the scenario as it stands.
     bool stale() const;
@@ -44,8 +45,8 @@ public:
     // tables no longer belong to the list. Returns what the run returned.
     int runWith(int outputMode, const std::function<void(RunOptions&)>& adjust = {});
     // A list run whose projection is started by `run` (e.g. an export that runs it with its file
-    // attached). The list takes the run's lines only when `run` returns nonzero; a refusal or a question
-    // answered No leaves it, and the staleness, as they were.
+    // attached). The list takes the run's lines only when `run` returns nonzero; a question answered No
+    // leaves it, and the staleness, as they were. A scenario refused before the run empties the list.
     int runIntoList(const std::function<int(ProjectionRun&, Scenario&, const RunOptions&)>& run,
                     const std::function<void(RunOptions&)>& adjust = {});
 
@@ -64,6 +65,8 @@ private:
     ProjectionRun run_;
     ScheduleModel schedule_;
     bool built_ = false;
+    bool refused_ = false;
+    ProjectionResults none_;
 };
 
 } // namespace ovalune::app

@@ -266,6 +266,33 @@ private slots:
         QVERIFY(f.window.currentPane());
     }
 
+    void aRefusedReprojectionLeavesNoFiguresOfTheScenarioBeforeTheEdit() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        f.window.selectTab(TabResults);
+        QVERIFY(f.window.schedule().rowCount() > 0);
+        QVERIFY(f.window.session().results().last_row >= 0);
+        Scenario& s = f.window.scenario();
+        const float end = s.header.end_age;
+        s.header.end_age = s.header.start_age;
+        f.window.scenarioEdited();
+        f.window.selectTab(TabScenario);
+        f.window.selectTab(TabResults);
+        QCOMPARE(f.prompt.calls.size(), std::size_t(1));
+        QCOMPARE(f.prompt.calls[0].caption, std::string("START AGE ERROR"));
+        QVERIFY(f.window.session().stale());
+        QCOMPARE(f.window.schedule().rowCount(), 0);
+        QVERIFY(f.window.session().results().last_row < 0);
+
+        s.header.end_age = end;
+        f.window.scenarioEdited();
+        f.window.selectTab(TabScenario);
+        f.window.selectTab(TabResults);
+        QVERIFY(!f.window.session().stale());
+        QVERIFY(f.window.schedule().rowCount() > 0);
+    }
+
     void unavailableCommandsAreDisabledNotSilent() {
         QTemporaryDir dir;
         Fixture f(path(dir));
