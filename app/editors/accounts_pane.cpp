@@ -1,7 +1,6 @@
 #include "app/editors/accounts_pane.h"
 
 #include "app/editors/account_dialog.h"
-#include "app/editors/groups_dialog.h"
 #include "core/model/account_rules.h"
 #include "core/text/format.h"
 
@@ -251,11 +250,6 @@ void AccountsPane::showSortIndicator() {
     if (sorted_)
         header->setSortIndicator(static_cast<int>(sort_.column),
                                  sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-}
-
-void AccountsPane::showGroups() {
-    if (editGroups(shell_, this))
-        refill();
 }
 
 bool AccountsPane::eventFilter(QObject* watched, QEvent* event) {

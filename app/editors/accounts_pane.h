@@ -58,8 +58,6 @@ public:
     void deleteAccount(int index);
     // A click on the header of column 0..8: that column's direction flips and the table is sorted.
     void sortByColumn(int column);
-    // "Groups".
-    void showGroups();
 
     QTableView* table() const { return table_; }
     AccountsModel* model() const { return model_; }

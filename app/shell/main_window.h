@@ -124,7 +124,6 @@ private:
 
     // `chosen` is a name as stored or as pathBytes gives it; it is never decoded on its way to the file.
     void openScenario(const std::string& chosen);
-    void openAfterLoad(bool ok);
     // A scenario was read: its margins and report styling become the ones in force.
     void takePrintSettings();
     void saveScenario();

@@ -292,15 +292,6 @@ bool reduceDelimited(const std::filesystem::path& name, bool comma, const std::f
     return true;
 }
 
-} // namespace
-
-bool reduce_delimited(const std::filesystem::path& name, bool comma, const std::filesystem::path& workdir,
-                      std::ostream& diag) {
-    return reduceDelimited(name, comma, workdir, diag, nullptr);
-}
-
-namespace {
-
 // The name and cleaned amount text of an intermediate line the import uses; false for a line it skips.
 // Creating skips amounts shorter than 3 characters; updating skips what the reduction skips and amounts
 // shorter than 2.

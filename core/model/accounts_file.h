@@ -39,11 +39,6 @@ std::string cleanAccountName(std::string name);
 // Intermediate file of the reduction in `workdir`: tabout.tmp or csvout.tmp.
 std::filesystem::path intermediatePath(bool comma, const std::filesystem::path& workdir);
 
-// Reduces a delimited file to "name\tamount" lines in the intermediate file. Failures are described
-// on `diag` only.
-bool reduce_delimited(const std::filesystem::path& name, bool comma, const std::filesystem::path& workdir,
-                      std::ostream& diag);
-
 // Creates accounts from a delimited file; each is shown to `hook`, and counted in when confirmed.
 // Returns false when the file could not be reduced or read; `created` receives how many were added.
 bool create_accounts_from(Scenario& s, const std::filesystem::path& name, bool comma,
