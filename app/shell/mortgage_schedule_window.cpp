@@ -10,7 +10,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace ovalune::app {
 
@@ -65,9 +69,41 @@ void MortgageScheduleModel::clear() {
 
 void MortgageScheduleView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    const auto widths = mortgageColumnWidths(viewport()->width());
+    // Each column takes its part of the width, but never less than its text needs; what a narrow column
+    // needs more is taken from the others' room to spare.
+    auto widths = mortgageColumnWidths(viewport()->width());
+    const auto need = wholeWidths();
+    int lacking = 0, spare = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        lacking += std::max(0, need[c] - widths[c]);
+        spare += std::max(0, widths[c] - need[c]);
+    }
+    if (lacking > 0)
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const int room = widths[c] - need[c];
+            widths[c] = room <= 0 ? need[c] : widths[c] - std::min(room, (room * lacking + spare - 1) / spare);
+        }
     for (int c = 0; c + 1 < kScheduleColumns; ++c)
         horizontalHeader()->resizeSection(c, widths[static_cast<std::size_t>(c)]);
+}
+
+std::array<int, kScheduleColumns> MortgageScheduleView::wholeWidths() const {
+    // A cell's text has a focus-frame margin and a pixel on either side, and the grid line takes one.
+    const int cellPadding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    std::array<int, kScheduleColumns> need{};
+    for (int c = 0; c < kScheduleColumns; ++c) {
+        int widest = horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; model() && r < model()->rowCount(); ++r)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(model()->index(r, c).data().toString()) +
+                                          cellPadding);
+        need[static_cast<std::size_t>(c)] = widest;
+    }
+    return need;
+}
+
+int MortgageScheduleView::wholeColumnsWidth() const {
+    const auto need = wholeWidths();
+    return std::accumulate(need.begin(), need.end(), 0);
 }
 
 // ---------------------------------------------------------------- window
@@ -100,6 +136,7 @@ MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
     if (slot < static_cast<int>(s.events.size()))
         description_ = s.events[static_cast<std::size_t>(slot)].description.str();
     built_ = writeMortgageSchedule(s, model_, shell_.workdir(), shell_.prompt());
+    keepColumnsWhole();
 }
 
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
@@ -110,6 +147,15 @@ MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent
       description_(mortgage.description.str()) {
     build();
     built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
+    keepColumnsWhole();
+}
+
+void MortgageScheduleWindow::keepColumnsWhole() {
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = 2 * view_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_) +
+                       margins.left() + margins.right();
+    setMinimumWidth(std::max(640, view_->wholeColumnsWidth() + chrome));
+    resize(std::max(width(), minimumWidth()), height());
 }
 
 void MortgageScheduleWindow::build() {

@@ -47,7 +47,13 @@ class MortgageScheduleView : public QTableView {
 public:
     using QTableView::QTableView;
 
+    // The least width of the list's viewport at which every heading and every figure is whole.
+    int wholeColumnsWidth() const;
+
 protected:
+    // Each column's width for its heading and its widest figure.
+    std::array<int, kScheduleColumns> wholeWidths() const;
+
     void resizeEvent(QResizeEvent* event) override;
 };
 
@@ -79,6 +85,8 @@ public:
 
 private:
     void build();
+    // The window is never so narrow that its columns cut a heading or a figure.
+    void keepColumnsWhole();
 
     Shell& shell_;
     MortgageScheduleModel* model_;

@@ -588,6 +588,33 @@ private slots:
         QVERIFY(shell.prompt_.calls.empty());
     }
 
+    void everyHeadingAndFigureIsWholeAtTheUsualAndTheLeastSize() {
+        QTemporaryDir dir;
+        TestShell shell;
+        shell.workdir_ = path(dir);
+        putMortgage(shell.scenario_);
+        // Figures in the millions make the money columns their widest.
+        shell.scenario_.events[0].amount = 9000000;
+        MortgageScheduleWindow w(shell);
+        QVERIFY(w.minimumWidth() <= 1024);
+        w.show();
+        const QHeaderView* header = w.view()->horizontalHeader();
+        for (const QSize size : {QSize(1000, 500), w.minimumSize()}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(w.width(), std::max(size.width(), w.minimumWidth()));
+            const QFontMetrics fm = w.view()->fontMetrics();
+            for (int c = 0; c < 10; ++c) {
+                const QString title = w.model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                         qPrintable(QString("%1 at width %2").arg(title).arg(w.width())));
+                for (int r = 0; r < w.model()->rowCount(); ++r)
+                    QVERIFY2(header->sectionSize(c) > fm.horizontalAdvance(w.model()->index(r, c).data().toString()),
+                             qPrintable(title));
+            }
+        }
+    }
+
     void aWorkFileThatCannotBeCreatedLeavesTheWindowEmpty() {
         QTemporaryDir dir;
         TestShell shell;
