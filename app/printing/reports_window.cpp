@@ -98,12 +98,9 @@ ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
 
     auto* ageRow = new QHBoxLayout;
     ageRow->addStretch(1);
-    auto* ageLabel = new QLabel("Selected Age", this);
-    ageRow->addWidget(ageLabel);
+    ageRow->addWidget(new QLabel("Selected Age", this));
     ageRow->addWidget(selectedAge_);
     ageRow->addStretch(1);
-    ageLabel->setVisible(inOut);
-    selectedAge_->setVisible(inOut);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok_);

@@ -140,10 +140,13 @@ void TestPrinting::reportsWindowListsTheScreenPage() {
     QVERIFY(seen);
     QVERIFY(f.prompt.calls.empty());
 
-    // Other reports have no selected age to print.
+    // Other reports have no selected age to print, but show the age of the selected row.
     OnModalOf<ReportsWindow> other([&](ReportsWindow* w) {
         QCOMPARE(w->windowTitle(), QString("Net Worth Report"));
         QVERIFY(!w->printSelectedAgeButton()->isVisibleTo(w));
+        QVERIFY(w->selectedAgeEdit()->isVisibleTo(w));
+        w->list()->setCurrentCell(2, 1);
+        QCOMPARE(w->selectedAgeEdit()->text(), w->list()->item(2, 0)->text());
         QCOMPARE(w->list()->horizontalHeaderItem(1)->text(), QString("Net Worth"));
         w->accept();
     });
