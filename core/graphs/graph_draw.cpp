@@ -810,19 +810,20 @@ std::vector<PanelLine> summaryPanelLines(const GraphData& data, int row, int poi
     lines.push_back({"Age", strFormat("%d", age), 0, false, false, 1});
 
     // The positions of an age: the per-age values of a run, or the row's opening columns from a file.
+    // The net worth is summed as the run sums it, in floats and in the run's order, so that it is the
+    // schedule's figure to the dollar: a sum in doubles differs from it in the last digit at millions.
     struct Position {
-        double investment, taxFree, retirement, assets, equity;
-        double netWorth() const { return investment + taxFree + retirement + assets + equity; }
+        float investment, taxFree, retirement, assets, equity, debt;
+        float netWorth() const { return investment + taxFree + retirement + equity + assets - debt; }
     };
     auto positionAt = [&](int wholeAge, const GraphRow& fallback) {
         const auto& b = data.by_age;
         if (wholeAge >= 0 && static_cast<std::size_t>(wholeAge) < b.investment.size() &&
             static_cast<std::size_t>(wholeAge) < b.debt.size()) {
             const auto a = static_cast<std::size_t>(wholeAge);
-            return Position{b.investment[a], b.tax_free[a], b.retirement[a],
-                            static_cast<double>(b.assets[a]) - b.debt[a], b.equity[a]};
+            return Position{b.investment[a], b.tax_free[a], b.retirement[a], b.assets[a], b.equity[a], b.debt[a]};
         }
-        return Position{fallback[1], fallback[2], fallback[3], fallback[4], fallback[5]};
+        return Position{fallback[1], fallback[2], fallback[3], fallback[4], fallback[5], 0.0f};
     };
     const Position p = positionAt(age, r);
 
@@ -850,7 +851,7 @@ std::vector<PanelLine> summaryPanelLines(const GraphData& data, int row, int poi
         add("Investment Savings", p.investment, 2, 3);
         add("Tax Free Savings", p.taxFree, 3, 4);
         add("Retirement Savings", p.retirement, 4, 5);
-        add("Assets", p.assets, 5, 6);
+        add("Assets", static_cast<double>(p.assets) - p.debt, 5, 6);
         add("Equity", p.equity, 6, 7);
     }
     const bool netWorthBlock = pointerChart != 2 && pointerChart != 3;

@@ -311,6 +311,31 @@ TEST(SummaryPanel, ValuesRoundedAndBlocksByChart) {
     EXPECT_EQ(find(out, "Total Outgoing").value, "$260"); // 259.6
 }
 
+// The end figure is the schedule's: EXAMPLE2's schedule closes at age 92 with tax-free savings of
+// $6,518,533.50, retirement savings of $25,512,410.00, equity of $228,799.91 and a net worth of
+// $32,259,744.00, the pools summed in floats; summed in doubles they give $32,259,743.41.
+TEST(SummaryPanel, EndNetWorthIsTheSchedulesFigure) {
+    GraphData d;
+    GraphRow r{};
+    r[0] = 92;
+    d.rows.push_back(r);
+    d.end_age = 92;
+    for (auto* v : {&d.by_age.investment, &d.by_age.tax_free, &d.by_age.retirement, &d.by_age.assets,
+                    &d.by_age.equity, &d.by_age.debt})
+        v->assign(121, 0);
+    d.by_age.tax_free[92] = 6518533.5f;
+    d.by_age.retirement[92] = 25512410.0f;
+    d.by_age.equity[92] = 228799.91f;
+    int seen = 0;
+    for (const PanelLine& l : summaryPanelLines(d, 0, 0)) {
+        if (!l.centred && (l.label == "Age 92 Net Worth" || l.label == "Net Worth")) {
+            EXPECT_EQ(l.value, "$32,259,744") << l.label;
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST(Summary, QuadrantsOfThePane) {
     const Rect pane{0, 0, 1001, 601};
     EXPECT_EQ(summaryQuadrant(pane, 1).right, 501 - 6);
