@@ -9,6 +9,8 @@
 #include "app/qt/refusal_view.h"
 #include "app/shell/command_table.h"
 #include "app/shell/commands.h"
+#include "app/shell/help_topics.h"
+#include "app/shell/help_window.h"
 #include "app/qt/text.h"
 
 #include <QCheckBox>
@@ -111,6 +113,10 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AccountDialog::reject);
+    // Only OK answers Enter.
+    QPushButton* help = buttons->addButton("&Help", QDialogButtonBox::HelpRole);
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { showHelpTopic(help_context::AccountInformation, this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -3,6 +3,8 @@
 #include "app/editors/account_dialog.h"
 #include "app/editors/account_import_hook.h"
 #include "app/editors/groups_dialog.h"
+#include "app/shell/help_topics.h"
+#include "app/shell/help_window.h"
 #include "core/model/account_rules.h"
 #include "core/model/accounts_file.h"
 #include "test_shell.h"
@@ -59,7 +61,28 @@ private slots:
     void importHookShowsEachAccountAndTheImporterCountsIt();
     void groupsDialogStopsAtTheFirstRefusal();
     void groupsDialogStoresAndMarksEdited();
+    void helpOpensTheAccountInformationTopic();
 };
+
+void TestAccountDialog::helpOpensTheAccountInformationTopic() {
+    TestShell shell;
+    Scenario& s = shell.scenario();
+    addAccount(s, "First", AccountKind::InvestmentSavings);
+    for (const auto mode : {AccountDialog::Mode::New, AccountDialog::Mode::Edit}) {
+        AccountDialog d(shell, s, mode == AccountDialog::Mode::New ? 1 : 0, mode);
+        QPushButton* help = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "&Help")
+                help = b;
+        QVERIFY(help);
+        QVERIFY(!help->isDefault() && !help->autoDefault());
+        showHelpContents(&d);
+        help->click();
+        QVERIFY(helpWindow());
+        QCOMPARE(helpWindow()->currentContext(), help_context::AccountInformation);
+    }
+    QVERIFY(shell.prompt_.calls.empty());
+}
 
 void TestAccountDialog::newAccountStartsEmptyAndIsCountedOnce() {
     TestShell shell;
