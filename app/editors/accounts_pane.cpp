@@ -174,6 +174,7 @@ AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), she
 
 void AccountsPane::refill() {
     const int keep = selectedIndex();
+    keepOrder();
     model_->reload();
 
     bandList(table_, shell_.bandColour(), shell_.banding());
@@ -187,6 +188,26 @@ void AccountsPane::refill() {
     applyColumnWidths();
     if (keep >= 0)
         selectIndex(std::min(keep, s.accountCount() - 1));
+}
+
+void AccountsPane::keepOrder() {
+    // A projection orders the accounts by withdrawal order for its own use; the list shows them in the
+    // order sorted here, or else in the order it showed them, new accounts last.
+    Scenario& s = shell_.scenario();
+    const int n = s.accountCount();
+    if (sorted_) {
+        sortAccounts(s, sort_);
+    } else {
+        auto rank = [this](const Account& a) {
+            const auto at = std::find(shownIds_.begin(), shownIds_.end(), a.account_id);
+            return at - shownIds_.begin();
+        };
+        std::stable_sort(s.accounts.records.begin(), s.accounts.records.begin() + n,
+                         [&](const Account& a, const Account& b) { return rank(a) < rank(b); });
+    }
+    shownIds_.clear();
+    for (int i = 0; i < n; ++i)
+        shownIds_.push_back(s.accounts.records[static_cast<std::size_t>(i)].account_id);
 }
 
 int AccountsPane::selectedIndex() const {

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -83,6 +85,8 @@ private:
     void sortBy(AccountSort sort);
     void applyColumnWidths();
     void showSortIndicator();
+    // Puts the scenario's accounts back in the order this list stands for.
+    void keepOrder();
 
     Shell& shell_;
     AccountsModel* model_;
@@ -99,6 +103,7 @@ private:
     AccountSort sort_;
     bool sorted_ = false;                 // the table was sorted here since the pane was made
     std::array<bool, 9> ascendingNext_{}; // per sortable column: the direction its next click sorts in
+    std::vector<int16_t> shownIds_;       // account IDs in the order last shown
 };
 
 // Deletes the account at table index `index` unless events need it; each such event is named in its

@@ -556,6 +556,50 @@ private slots:
         QVERIFY(f.window.schedule().rowCount() > 0);
     }
 
+    void aProjectionLeavesTheAccountsListInItsOwnOrder() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        Scenario& s = f.window.scenario();
+        auto shown = [&] {
+            auto* pane = qobject_cast<AccountsPane*>(f.window.currentPane());
+            QStringList l;
+            for (int r = 0; pane && r < pane->table()->model()->rowCount(); ++r)
+                l << pane->table()->model()->index(r, 0).data().toString();
+            return l;
+        };
+        // Read in the reverse of their withdrawal order, as a file may hold them.
+        sortAccounts(s, AccountSort{AccountSortColumn::Order, true});
+        f.window.selectTab(TabAccounts);
+        const QStringList asRead = shown();
+        Scenario byOrder = s;
+        sortAccounts(byOrder, AccountSort{AccountSortColumn::Order, false});
+        bool differs = false;
+        for (int i = 0; i < s.accountCount(); ++i)
+            differs = differs || byOrder.accounts.records[std::size_t(i)].name.str() !=
+                                     s.accounts.records[std::size_t(i)].name.str();
+        QVERIFY2(differs, "the example must list its accounts other than in withdrawal order");
+
+        // Never sorted, then sorted by amount, then by withdrawal order: a run and a return to the tab
+        // leave each order as it was shown.
+        for (int sorted = 0; sorted < 3; ++sorted) {
+            auto* pane = qobject_cast<AccountsPane*>(f.window.currentPane());
+            QVERIFY(pane);
+            if (sorted == 1)
+                pane->sortByColumn(int(AccountSortColumn::Amount));
+            if (sorted == 2)
+                pane->withdrawalOrderBox()->setChecked(true);
+            const QStringList before = shown();
+            if (sorted == 0)
+                QCOMPARE(before, asRead);
+            f.window.session().invalidate();
+            f.window.selectTab(TabResults);
+            QVERIFY(!f.window.session().stale());
+            f.window.selectTab(TabAccounts);
+            QCOMPARE(shown(), before);
+        }
+    }
+
     void anImportSortsByTheOrderTheAccountsListShows() {
         QTemporaryDir dir;
         Fixture f(path(dir));
