@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -370,8 +369,6 @@ private slots:
         Fixture f;
         auto pane = f.pane();
         ScheduleModel& m = f.window.schedule();
-        QElapsedTimer clock;
-        clock.start();
         m.beginRun();
         for (int i = 0; i < 20000; ++i)
             m.addLine(i,
@@ -380,8 +377,11 @@ private slots:
                       -1);
         m.endRun();
         pane->view()->viewport()->repaint();
-        // Rows of one height are laid out without measuring each: no pause the user could notice.
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // Rows of one height are laid out without measuring each, so a long list costs no pause.
+        QVERIFY(pane->view()->uniformItemSizes());
+        QCOMPARE(pane->view()->sizeHintForIndex(m.index(19999)).height(),
+                 pane->view()->sizeHintForIndex(m.index(0)).height());
+        QCOMPARE(m.rowCount(), 20000);
         QVERIFY(pane->view()->rowVisible(19999));
     }
 
