@@ -630,12 +630,27 @@ float ProjectionRun::drawRandomRate(float minRate, float maxRate) {
 }
 
 void ProjectionRun::growAccounts() {
-    Scenario& s = *s_;
-    // Clear the year's interest tax, appreciation and depreciation.
+    clearYearGrowth();
+    drawGroupRates();
+    // The age and year fraction are read once: every step below grows by the same part of the year.
+    const float yf = st_.year_fraction;
+    const float age = st_.age;
+    if (recording())
+        growAccountBalances(age, yf);
+    growProperties(age, yf);
+    settleYearTaxes(age);
+    writeYearLines();
+    closeYear();
+}
+
+void ProjectionRun::clearYearGrowth() {
     st_.year_interest_tax = 0;
     st_.year_appreciation = 0;
     st_.year_depreciation = 0;
-    // Draw each group's random rate for this year.
+}
+
+void ProjectionRun::drawGroupRates() {
+    const Scenario& s = *s_;
     for (int g = 0; g < kMaxGroups; ++g) {
         const auto k = static_cast<std::size_t>(g);
         st_.group_rate_shown[k] = 0;
@@ -643,143 +658,167 @@ void ProjectionRun::growAccounts() {
         if (s.groups.group_min_rate[k] != 0.0f || s.groups.group_max_rate[k] != 0.0f)
             st_.group_rate[k] = drawRandomRate(s.groups.group_min_rate[k], s.groups.group_max_rate[k]);
     }
-    const float yf = st_.year_fraction;
-    const float age = st_.age;
-    // Grow each account by its rate for the part of the year it counts.
-    if (recording()) {
-        if (opt_.show_details && st_.random_mode == RandomMode::PerAccount)
-            OVALUNE_LOG("  Account random interest rates in effect.", kTagDriver);
-        if (opt_.show_details && st_.random_mode == RandomMode::PerGroup)
-            OVALUNE_LOG("  Group random interest rates in effect.", kTagDriver);
-        random_sum_ = fixed_sum_ = 0;
-        random_count_ = 0;
-        const int nAcc = s.accountCount();
-        for (int i = 0; i < nAcc; ++i) {
-            Account& a = s.accounts.records[static_cast<std::size_t>(i)];
-            const int g = (a.group >= 0 && a.group < kMaxGroups) ? a.group : -1;
-            // The account's rate this year: its own, or its group's or its own random draw.
-            float rate = a.cur_rate;
-            bool random = false;
-            if (st_.random_mode == RandomMode::PerGroup) {
-                if (g >= 0 && (s.groups.group_min_rate[static_cast<std::size_t>(g)] != 0.0f ||
-                               s.groups.group_max_rate[static_cast<std::size_t>(g)] != 0.0f)) {
-                    rate = st_.group_rate[static_cast<std::size_t>(g)];
-                    random = true;
-                }
-            } else if (st_.random_mode == RandomMode::PerAccount) {
-                if (a.random_min_rate != 0.0f || a.random_max_rate != 0.0f) {
-                    rate = drawRandomRate(a.random_min_rate, a.random_max_rate);
-                    random = true;
-                    if (a.balance > 0.0f) {
-                        a.rnd_count = static_cast<int16_t>(a.rnd_count + 1);
-                        a.rnd_sum += rate;
-                        a.rnd_min_seen = std::min(a.rnd_min_seen, rate);
-                        a.rnd_max_seen = std::max(a.rnd_max_seen, rate);
-                    }
-                }
-            }
-            // A rate given for this run (a historical year's return) takes the place of all of these.
-            bool given = false;
-            if (opt_.account_rate) {
-                const float r = opt_.account_rate(a.account_id, wholeAge());
-                if (!std::isnan(r)) {
-                    rate = r;
-                    given = true;
-                    random = false;
-                }
-            }
-            if (opt_.on_rate)
-                opt_.on_rate(age, i, rate);
-            if (isSavingsKind(a.kind)) {
-                // Savings earn interest on a positive balance.
-                if (a.balance <= 0.0f)
-                    continue;
-                const float interest = interestFor(a.balance, rate) * yf;
-                if (given) {
-                    // A given rate below the account's own is a low-rate year for the smart withdrawal,
-                    // as a random one is.
-                    random_sum_ += rate;
-                    fixed_sum_ += a.cur_rate;
-                    random_count_ += 1;
-                }
-                if (random) {
-                    random_sum_ += rate;
-                    fixed_sum_ += a.cur_rate;
-                    random_count_ += 1;
-                    if (opt_.show_details) {
-                        if (st_.random_mode == RandomMode::PerAccount) {
-                            OVALUNE_LOG("      " + a.name.str() + formatRate(" rate=", rate), kTagAccountRates);
-                        } else if (g >= 0 && st_.group_rate_shown[static_cast<std::size_t>(g)] == 0) {
-                            const auto k = static_cast<std::size_t>(g);
-                            st_.group_rate_shown[k] = 1;
-                            OVALUNE_LOG("      " + s.groups.names[k].str() + formatRate(" rate=", rate),
-                                         kTagAccountRates);
-                            st_.group_rate_count[k] += 1.0f;
-                            st_.group_rate_sum[k] += rate;
-                            st_.group_rate_min[k] = std::min(st_.group_rate_min[k], rate);
-                            st_.group_rate_max[k] = std::max(st_.group_rate_max[k], rate);
-                        }
-                    }
-                }
-                if (a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings) && interest > 0.0f) {
-                    const float tax = interest * st_.tax_rate * 0.01f;
-                    st_.year_interest_tax += tax;
-                    st_.year_taxes += tax;
-                }
-                a.balance += interest;
-                poolOf(a.kind) += interest;
-                st_.year_incoming += interest;
-                if (a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings))
-                    st_.year_taxable_income += interest;
-                else
-                    st_.year_non_taxable_income += interest;
-                if (texts())
-                    itemIn(a.name.str(), interest);
-            } else if (a.kind == static_cast<int16_t>(AccountKind::Asset) ||
-                       a.kind == static_cast<int16_t>(AccountKind::Equity)) {
-                // Assets and equity appreciate or depreciate.
-                if (a.balance <= 0.0f)
-                    continue;
-                const float change = a.balance * rate * 0.01f * yf;
-                if (rate > 0.0f) {
-                    st_.year_appreciation += change;
-                    st_.year_incoming += change;
-                } else if (rate < 0.0f) {
-                    st_.year_depreciation += change;
-                }
-                if (!texts()) {
-                } else if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
-                    if (change > 0.0f)
-                        itemIn(a.name.str(), change);
-                    else if (change < 0.0f)
-                        itemOut(a.name.str(), -change);
-                } else {
-                    itemIn(a.name.str(), change);
-                }
-                poolOf(a.kind) += change;
-                a.balance = a.balance * (1.0f + rate * 0.01f * yf);
-            }
+}
+
+void ProjectionRun::growAccountBalances(float age, float yf) {
+    Scenario& s = *s_;
+    if (opt_.show_details && st_.random_mode == RandomMode::PerAccount)
+        OVALUNE_LOG("  Account random interest rates in effect.", kTagDriver);
+    if (opt_.show_details && st_.random_mode == RandomMode::PerGroup)
+        OVALUNE_LOG("  Group random interest rates in effect.", kTagDriver);
+    random_sum_ = fixed_sum_ = 0;
+    random_count_ = 0;
+    const int nAcc = s.accountCount();
+    for (int i = 0; i < nAcc; ++i)
+        growAccount(i, age, yf);
+    judgeLowRateYear();
+}
+
+void ProjectionRun::growAccount(int i, float age, float yf) {
+    Account& a = s_->accounts.records[static_cast<std::size_t>(i)];
+    const int g = (a.group >= 0 && a.group < kMaxGroups) ? a.group : -1;
+    const YearRate r = rateThisYear(a, g);
+    if (opt_.on_rate)
+        opt_.on_rate(age, i, r.rate);
+    if (isSavingsKind(a.kind))
+        earnInterest(a, g, r, yf);
+    else if (a.kind == static_cast<int16_t>(AccountKind::Asset) ||
+             a.kind == static_cast<int16_t>(AccountKind::Equity))
+        appreciate(a, r.rate, yf);
+}
+
+ProjectionRun::YearRate ProjectionRun::rateThisYear(Account& a, int g) {
+    const Scenario& s = *s_;
+    // The account's rate this year: its own, or its group's or its own random draw.
+    YearRate r{a.cur_rate, false, false};
+    if (st_.random_mode == RandomMode::PerGroup) {
+        if (g >= 0 && (s.groups.group_min_rate[static_cast<std::size_t>(g)] != 0.0f ||
+                       s.groups.group_max_rate[static_cast<std::size_t>(g)] != 0.0f)) {
+            r.rate = st_.group_rate[static_cast<std::size_t>(g)];
+            r.random = true;
         }
-        // Compare the random rates with the fixed ones: a low-rate year when they fell short.
-        if (st_.random_mode != RandomMode::None || opt_.account_rate) {
-            float r = random_sum_, f = fixed_sum_;
-            if (random_count_ > 0) {
-                r /= static_cast<float>(random_count_);
-                f /= static_cast<float>(random_count_);
-            }
-            if (f <= r) {
-                st_.low_rate_year = 0;
-                st_.rate_shortfall = 0;
-                st_.low_rate_years = 0;
-            } else {
-                st_.low_rate_year = 1;
-                st_.rate_shortfall = f - r;
-                st_.low_rate_years += 1;
+    } else if (st_.random_mode == RandomMode::PerAccount) {
+        if (a.random_min_rate != 0.0f || a.random_max_rate != 0.0f) {
+            r.rate = drawRandomRate(a.random_min_rate, a.random_max_rate);
+            r.random = true;
+            if (a.balance > 0.0f) {
+                a.rnd_count = static_cast<int16_t>(a.rnd_count + 1);
+                a.rnd_sum += r.rate;
+                a.rnd_min_seen = std::min(a.rnd_min_seen, r.rate);
+                a.rnd_max_seen = std::max(a.rnd_max_seen, r.rate);
             }
         }
     }
+    // A rate given for this run (a historical year's return) takes the place of all of these.
+    if (opt_.account_rate) {
+        const float given = opt_.account_rate(a.account_id, wholeAge());
+        if (!std::isnan(given)) {
+            r.rate = given;
+            r.given = true;
+            r.random = false;
+        }
+    }
+    return r;
+}
 
-    // Grow the properties, at every loop age.
+void ProjectionRun::earnInterest(Account& a, int g, const YearRate& r, float yf) {
+    // Savings earn interest on a positive balance.
+    if (a.balance <= 0.0f)
+        return;
+    const float rate = r.rate;
+    const float interest = interestFor(a.balance, rate) * yf;
+    if (r.given) {
+        // A given rate below the account's own is a low-rate year for the smart withdrawal, as a random
+        // one is.
+        random_sum_ += rate;
+        fixed_sum_ += a.cur_rate;
+        random_count_ += 1;
+    }
+    if (r.random) {
+        random_sum_ += rate;
+        fixed_sum_ += a.cur_rate;
+        random_count_ += 1;
+        if (opt_.show_details)
+            noteRandomRate(a, g, rate);
+    }
+    if (a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings) && interest > 0.0f) {
+        const float tax = interest * st_.tax_rate * 0.01f;
+        st_.year_interest_tax += tax;
+        st_.year_taxes += tax;
+    }
+    a.balance += interest;
+    poolOf(a.kind) += interest;
+    st_.year_incoming += interest;
+    if (a.kind == static_cast<int16_t>(AccountKind::InvestmentSavings))
+        st_.year_taxable_income += interest;
+    else
+        st_.year_non_taxable_income += interest;
+    if (texts())
+        itemIn(a.name.str(), interest);
+}
+
+void ProjectionRun::noteRandomRate(const Account& a, int g, float rate) {
+    if (st_.random_mode == RandomMode::PerAccount) {
+        OVALUNE_LOG("      " + a.name.str() + formatRate(" rate=", rate), kTagAccountRates);
+    } else if (g >= 0 && st_.group_rate_shown[static_cast<std::size_t>(g)] == 0) {
+        // A group's rate is told, and counted for its statistics, once a year however many accounts share it.
+        const auto k = static_cast<std::size_t>(g);
+        st_.group_rate_shown[k] = 1;
+        OVALUNE_LOG("      " + s_->groups.names[k].str() + formatRate(" rate=", rate), kTagAccountRates);
+        st_.group_rate_count[k] += 1.0f;
+        st_.group_rate_sum[k] += rate;
+        st_.group_rate_min[k] = std::min(st_.group_rate_min[k], rate);
+        st_.group_rate_max[k] = std::max(st_.group_rate_max[k], rate);
+    }
+}
+
+void ProjectionRun::appreciate(Account& a, float rate, float yf) {
+    // Assets and equity appreciate or depreciate.
+    if (a.balance <= 0.0f)
+        return;
+    const float change = a.balance * rate * 0.01f * yf;
+    if (rate > 0.0f) {
+        st_.year_appreciation += change;
+        st_.year_incoming += change;
+    } else if (rate < 0.0f) {
+        st_.year_depreciation += change;
+    }
+    if (!texts()) {
+    } else if (a.kind == static_cast<int16_t>(AccountKind::Asset)) {
+        if (change > 0.0f)
+            itemIn(a.name.str(), change);
+        else if (change < 0.0f)
+            itemOut(a.name.str(), -change);
+    } else {
+        itemIn(a.name.str(), change);
+    }
+    poolOf(a.kind) += change;
+    a.balance = a.balance * (1.0f + rate * 0.01f * yf);
+}
+
+void ProjectionRun::judgeLowRateYear() {
+    // Compare the random rates with the fixed ones: a low-rate year when they fell short.
+    if (st_.random_mode == RandomMode::None && !opt_.account_rate)
+        return;
+    float r = random_sum_, f = fixed_sum_;
+    if (random_count_ > 0) {
+        r /= static_cast<float>(random_count_);
+        f /= static_cast<float>(random_count_);
+    }
+    if (f <= r) {
+        st_.low_rate_year = 0;
+        st_.rate_shortfall = 0;
+        st_.low_rate_years = 0;
+    } else {
+        st_.low_rate_year = 1;
+        st_.rate_shortfall = f - r;
+        st_.low_rate_years += 1;
+    }
+}
+
+void ProjectionRun::growProperties(float age, float yf) {
+    // Properties grow at every loop age, before the start age too.
+    Scenario& s = *s_;
     const int nEvents = s.eventCount();
     for (int i = 0; i < nEvents; ++i) {
         ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
@@ -803,8 +842,9 @@ void ProjectionRun::growAccounts() {
             e.work2 = e.one_time == 0 ? e.work_amount - (e.amount - e.amount2) + e.work3 : e.work_amount;
         }
     }
+}
 
-    // Settle the year's taxes and penalties.
+void ProjectionRun::settleYearTaxes(float age) {
     if (st_.year_interest_tax > 0.0f)
         settle("  Pay %s Tax On Savings Interest", st_.year_interest_tax, Purpose::Ordinary);
     if (st_.year_withdrawal_taxes > 0.0f)
@@ -818,13 +858,17 @@ void ProjectionRun::growAccounts() {
     }
     if (st_.year_deposit_taxes > 0.0f)
         OVALUNE_LOG(strFormat("  Deposit Taxes = %s", money13(st_.year_deposit_taxes).c_str()), kTagDriver);
+}
 
-    // The summary and account lines the user asked for.
+void ProjectionRun::writeYearLines() {
     if ((opt_.show_details || opt_.summary_switch) && logging())
         writeSummaryLines();
     if (opt_.show_accounts && logging())
         writeAccountLines();
-    // Close the age: its flows, result columns and red flags.
+}
+
+void ProjectionRun::closeYear() {
+    // Close the age: its flows, result columns and red flags; then the year's taxes start again from 0.
     closeAge();
     st_.year_withdrawal_taxes = 0;
     st_.year_property_taxes = 0;

@@ -165,12 +165,51 @@ private:
     void writeAccountLines();
     void writeRateStatistics();
     void writeRedFlags();
+    // The steps of growAccounts, in the order it takes them.
+    struct YearRate {
+        float rate = 0;
+        bool random = false; // drawn for this year
+        bool given = false;  // given by the run's options (a historical year's return)
+    };
+    void clearYearGrowth();
+    void drawGroupRates();
+    void growAccountBalances(float age, float yf);
+    void growAccount(int i, float age, float yf);
+    YearRate rateThisYear(Account& a, int g);
+    void earnInterest(Account& a, int g, const YearRate& r, float yf);
+    void noteRandomRate(const Account& a, int g, float rate);
+    void appreciate(Account& a, float rate, float yf);
+    void judgeLowRateYear();
+    void growProperties(float age, float yf);
+    void settleYearTaxes(float age);
+    void writeYearLines();
+    void closeYear();
     void settle(const char* fmt, float amount, Purpose purpose);
     void processDeposit(int i);
     void processTransfer(int i);
     void processWithdrawal(int i);
     void openDebt(int i);
     void processDebt(int i);
+    // What processDebt reads once from a debt event and the age, and its steps in the order it takes them.
+    struct DebtTerms {
+        std::string desc;
+        float age = 0;
+        float yf = 0;
+        bool card = false;
+        bool mortgage = false;
+        float principalTotal = 0;
+        float monthlyRate = 0;
+        int months = 0;
+        float sellAge = 0;
+        bool payChosen = false;
+        int payAccount = 0;
+    };
+    DebtTerms debtTermsOf(const ScenarioEvent& e) const;
+    void payCardYear(int i, const DebtTerms& t);
+    void payLoanYear(int i, const DebtTerms& t, int extraFromMonth);
+    void payPropertyTax(int i, const DebtTerms& t);
+    void payOffAtEndAge(int i, const DebtTerms& t, bool assetLoan);
+    void sellProperty(int i, const DebtTerms& t, bool assetLoan, bool equityLoan);
     void payFromChosenThenSavings(int i, float amount, int accountId, bool chosen);
     void depositSaleProceeds(int i, float amount);
     // Refinances: which mortgage each one takes over, and from which age a mortgage is taken over.
