@@ -180,160 +180,182 @@ void ProjectionRun::depositSaleProceeds(int i, float amount) {
 }
 
 void ProjectionRun::processDebt(int i) {
-    Scenario& s = *s_;
-    ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
-    const std::string desc = texts() ? e.description.str() : std::string();
-    const float age = st_.age;
-    const float yf = st_.year_fraction;
-    const bool card = e.isCreditCard();
+    ScenarioEvent& e = s_->events[static_cast<std::size_t>(i)];
     // A card is not run before the start age: its balance becomes debt only from then (driver).
-    if (card && !recording())
+    if (e.isCreditCard() && !recording())
         return;
-    const bool mortgage = e.kind == EventKind::Mortgage;
-    const float principalTotal = e.amount - e.amount2;
-    const float monthlyRate = monthlyRateOf(e.rate);
-    const int months = e.years * 12;
-    // A card keeps its months-to-pay-off figure where loans keep their sell age.
-    const float sellAge = card ? 0.0f : e.adjust_rate;
-    const bool payChosen = card ? e.years == kChosenAccountMarker : e.pay_mode == kChosenAccountMarker;
-    const int payAccount = card ? e.account_id : e.payment_account_id;
+    const DebtTerms t = debtTermsOf(e);
 
     // The months paid before the start age are skipped; a loan past its term is paid off.
     const int extraFromMonth =
-        std::max(0, (wholeYears(s.header.start_age) - wholeYears(e.start_age)) * 12);
-    if (!card && static_cast<float>(e.years) + e.start_age <= age)
+        std::max(0, (wholeYears(s_->header.start_age) - wholeYears(e.start_age)) * 12);
+    if (!t.card && static_cast<float>(e.years) + e.start_age <= t.age)
         e.one_time = 1;
 
-    // Pay this year's instalments.
-    if (age != sellAge && age < e.end_age && e.one_time == 0) {
-        if (card) {
-            if (e.work_amount > 0.0f) {
-                const float payment = e.monthly_payment;
-                float paid = 0;
-                const int n = static_cast<int>(std::trunc(12.0f * yf));
-                for (int k = 1; k <= n; ++k) {
-                    // A purchase is owed like the rest of the balance; the clearing payment and the
-                    // payoff take the whole balance out of the debt again.
-                    e.work_amount += e.extra;
-                    st_.debt_total += e.extra;
-                    const float interest = e.work_amount * e.rate * (1.0f / 365.0f) * 30.0f * 0.01f;
-                    if (e.work_amount - payment < payment) {
-                        // The last payment clears the card.
-                        st_.year_interest_paid += interest;
-                        st_.debt_total -= e.work_amount;
-                        paid += e.work_amount + interest;
-                        st_.year_withdrawals += e.work_amount + interest;
-                        e.work_amount = 0;
-                        break;
-                    }
-                    const float principal = payment - interest;
-                    e.work_amount -= principal;
-                    st_.debt_total -= principal;
-                    st_.year_interest_paid += interest;
-                    paid += payment;
-                    st_.year_withdrawals += payment;
-                }
-                if (logging())
-                    OVALUNE_LOG(strFormat("  %s - Withdraw %s to pay off credit card.", desc.c_str(), money11(paid).c_str()),
-                             i);
-                payFromChosenThenSavings(i, paid, payAccount, payChosen);
-            }
-        } else {
-            float extra = 0;
-            int extraFrom = 0;
-            if (e.subtype == 1) {
-                extra = e.accel_payment;
-            } else if (e.subtype == 2 && std::trunc(age) >= std::trunc(s.header.start_age)) {
-                extra = e.accel_payment;
-                extraFrom = extraFromMonth;
-            }
-            const AmortisedWindow w =
-                amortiseYear(amortisation_[static_cast<std::size_t>(i)], principalTotal, monthlyRate, months, e.all_funds,
-                             e.all_funds + 11, extra, extraFrom);
-            e.all_funds = static_cast<int16_t>(e.all_funds + 12);
-            e.work3 += w.principal;
-            if (static_cast<float>(e.years) + e.start_age != age)
-                e.work4 += w.interest;
-            const float paid = w.principal + w.interest;
-            st_.year_interest_paid += w.interest * yf;
-            st_.debt_total -= w.principal;
-            if (mortgage) {
-                st_.equity_pool += w.principal;
-                st_.asset_pool -= w.principal;
-            }
-            if (recording() && w.principal > 0.0f) {
-                if (logging())
-                    OVALUNE_LOG(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s", desc.c_str(),
-                                       money11(paid * yf).c_str(), money11(w.principal * yf).c_str(),
-                                       money11(w.interest * yf).c_str()),
-                             i);
-                payFromChosenThenSavings(i, paid * yf, payAccount, payChosen);
-            }
-        }
-        if (mortgage && e.sold_flag == 0 && e.extra * yf >= 1.0f) {
-            float tax = e.extra * yf;
-            if (e.inflate != 0) {
-                const int years = wholeYears(age) - wholeYears(e.start_age);
-                for (int y = 0; y < years; ++y)
-                    tax = tax * (1.0f + st_.inflation_rate * 0.01f);
-            }
-            if (logging())
-                OVALUNE_LOG(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
-            st_.year_property_taxes += tax;
-            st_.year_taxes += tax;
-            payFromChosenThenSavings(i, tax, payAccount, payChosen);
-        }
+    if (t.age != t.sellAge && t.age < e.end_age && e.one_time == 0) {
+        if (t.card)
+            payCardYear(i, t);
+        else
+            payLoanYear(i, t, extraFromMonth);
+        if (t.mortgage && e.sold_flag == 0 && e.extra * t.yf >= 1.0f)
+            payPropertyTax(i, t);
     }
 
-    const Account* loanAccount = (!card && !mortgage) ? accountWithId(e.account_id) : nullptr;
+    const Account* loanAccount = (!t.card && !t.mortgage) ? accountWithId(e.account_id) : nullptr;
     const bool assetLoan = isKind(loanAccount, AccountKind::Asset);
     const bool equityLoan = isKind(loanAccount, AccountKind::Equity);
 
-    // At the end age, pay off what is left.
-    if (e.end_age <= age && e.one_time == 0) {
-        e.one_time = 1;
-        if (card) {
-            if (e.work_amount > 0.0f) {
-                const float balance = e.work_amount;
-                OVALUNE_LOG(strFormat("   %s - Paid off credit card with %s", desc.c_str(), money11(balance).c_str()), i);
-                st_.debt_total -= balance;
-                st_.year_withdrawals += balance;
-                e.work_amount = 0;
-                payFromChosenThenSavings(i, balance, payAccount, payChosen);
-            }
-        } else {
-            const float owed = principalTotal - e.work3;
-            if (mortgage) {
-                OVALUNE_LOG(strFormat("   %s - Paid off mortgage with %s", desc.c_str(), money11(owed).c_str()), i);
-                e.work2 = e.work_amount;
-                st_.debt_total -= owed;
-                st_.asset_pool -= owed;
-                st_.equity_pool += owed;
-            } else {
-                OVALUNE_LOG(strFormat("   %s - Paid off loan with %s", desc.c_str(), money11(owed).c_str()), i);
-                st_.debt_total -= owed;
-                if (assetLoan)
-                    e.work2 = e.work_amount;
-            }
-            payFromChosenThenSavings(i, owed, payAccount, payChosen);
-            OVALUNE_LOG(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
-                                   money11(e.work4).c_str()),
-                         i);
-            if (assetLoan)
-                e.work3 = principalTotal;
-        }
-    }
+    if (e.end_age <= t.age && e.one_time == 0)
+        payOffAtEndAge(i, t, assetLoan);
 
-    // Sell the property.
-    if (card || !(sellAge > 0.0f && sellAge <= age && sellAge > e.start_age))
+    if (t.card || !(t.sellAge > 0.0f && t.sellAge <= t.age && t.sellAge > e.start_age))
         return;
+    sellProperty(i, t, assetLoan, equityLoan);
+}
+
+ProjectionRun::DebtTerms ProjectionRun::debtTermsOf(const ScenarioEvent& e) const {
+    DebtTerms t;
+    t.desc = texts() ? e.description.str() : std::string();
+    t.age = st_.age;
+    t.yf = st_.year_fraction;
+    t.card = e.isCreditCard();
+    t.mortgage = e.kind == EventKind::Mortgage;
+    t.principalTotal = e.amount - e.amount2;
+    t.monthlyRate = monthlyRateOf(e.rate);
+    t.months = e.years * 12;
+    // A card keeps its months-to-pay-off figure where loans keep their sell age.
+    t.sellAge = t.card ? 0.0f : e.adjust_rate;
+    t.payChosen = t.card ? e.years == kChosenAccountMarker : e.pay_mode == kChosenAccountMarker;
+    t.payAccount = t.card ? e.account_id : e.payment_account_id;
+    return t;
+}
+
+void ProjectionRun::payCardYear(int i, const DebtTerms& t) {
+    ScenarioEvent& e = s_->events[static_cast<std::size_t>(i)];
+    if (!(e.work_amount > 0.0f))
+        return;
+    const float payment = e.monthly_payment;
+    float paid = 0;
+    const int n = static_cast<int>(std::trunc(12.0f * t.yf));
+    for (int k = 1; k <= n; ++k) {
+        // A purchase is owed like the rest of the balance; the clearing payment and the payoff take the
+        // whole balance out of the debt again.
+        e.work_amount += e.extra;
+        st_.debt_total += e.extra;
+        const float interest = e.work_amount * e.rate * (1.0f / 365.0f) * 30.0f * 0.01f;
+        if (e.work_amount - payment < payment) {
+            // The last payment clears the card.
+            st_.year_interest_paid += interest;
+            st_.debt_total -= e.work_amount;
+            paid += e.work_amount + interest;
+            st_.year_withdrawals += e.work_amount + interest;
+            e.work_amount = 0;
+            break;
+        }
+        const float principal = payment - interest;
+        e.work_amount -= principal;
+        st_.debt_total -= principal;
+        st_.year_interest_paid += interest;
+        paid += payment;
+        st_.year_withdrawals += payment;
+    }
+    if (logging())
+        OVALUNE_LOG(strFormat("  %s - Withdraw %s to pay off credit card.", t.desc.c_str(), money11(paid).c_str()), i);
+    payFromChosenThenSavings(i, paid, t.payAccount, t.payChosen);
+}
+
+void ProjectionRun::payLoanYear(int i, const DebtTerms& t, int extraFromMonth) {
+    ScenarioEvent& e = s_->events[static_cast<std::size_t>(i)];
+    float extra = 0;
+    int extraFrom = 0;
+    if (e.subtype == 1) {
+        extra = e.accel_payment;
+    } else if (e.subtype == 2 && std::trunc(t.age) >= std::trunc(s_->header.start_age)) {
+        extra = e.accel_payment;
+        extraFrom = extraFromMonth;
+    }
+    const AmortisedWindow w = amortiseYear(amortisation_[static_cast<std::size_t>(i)], t.principalTotal,
+                                           t.monthlyRate, t.months, e.all_funds, e.all_funds + 11, extra, extraFrom);
+    e.all_funds = static_cast<int16_t>(e.all_funds + 12);
+    e.work3 += w.principal;
+    if (static_cast<float>(e.years) + e.start_age != t.age)
+        e.work4 += w.interest;
+    const float paid = w.principal + w.interest;
+    st_.year_interest_paid += w.interest * t.yf;
+    st_.debt_total -= w.principal;
+    if (t.mortgage) {
+        st_.equity_pool += w.principal;
+        st_.asset_pool -= w.principal;
+    }
+    if (recording() && w.principal > 0.0f) {
+        if (logging())
+            OVALUNE_LOG(strFormat("  %s - Withdraw %s for monthly payments - principal=%s interest=%s",
+                                  t.desc.c_str(), money11(paid * t.yf).c_str(), money11(w.principal * t.yf).c_str(),
+                                  money11(w.interest * t.yf).c_str()),
+                        i);
+        payFromChosenThenSavings(i, paid * t.yf, t.payAccount, t.payChosen);
+    }
+}
+
+void ProjectionRun::payPropertyTax(int i, const DebtTerms& t) {
+    const ScenarioEvent& e = s_->events[static_cast<std::size_t>(i)];
+    float tax = e.extra * t.yf;
+    if (e.inflate != 0) {
+        const int years = wholeYears(t.age) - wholeYears(e.start_age);
+        for (int y = 0; y < years; ++y)
+            tax = tax * (1.0f + st_.inflation_rate * 0.01f);
+    }
+    if (logging())
+        OVALUNE_LOG(strFormat("  Withdraw %s for property taxes", money11(tax).c_str()), i);
+    st_.year_property_taxes += tax;
+    st_.year_taxes += tax;
+    payFromChosenThenSavings(i, tax, t.payAccount, t.payChosen);
+}
+
+void ProjectionRun::payOffAtEndAge(int i, const DebtTerms& t, bool assetLoan) {
+    ScenarioEvent& e = s_->events[static_cast<std::size_t>(i)];
+    e.one_time = 1;
+    if (t.card) {
+        if (e.work_amount > 0.0f) {
+            const float balance = e.work_amount;
+            OVALUNE_LOG(strFormat("   %s - Paid off credit card with %s", t.desc.c_str(), money11(balance).c_str()), i);
+            st_.debt_total -= balance;
+            st_.year_withdrawals += balance;
+            e.work_amount = 0;
+            payFromChosenThenSavings(i, balance, t.payAccount, t.payChosen);
+        }
+        return;
+    }
+    const float owed = t.principalTotal - e.work3;
+    if (t.mortgage) {
+        OVALUNE_LOG(strFormat("   %s - Paid off mortgage with %s", t.desc.c_str(), money11(owed).c_str()), i);
+        e.work2 = e.work_amount;
+        st_.debt_total -= owed;
+        st_.asset_pool -= owed;
+        st_.equity_pool += owed;
+    } else {
+        OVALUNE_LOG(strFormat("   %s - Paid off loan with %s", t.desc.c_str(), money11(owed).c_str()), i);
+        st_.debt_total -= owed;
+        if (assetLoan)
+            e.work2 = e.work_amount;
+    }
+    payFromChosenThenSavings(i, owed, t.payAccount, t.payChosen);
+    OVALUNE_LOG(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(), money11(e.work4).c_str()),
+                i);
+    if (assetLoan)
+        e.work3 = t.principalTotal;
+}
+
+void ProjectionRun::sellProperty(int i, const DebtTerms& t, bool assetLoan, bool equityLoan) {
+    Scenario& s = *s_;
+    ScenarioEvent& e = s.events[static_cast<std::size_t>(i)];
     e.work_flag = 2;
     e.work2 = 0;
     const bool paidOff = e.one_time != 0;
     // Once paid off nothing is owed: the payoff already took the rest out of the debt.
-    const float owed = paidOff ? 0.0f : principalTotal - e.work3;
+    const float owed = paidOff ? 0.0f : t.principalTotal - e.work3;
     const float value = e.work_amount;
-    if (mortgage) {
+    if (t.mortgage) {
         const float expenses = e.selling_pct * 0.01f * value;
         e.sold_flag = 1;
         st_.debt_total -= owed;
@@ -344,7 +366,7 @@ void ProjectionRun::processDebt(int i) {
         else
             st_.equity_pool -= (e.work3 + e.amount2) + (value - e.amount);
         st_.asset_pool -= owed;
-        OVALUNE_LOG(strFormat("  %s - Sold property for %s", desc.c_str(), money11(value).c_str()), i);
+        OVALUNE_LOG(strFormat("  %s - Sold property for %s", t.desc.c_str(), money11(value).c_str()), i);
         OVALUNE_LOG(strFormat("     Selling expenses = %s", money11(expenses).c_str()), i);
         if (value - purchasePrice(i) > 0.0f) {
             st_.year_incoming += value - owed - expenses;
@@ -354,9 +376,9 @@ void ProjectionRun::processDebt(int i) {
         e.work_amount = 0;
     } else if (assetLoan || equityLoan) {
         const int idx = positionOf(e.account_id);
-        OVALUNE_LOG(strFormat(assetLoan ? "  %s - Sold asset for %s" : "  %s - Sold equity for %s", desc.c_str(),
-                               money11(value).c_str()),
-                     i);
+        OVALUNE_LOG(strFormat(assetLoan ? "  %s - Sold asset for %s" : "  %s - Sold equity for %s", t.desc.c_str(),
+                              money11(value).c_str()),
+                    i);
         (assetLoan ? st_.asset_pool : st_.equity_pool) -= value;
         st_.debt_total -= owed;
         depositSaleProceeds(i, value);
@@ -366,19 +388,18 @@ void ProjectionRun::processDebt(int i) {
         // Money lent into savings is not sold, but the loan is settled below and leaves the debt.
         st_.debt_total -= owed;
     }
-    if (!paidOff) {
-        OVALUNE_LOG(strFormat(mortgage ? "   Paid off mortgage with %s" : "   Paid off loan with %s",
-                               money11(owed).c_str()),
-                     i);
-        e.one_time = 1;
-        payFromChosenThenSavings(i, owed, payAccount, payChosen);
-        if (e.work3 < principalTotal)
-            OVALUNE_LOG(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
-                                   money11(e.work4).c_str()),
-                         i);
-        if (assetLoan)
-            e.work3 = principalTotal;
-    }
+    if (paidOff)
+        return;
+    OVALUNE_LOG(strFormat(t.mortgage ? "   Paid off mortgage with %s" : "   Paid off loan with %s", money11(owed).c_str()),
+                i);
+    e.one_time = 1;
+    payFromChosenThenSavings(i, owed, t.payAccount, t.payChosen);
+    if (e.work3 < t.principalTotal)
+        OVALUNE_LOG(strFormat("    Total Principal=%s Total Interest=%s", money11(e.work3).c_str(),
+                              money11(e.work4).c_str()),
+                    i);
+    if (assetLoan)
+        e.work3 = t.principalTotal;
 }
 
 } // namespace ovalune
