@@ -330,6 +330,277 @@ RunOptions runOptionsFor(const AnalysisOptions& options, const Plan& plan, const
     return o;
 }
 
+bool cancelled(const AnalysisOptions& options) {
+    return options.cancel && options.cancel->load(std::memory_order_relaxed);
+}
+
+// What the result holds before any run is made: the baseline plan's ages, net worth and accounts.
+AnalysisResult resultFrame(const Plan& plan, const AnalysisOptions& options) {
+    const ProjectionResults& br = plan.baseline->results();
+    AnalysisResult out;
+    out.mode = options.mode;
+    out.seed = options.seed;
+    for (int r = 0; r < plan.rows; ++r) {
+        out.ages.push_back(br.year_results[static_cast<std::size_t>(r)][col_age]);
+        out.planned_net_worth.push_back(br.year_results[static_cast<std::size_t>(r)][col_net_worth]);
+    }
+    for (int i = 0; i < plan.nAcc; ++i)
+        out.account_names.push_back(br.account_names[static_cast<std::size_t>(i)]);
+    if (plan.historical) {
+        out.first_start_year = options.returns->firstYear();
+        out.last_start_year = out.first_start_year + plan.runs - 1;
+        out.account_classes = plan.account_classes;
+        out.start_years.resize(static_cast<std::size_t>(plan.runs));
+    }
+    out.runs = plan.runs;
+    return out;
+}
+
+// Net worth of every run at every row (row r of run i at values[r * runs + i]) while that stays small;
+// beyond it, a histogram of each row whose size does not grow with the runs. Runs on many threads add
+// to it at once: each writes only its own places, and the histogram counts with atomics.
+class NetWorthStore {
+public:
+    NetWorthStore(int rows, int runs, bool exact)
+        : runs_(runs), exact_(exact),
+          values_(exact ? static_cast<std::size_t>(rows) * static_cast<std::size_t>(runs) : 0) {
+        if (!exact)
+            histogram_.emplace(rows);
+    }
+    void add(int row, int run, float v) {
+        if (exact_)
+            values_[static_cast<std::size_t>(row) * static_cast<std::size_t>(runs_) + static_cast<std::size_t>(run)] =
+                v;
+        else
+            histogram_->add(row, v);
+    }
+    // Reorders the row's values.
+    Bands bands(int row) {
+        if (!exact_)
+            return histogram_->bands(row);
+        float* first = values_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(runs_);
+        return bandsOf(first, first + runs_);
+    }
+
+private:
+    int runs_;
+    bool exact_;
+    std::vector<float> values_;
+    std::optional<NetWorthHistogram> histogram_;
+};
+
+// What all workers share: the plan, where the figures go, and the next run to take.
+struct SharedRuns {
+    const Scenario& s;
+    const AnalysisOptions& options;
+    const Plan& plan;
+    NetWorthStore store;
+    AnalysisResult& out;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+};
+
+struct DryAccount {
+    int position = -1;
+    float age = 0;
+};
+
+// The liquid account that ran dry first on the way to the failure: of those empty when the money ran
+// out, the one whose last fall to 0 came earliest.
+DryAccount firstDryAccount(const ProjectionResults& r, float failureAge, int rows, int nAcc) {
+    int failRow = 0;
+    while (failRow < rows - 1 && std::trunc(r.year_results[static_cast<std::size_t>(failRow)][col_age]) < failureAge)
+        ++failRow;
+    const int endRow = std::min(failRow + 1, rows - 1);
+    DryAccount dry;
+    for (int k = 0; k < nAcc; ++k) {
+        if (!isLiquid(r.account_kinds[static_cast<std::size_t>(k)]))
+            continue;
+        const auto balance = [&](int row) {
+            return r.account_balances[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
+        };
+        if (balance(endRow) > 0.0f)
+            continue;
+        int row = endRow;
+        while (row > 0 && balance(row - 1) <= 0.0f)
+            --row;
+        if (row == 0)
+            continue; // never held anything
+        const float age = r.year_results[static_cast<std::size_t>(row - 1)][col_age];
+        if (dry.position < 0 || age < dry.age) {
+            dry.position = k;
+            dry.age = age;
+        }
+    }
+    return dry;
+}
+
+// Counts a failed run: its age, the account that ran dry first, and the events that took from that
+// account in the year it ran dry (each event once a run).
+void countFailure(Tally& tally, const ProjectionResults& r, const RunVerdict& v, const std::vector<TakeNote>& notes,
+                  int rows, int nAcc) {
+    tally.failure_age[static_cast<std::size_t>(wholeAgeSlot(v.failure_age))] += 1;
+    const DryAccount dry = firstDryAccount(r, v.failure_age, rows, nAcc);
+    const int slot = dry.position + 1;
+    tally.dry_runs[static_cast<std::size_t>(slot)] += 1;
+    if (dry.position < 0)
+        return;
+    const int ageSlot = wholeAgeSlot(dry.age);
+    tally.dry_age[static_cast<std::size_t>(slot * kAgeSlots + ageSlot)] += 1;
+    std::array<bool, kEventSlots> seen{};
+    for (const TakeNote& n : notes) {
+        if (n.account != dry.position || wholeAgeSlot(n.age) != ageSlot)
+            continue;
+        const int e = std::clamp(n.event + 1, 0, kEventSlots - 1);
+        if (!seen[static_cast<std::size_t>(e)]) {
+            seen[static_cast<std::size_t>(e)] = true;
+            tally.dry_event[static_cast<std::size_t>(slot * kEventSlots + e)] += 1;
+        }
+    }
+}
+
+// Counts run i, just made: a run that stopped is kept aside (the first by index), a whole one gives its
+// net worth to the store and its verdict to the tally.
+void countRun(SharedRuns& sh, Tally& tally, int i, bool whole, const ProjectionResults& r,
+              const std::vector<TakeNote>& notes, const RecordingPrompt& quiet) {
+    const int rows = sh.plan.rows;
+    if (!whole) {
+        if (tally.stopped_run < 0 || i < tally.stopped_run) {
+            tally.stopped_run = i;
+            tally.stopped_call = quiet.calls.empty() ? RecordingPrompt::Call{} : quiet.calls.front();
+        }
+        return;
+    }
+    for (int row = 0; row < rows; ++row)
+        sh.store.add(row, i, r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
+    const RunVerdict v = judgeRun(r);
+    if (sh.plan.historical)
+        sh.out.start_years[static_cast<std::size_t>(i)] = {sh.options.returns->firstYear() + i, v,
+                                                           r.year_results[static_cast<std::size_t>(rows - 1)][col_net_worth]};
+    if (v.success) {
+        tally.successes += 1;
+        return;
+    }
+    countFailure(tally, r, v, notes, rows, sh.plan.nAcc);
+}
+
+// One worker: takes runs a chunk at a time until none are left or the analysis is cancelled.
+void workRuns(SharedRuns& sh, Tally& tally) {
+    constexpr int kChunk = 16;
+    const int runs = sh.plan.runs;
+    ProjectionRun run;
+    Scenario sc;
+    std::vector<TakeNote> notes;
+    RecordingPrompt quiet;
+    int startIndex = 0;
+    RunOptions o = runOptionsFor(sh.options, sh.plan, startIndex, quiet);
+    o.on_take = [&notes](const TakeNote& n) { notes.push_back(n); };
+    for (;;) {
+        if (cancelled(sh.options))
+            return;
+        const int from = sh.next.fetch_add(kChunk);
+        if (from >= runs)
+            return;
+        const int to = std::min(runs, from + kChunk);
+        for (int i = from; i < to; ++i) {
+            sc = sh.s;
+            notes.clear();
+            quiet.calls.clear();
+            startIndex = i;
+            run.reseed(runSeed(sh.options.seed, static_cast<uint64_t>(i)));
+            const ProjectionResults& r = run.results();
+            const bool whole = run.runProjection(sc, o) == 1 && r.last_row + 1 == sh.plan.rows;
+            countRun(sh, tally, i, whole, r, notes, quiet);
+        }
+        const int finished = sh.done.fetch_add(to - from) + (to - from);
+        if (sh.options.progress)
+            sh.options.progress(finished, runs);
+    }
+}
+
+// One worker for each tally; the only worker runs on the caller's thread.
+void runWorkers(SharedRuns& sh, std::vector<Tally>& tallies) {
+    if (tallies.size() == 1) {
+        workRuns(sh, tallies[0]);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (Tally& t : tallies)
+        pool.emplace_back(workRuns, std::ref(sh), std::ref(t));
+    for (std::thread& t : pool)
+        t.join();
+}
+
+// A run that stopped (its amounts out of reach) leaves no figures to count: the analysis says why, for
+// the first such run by index. True when there was one.
+bool reportStoppedRun(const std::vector<Tally>& tallies, Prompt& prompt) {
+    const Tally* stopped = nullptr;
+    for (const Tally& t : tallies)
+        if (t.stopped_run >= 0 && (!stopped || t.stopped_run < stopped->stopped_run))
+            stopped = &t;
+    if (!stopped)
+        return false;
+    const RecordingPrompt::Call& c = stopped->stopped_call;
+    prompt.message(strFormat("Run %d of the analysis stopped: ", stopped->stopped_run + 1) +
+                       (c.text.empty() ? std::string("its results were incomplete.") : c.text),
+                   c.caption.empty() ? std::string("ANALYSIS ERROR") : c.caption, Icon::Error);
+    return true;
+}
+
+Tally mergeTallies(const std::vector<Tally>& tallies) {
+    Tally all;
+    for (const Tally& t : tallies) {
+        all.successes += t.successes;
+        for (std::size_t k = 0; k < all.failure_age.size(); ++k)
+            all.failure_age[k] += t.failure_age[k];
+        for (std::size_t k = 0; k < all.dry_runs.size(); ++k)
+            all.dry_runs[k] += t.dry_runs[k];
+        for (std::size_t k = 0; k < all.dry_age.size(); ++k)
+            all.dry_age[k] += t.dry_age[k];
+        for (std::size_t k = 0; k < all.dry_event.size(); ++k)
+            all.dry_event[k] += t.dry_event[k];
+    }
+    return all;
+}
+
+// The successes, the failure ages, and for each account that ran dry first its runs, ages and events,
+// the most frequent first.
+void fillFailures(AnalysisResult& out, const Tally& all, const ProjectionResults& br, const Scenario& sorted) {
+    out.successes = all.successes;
+    for (int a = 0; a < kAgeSlots; ++a)
+        if (all.failure_age[static_cast<std::size_t>(a)] > 0)
+            out.failure_ages.emplace_back(a, all.failure_age[static_cast<std::size_t>(a)]);
+    for (int slot = 0; slot < kAttributionSlots; ++slot) {
+        const int n = all.dry_runs[static_cast<std::size_t>(slot)];
+        if (n == 0)
+            continue;
+        AccountAttribution at;
+        at.position = slot - 1;
+        at.name = slot == 0 ? "(none: debts exceeded what was owned)"
+                            : br.account_names[static_cast<std::size_t>(slot - 1)];
+        at.runs = n;
+        for (int a = 0; a < kAgeSlots; ++a)
+            if (const int c = all.dry_age[static_cast<std::size_t>(slot * kAgeSlots + a)])
+                at.ages.emplace_back(a, c);
+        for (int e = 0; e < kEventSlots; ++e)
+            if (const int c = all.dry_event[static_cast<std::size_t>(slot * kEventSlots + e)])
+                at.events.emplace_back(e == 0 ? std::string("Taxes and penalties of the year")
+                                              : sorted.events[static_cast<std::size_t>(e - 1)].description.str(),
+                                       c);
+        std::stable_sort(at.events.begin(), at.events.end(),
+                         [](const auto& x, const auto& y) { return x.second > y.second; });
+        out.attribution.push_back(std::move(at));
+    }
+    std::stable_sort(out.attribution.begin(), out.attribution.end(),
+                     [](const AccountAttribution& x, const AccountAttribution& y) { return x.runs > y.runs; });
+}
+
+void fillBands(AnalysisResult& out, NetWorthStore& store, int rows) {
+    for (int r = 0; r < rows; ++r)
+        out.net_worth_bands.push_back(store.bands(r));
+    out.ending_net_worth = out.net_worth_bands.back();
+}
+
 } // namespace
 
 bool writeDrawnRates(const Scenario& s, const AnalysisOptions& options, const std::function<void(std::string_view)>& write,
@@ -396,216 +667,18 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     const std::optional<Plan> plan = preparePlan(s, options, prompt);
     if (!plan)
         return std::nullopt;
-    const Scenario& sorted = plan->sorted;
-    const ProjectionResults& br = plan->baseline->results();
-    const int rows = plan->rows;
-    const int nAcc = plan->nAcc;
-    const int runs = plan->runs;
-    const bool historical = plan->historical;
-
-    AnalysisResult out;
-    out.mode = options.mode;
-    out.seed = options.seed;
-    for (int r = 0; r < rows; ++r) {
-        out.ages.push_back(br.year_results[static_cast<std::size_t>(r)][col_age]);
-        out.planned_net_worth.push_back(br.year_results[static_cast<std::size_t>(r)][col_net_worth]);
-    }
-    for (int i = 0; i < nAcc; ++i)
-        out.account_names.push_back(br.account_names[static_cast<std::size_t>(i)]);
-    if (historical) {
-        out.first_start_year = options.returns->firstYear();
-        out.last_start_year = out.first_start_year + runs - 1;
-        out.account_classes = plan->account_classes;
-        out.start_years.resize(static_cast<std::size_t>(runs));
-    }
-    out.runs = runs;
-
-    // Net worth of every run at every row (row r of run i at values[r * runs + i]) while that stays small;
-    // beyond it, a histogram of each row whose size does not grow with the runs.
-    const bool exact = runs <= std::max(options.exact_percentile_runs, 1);
-    std::vector<float> values(exact ? static_cast<std::size_t>(rows) * static_cast<std::size_t>(runs) : 0);
-    std::optional<NetWorthHistogram> histogram;
-    if (!exact)
-        histogram.emplace(rows);
+    AnalysisResult out = resultFrame(*plan, options);
+    const bool exact = plan->runs <= std::max(options.exact_percentile_runs, 1);
     out.exact_percentiles = exact;
-    const int threads = std::clamp(options.threads, 1, 256);
-    std::vector<Tally> tallies(static_cast<std::size_t>(threads));
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-    constexpr int kChunk = 16;
-    const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
-
-    auto work = [&](Tally& tally) {
-        ProjectionRun run;
-        Scenario sc;
-        std::vector<TakeNote> notes;
-        RecordingPrompt quiet;
-        int startIndex = 0;
-        RunOptions o = runOptionsFor(options, *plan, startIndex, quiet);
-        o.on_take = [&notes](const TakeNote& n) { notes.push_back(n); };
-        for (;;) {
-            if (cancelled())
-                return;
-            const int from = next.fetch_add(kChunk);
-            if (from >= runs)
-                return;
-            const int to = std::min(runs, from + kChunk);
-            for (int i = from; i < to; ++i) {
-                sc = s;
-                notes.clear();
-                quiet.calls.clear();
-                startIndex = i;
-                run.reseed(runSeed(options.seed, static_cast<uint64_t>(i)));
-                const ProjectionResults& r = run.results();
-                if (run.runProjection(sc, o) != 1 || r.last_row + 1 != rows) {
-                    if (tally.stopped_run < 0 || i < tally.stopped_run) {
-                        tally.stopped_run = i;
-                        tally.stopped_call = quiet.calls.empty() ? RecordingPrompt::Call{} : quiet.calls.front();
-                    }
-                    continue;
-                }
-                for (int row = 0; row < rows; ++row) {
-                    const float v = r.year_results[static_cast<std::size_t>(row)][col_net_worth];
-                    if (exact)
-                        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(runs) +
-                               static_cast<std::size_t>(i)] = v;
-                    else
-                        histogram->add(row, v);
-                }
-                const RunVerdict v = judgeRun(r);
-                if (historical)
-                    out.start_years[static_cast<std::size_t>(i)] = {options.returns->firstYear() + i, v,
-                                                                    r.year_results[static_cast<std::size_t>(rows - 1)][col_net_worth]};
-                if (v.success) {
-                    tally.successes += 1;
-                    continue;
-                }
-                tally.failure_age[static_cast<std::size_t>(wholeAgeSlot(v.failure_age))] += 1;
-                // The liquid account that ran dry first on the way to the failure: of those empty when
-                // the money ran out, the one whose last fall to 0 came earliest.
-                int failRow = 0;
-                while (failRow < rows - 1 && std::trunc(r.year_results[static_cast<std::size_t>(failRow)][col_age]) <
-                                                 v.failure_age)
-                    ++failRow;
-                const int endRow = std::min(failRow + 1, rows - 1);
-                int dryAccount = -1;
-                float dryAge = 0;
-                for (int k = 0; k < nAcc; ++k) {
-                    if (!isLiquid(r.account_kinds[static_cast<std::size_t>(k)]))
-                        continue;
-                    const auto balance = [&](int row) {
-                        return r.account_balances[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
-                    };
-                    if (balance(endRow) > 0.0f)
-                        continue;
-                    int row = endRow;
-                    while (row > 0 && balance(row - 1) <= 0.0f)
-                        --row;
-                    if (row == 0)
-                        continue; // never held anything
-                    const float age = r.year_results[static_cast<std::size_t>(row - 1)][col_age];
-                    if (dryAccount < 0 || age < dryAge) {
-                        dryAccount = k;
-                        dryAge = age;
-                    }
-                }
-                const int slot = dryAccount + 1;
-                tally.dry_runs[static_cast<std::size_t>(slot)] += 1;
-                if (dryAccount < 0)
-                    continue;
-                const int ageSlot = wholeAgeSlot(dryAge);
-                tally.dry_age[static_cast<std::size_t>(slot * kAgeSlots + ageSlot)] += 1;
-                std::array<bool, kEventSlots> seen{};
-                for (const TakeNote& n : notes) {
-                    if (n.account != dryAccount || wholeAgeSlot(n.age) != ageSlot)
-                        continue;
-                    const int e = std::clamp(n.event + 1, 0, kEventSlots - 1);
-                    if (!seen[static_cast<std::size_t>(e)]) {
-                        seen[static_cast<std::size_t>(e)] = true;
-                        tally.dry_event[static_cast<std::size_t>(slot * kEventSlots + e)] += 1;
-                    }
-                }
-            }
-            const int finished = done.fetch_add(to - from) + (to - from);
-            if (options.progress)
-                options.progress(finished, runs);
-        }
-    };
-    if (threads == 1) {
-        work(tallies[0]);
-    } else {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(work, std::ref(tallies[static_cast<std::size_t>(t)]));
-        for (std::thread& t : pool)
-            t.join();
-    }
-
-    if (cancelled())
+    SharedRuns shared{s, options, *plan, NetWorthStore(plan->rows, plan->runs, exact), out};
+    std::vector<Tally> tallies(static_cast<std::size_t>(std::clamp(options.threads, 1, 256)));
+    runWorkers(shared, tallies);
+    if (cancelled(options))
         return std::nullopt;
-
-    // A run that stopped (its amounts out of reach) leaves no figures to count: the analysis says why.
-    const Tally* stopped = nullptr;
-    for (const Tally& t : tallies)
-        if (t.stopped_run >= 0 && (!stopped || t.stopped_run < stopped->stopped_run))
-            stopped = &t;
-    if (stopped) {
-        const RecordingPrompt::Call& c = stopped->stopped_call;
-        prompt.message(strFormat("Run %d of the analysis stopped: ", stopped->stopped_run + 1) +
-                           (c.text.empty() ? std::string("its results were incomplete.") : c.text),
-                       c.caption.empty() ? std::string("ANALYSIS ERROR") : c.caption, Icon::Error);
+    if (reportStoppedRun(tallies, prompt))
         return std::nullopt;
-    }
-
-    Tally all;
-    for (const Tally& t : tallies) {
-        all.successes += t.successes;
-        for (std::size_t k = 0; k < all.failure_age.size(); ++k)
-            all.failure_age[k] += t.failure_age[k];
-        for (std::size_t k = 0; k < all.dry_runs.size(); ++k)
-            all.dry_runs[k] += t.dry_runs[k];
-        for (std::size_t k = 0; k < all.dry_age.size(); ++k)
-            all.dry_age[k] += t.dry_age[k];
-        for (std::size_t k = 0; k < all.dry_event.size(); ++k)
-            all.dry_event[k] += t.dry_event[k];
-    }
-    out.successes = all.successes;
-    for (int a = 0; a < kAgeSlots; ++a)
-        if (all.failure_age[static_cast<std::size_t>(a)] > 0)
-            out.failure_ages.emplace_back(a, all.failure_age[static_cast<std::size_t>(a)]);
-    for (int slot = 0; slot < kAttributionSlots; ++slot) {
-        const int n = all.dry_runs[static_cast<std::size_t>(slot)];
-        if (n == 0)
-            continue;
-        AccountAttribution at;
-        at.position = slot - 1;
-        at.name = slot == 0 ? "(none: debts exceeded what was owned)"
-                            : br.account_names[static_cast<std::size_t>(slot - 1)];
-        at.runs = n;
-        for (int a = 0; a < kAgeSlots; ++a)
-            if (const int c = all.dry_age[static_cast<std::size_t>(slot * kAgeSlots + a)])
-                at.ages.emplace_back(a, c);
-        for (int e = 0; e < kEventSlots; ++e)
-            if (const int c = all.dry_event[static_cast<std::size_t>(slot * kEventSlots + e)])
-                at.events.emplace_back(e == 0 ? std::string("Taxes and penalties of the year")
-                                              : sorted.events[static_cast<std::size_t>(e - 1)].description.str(),
-                                       c);
-        std::stable_sort(at.events.begin(), at.events.end(),
-                         [](const auto& x, const auto& y) { return x.second > y.second; });
-        out.attribution.push_back(std::move(at));
-    }
-    std::stable_sort(out.attribution.begin(), out.attribution.end(),
-                     [](const AccountAttribution& x, const AccountAttribution& y) { return x.runs > y.runs; });
-
-    for (int r = 0; r < rows; ++r) {
-        if (!exact) {
-            out.net_worth_bands.push_back(histogram->bands(r));
-            continue;
-        }
-        float* first = values.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(runs);
-        out.net_worth_bands.push_back(bandsOf(first, first + runs));
-    }
-    out.ending_net_worth = out.net_worth_bands.back();
+    fillFailures(out, mergeTallies(tallies), plan->baseline->results(), plan->sorted);
+    fillBands(out, shared.store, plan->rows);
     return out;
 }
 
