@@ -1,6 +1,9 @@
 #pragma once
 // Command numbers: every menu item, toolbar button and accelerator produces one, and the main
-// window's dispatcher turns it into an action.
+// window's dispatcher turns it into an action. The reports' numbers are the core's, which builds them by
+// number.
+
+#include "core/output/report_kind.h"
 
 namespace ovalune::app::cmd {
 
@@ -84,15 +87,15 @@ enum : int {
     AssetAllocationOptions = 888,
     MrdOptions = 889,
 
-    NetWorthReport = 891,
-    IncomingReport = 892,
-    OutgoingReport = 893,
-    AccountReport = 894,
-    GroupReport = 895,
+    NetWorthReport = kNetWorthReport,
+    IncomingReport = kIncomingReport,
+    OutgoingReport = kOutgoingReport,
+    AccountReport = kAccountsReport,
+    GroupReport = kGroupReport,
     PrintCurrentGraph3 = 896,
-    IncomingEventsReport = 897,
-    OutgoingEventsReport = 898,
-    AccountsInOutReport = 899,
+    IncomingEventsReport = kIncomingEventsReport,
+    OutgoingEventsReport = kOutgoingEventsReport,
+    AccountsInOutReport = kAccountsInOutReport,
 
     DarkerBanding = 901,
     SummaryOnly = 902,

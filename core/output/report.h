@@ -4,6 +4,8 @@
 // "rpage1", "rpage2", ... that printing renders. The builders read the run's result tables and its
 // item files; they never project.
 
+#include "core/output/report_kind.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,16 +24,6 @@ struct ReportSources {
     std::filesystem::path workdir;
     Prompt& prompt;
 };
-
-// Report identities: the shell's command ids.
-inline constexpr int kNetWorthReport = 891;
-inline constexpr int kIncomingReport = 892;
-inline constexpr int kOutgoingReport = 893;
-inline constexpr int kAccountsReport = 894;
-inline constexpr int kGroupReport = 895;
-inline constexpr int kIncomingEventsReport = 897;
-inline constexpr int kOutgoingEventsReport = 898;
-inline constexpr int kAccountsInOutReport = 899;
 
 struct ReportInfo {
     int command;
