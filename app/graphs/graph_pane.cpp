@@ -44,6 +44,20 @@ void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount) {
     view.pointerChart = 0;
 }
 
+int tabOfGraphKind(graphs::GraphKind kind) {
+    using graphs::GraphKind;
+    switch (kind) {
+    case GraphKind::NetWorth: return TabNetWorth;
+    case GraphKind::IncomingOutgoing: return TabIncomingOutgoing;
+    case GraphKind::Incoming: return TabIncoming;
+    case GraphKind::Outgoing: return TabOutgoing;
+    case GraphKind::Groups: return TabGroups;
+    case GraphKind::Accounts:
+    case GraphKind::Pie: break;
+    }
+    return -1;
+}
+
 graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r) {
     if (s.accountCount() == 0 || r.last_row < 0)
         return {};

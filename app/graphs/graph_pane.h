@@ -22,6 +22,9 @@ class Shell;
 // pie's row are left as they are.
 void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount);
 
+// The tab that draws chart kind `kind`; -1 for the kinds no tab draws alone (accounts, pie).
+int tabOfGraphKind(graphs::GraphKind kind);
+
 // The chart data of the last run, with the header lines of now; nothing to draw without accounts.
 graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r);
 

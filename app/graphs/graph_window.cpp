@@ -106,9 +106,8 @@ void GraphWindow::fillKinds() {
     }
     // The kind that was shown when the file was written, when it is one of the charts.
     int chosen = 0;
-    const int tabOfKind[] = {-1, TabNetWorth, TabIncomingOutgoing, TabIncoming, TabOutgoing, -1, -1, TabGroups};
-    if (shown.kind_at_run >= 1 && shown.kind_at_run <= 7 && shown.curves_title.empty())
-        chosen = std::max(0, kinds_->findData(tabOfKind[shown.kind_at_run]));
+    if (shown.kind_at_run >= 1 && shown.kind_at_run <= graphs::kLastGraphKind && shown.curves_title.empty())
+        chosen = std::max(0, kinds_->findData(tabOfGraphKind(static_cast<graphs::GraphKind>(shown.kind_at_run))));
     kinds_->setCurrentIndex(chosen);
     kindChosen(chosen);
 }

@@ -92,6 +92,8 @@ struct RunOptions {
     std::function<void(float age, int accountPosition, float rate)> on_rate;
     // A graph age range is in force: the flow columns of the result rows are left as they were.
     bool graph_range_in_force = false;
+    // The chart kind shown at the run, by its number (graphs::GraphKind; 0 for none): the plot file
+    // starts with it.
     int graph_kind = 0;
 
     // Today, for the birthday fraction and the graph header lines.

@@ -24,12 +24,14 @@ enum class GraphKind : int {
     Pie = 6,
     Groups = 7,
 };
+// A plot file names the kind shown at the run by its number, 0 (none) to this.
+inline constexpr int kLastGraphKind = static_cast<int>(GraphKind::Groups);
 
 using GraphRow = std::array<float, kGraphColumns>;
 
 // One projection as the charts see it: taken from a finished run or read back from a plot file.
 struct GraphData {
-    int kind_at_run = 1;                  // line 1 of a plot file
+    int kind_at_run = static_cast<int>(GraphKind::NetWorth); // line 1 of a plot file
     std::array<std::string, 3> header;    // "File: ...", "Date: ...", "Time: ..." (or the report titles)
     std::vector<GraphRow> rows;           // one per recorded age, in order
     std::vector<std::string> account_names;        // in the order of the balances

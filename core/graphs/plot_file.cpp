@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPlotRowNumbers = kGraphColumns; // the age and columns 1..19 of an age line
-constexpr int kMaxGraphKind = 7;
+// The refusal of a kind out of range names the range.
+static_assert(kLastGraphKind == 7, "the graph kind, 0 to 7");
 
 // The file's lines without their line ends ("\n", or "\r\n" from a file that went through another
 // system). A last line without a line end still counts.
@@ -166,7 +167,7 @@ bool isAgeLine(std::string_view line) {
 
 MaybeRefusal readPlot(Lines& in, GraphFileRead& out) {
     GraphData& g = out.data;
-    if (auto r = in.whole(g.kind_at_run, 0, kMaxGraphKind, "the graph kind, 0 to 7"))
+    if (auto r = in.whole(g.kind_at_run, 0, kLastGraphKind, "the graph kind, 0 to 7"))
         return r;
     for (std::string& line : g.header)
         if (auto r = in.text(line, "the three header lines"))
@@ -241,7 +242,7 @@ bool isCurveFileHead(const std::vector<std::string_view>& lines) {
 
 MaybeRefusal readCurves(Lines& in, GraphFileRead& out) {
     GraphData& g = out.data;
-    if (auto r = in.whole(g.kind_at_run, 0, kMaxGraphKind, "the graph kind, 0 to 7"))
+    if (auto r = in.whole(g.kind_at_run, 0, kLastGraphKind, "the graph kind, 0 to 7"))
         return r;
     for (int i = 0; i < 3; ++i)
         in.take(); // the "Dummy" lines
