@@ -35,6 +35,8 @@ inline constexpr int kBudgetBytes = 1398;
 namespace EventKind {
 inline constexpr int16_t BudgetLine = -2;
 inline constexpr int16_t Mrd = -1;
+// Written by no editor; syncing the system events removes an event of this kind.
+inline constexpr int16_t Unused = 0;
 inline constexpr int16_t Fundamentals = 1;
 inline constexpr int16_t Deposit = 2;
 inline constexpr int16_t Loan = 3; // credit card debt when inflate == kCreditCardMarker

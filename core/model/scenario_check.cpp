@@ -109,7 +109,10 @@ void walkEvent(const ScenarioEvent& e, int i, Walk& w, std::array<bool, 3>& mrdT
     if (!validEventKind(e.kind)) {
         w.refuse(o, "kind", "EVENT ERROR",
                  o.name + ": kind is " + std::to_string(e.kind) +
-                     "; it must be one of -2, -1, 1 to 7 or 99 (an empty slot).");
+                     "; it must be one of " + std::to_string(EventKind::BudgetLine) + ", " +
+                     std::to_string(EventKind::Mrd) + ", " + std::to_string(EventKind::Fundamentals) + " to " +
+                     std::to_string(EventKind::AssetAllocation) + " or " + std::to_string(EventKind::Empty) +
+                     " (an empty slot).");
         return;
     }
     w.real(o, "start_age", e.start_age, 0, kMaxAge, "START AGE ERROR");

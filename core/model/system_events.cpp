@@ -9,7 +9,7 @@ namespace ovalune {
 namespace {
 
 bool removedBySync(const Scenario& s, const ScenarioEvent& e) {
-    return e.kind == EventKind::Mrd || e.kind == 0 ||
+    return e.kind == EventKind::Mrd || e.kind == EventKind::Unused ||
            (e.kind == EventKind::AssetAllocation && s.accounts.aa_method == 0);
 }
 
