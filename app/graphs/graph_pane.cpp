@@ -14,8 +14,20 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ovalune::app {
+
+namespace {
+
+// The tabs that each draw one chart kind, both ways: a tab's kind, and the tab of a kind shown in a file.
+constexpr std::pair<int, graphs::GraphKind> kTabKinds[] = {
+    {TabNetWorth, graphs::GraphKind::NetWorth},   {TabIncomingOutgoing, graphs::GraphKind::IncomingOutgoing},
+    {TabIncoming, graphs::GraphKind::Incoming},   {TabOutgoing, graphs::GraphKind::Outgoing},
+    {TabGroups, graphs::GraphKind::Groups},
+};
+
+} // namespace
 
 void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount) {
     using graphs::GraphKind;
@@ -23,19 +35,13 @@ void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount) {
     view.summary = tab == TabWelcome;
     view.firstAccount = 0;
     view.accountCount = 0;
-    switch (tab) {
-    case TabIncomingOutgoing: kind = GraphKind::IncomingOutgoing; break;
-    case TabIncoming: kind = GraphKind::Incoming; break;
-    case TabOutgoing: kind = GraphKind::Outgoing; break;
-    case TabGroups: kind = GraphKind::Groups; break;
-    default:
-        if (tab >= TabFirstAccounts) {
-            kind = GraphKind::Accounts;
-            view.firstAccount = graphs::kMaxAccountsPerChart * (tab - TabFirstAccounts);
-            view.accountCount =
-                std::clamp(accountCount - view.firstAccount, 0, graphs::kMaxAccountsPerChart);
-        }
-        break;
+    for (const auto& [t, k] : kTabKinds)
+        if (t == tab)
+            kind = k;
+    if (tab >= TabFirstAccounts) {
+        kind = GraphKind::Accounts;
+        view.firstAccount = graphs::kMaxAccountsPerChart * (tab - TabFirstAccounts);
+        view.accountCount = std::clamp(accountCount - view.firstAccount, 0, graphs::kMaxAccountsPerChart);
     }
     view.graphKind = kind;
     view.previousKind = kind;
@@ -45,16 +51,9 @@ void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount) {
 }
 
 int tabOfGraphKind(graphs::GraphKind kind) {
-    using graphs::GraphKind;
-    switch (kind) {
-    case GraphKind::NetWorth: return TabNetWorth;
-    case GraphKind::IncomingOutgoing: return TabIncomingOutgoing;
-    case GraphKind::Incoming: return TabIncoming;
-    case GraphKind::Outgoing: return TabOutgoing;
-    case GraphKind::Groups: return TabGroups;
-    case GraphKind::Accounts:
-    case GraphKind::Pie: break;
-    }
+    for (const auto& [t, k] : kTabKinds)
+        if (k == kind)
+            return t;
     return -1;
 }
 
