@@ -353,12 +353,23 @@ std::string listed(const Tally& t) {
     return out;
 }
 
-std::vector<fs::path> filesIn(const fs::path& dir) {
-    std::vector<fs::path> out;
+// Every corpus file in the normal build; every 16th under the sanitizers, where the whole sweep would
+// take minutes and the memory checks need only the paths, not every value on them.
+#ifdef OVALUNE_SANITIZED
+constexpr std::size_t kCorpusStride = 16;
+#else
+constexpr std::size_t kCorpusStride = 1;
+#endif
+
+std::vector<fs::path> filesIn(const fs::path& dir, std::size_t stride = 1) {
+    std::vector<fs::path> all;
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.is_regular_file())
-            out.push_back(entry.path());
-    std::sort(out.begin(), out.end());
+            all.push_back(entry.path());
+    std::sort(all.begin(), all.end());
+    std::vector<fs::path> out;
+    for (std::size_t i = 0; i < all.size(); i += stride)
+        out.push_back(all[i]);
     return out;
 }
 
@@ -369,7 +380,7 @@ TEST(StoredValues, EveryEditOfEveryReadableCorpusScenarioSavesAndReadsBack) {
     TempDir dir;
     Tally t;
     for (const char* corpus : {"scenario", "engine"})
-        for (const fs::path& file : filesIn(kCorpus / corpus)) {
+        for (const fs::path& file : filesIn(kCorpus / corpus, kCorpusStride)) {
             const std::string text = readText(file);
             Scenario s;
             RecordingPrompt quiet;
@@ -378,7 +389,7 @@ TEST(StoredValues, EveryEditOfEveryReadableCorpusScenarioSavesAndReadsBack) {
                 continue;
             editEverywhere(s, std::string(corpus) + "/" + file.filename().string(), dir.path, t, 1);
         }
-    for (const fs::path& file : filesIn(kCorpus / "json")) {
+    for (const fs::path& file : filesIn(kCorpus / "json", kCorpusStride)) {
         Scenario s;
         std::string error;
         if (!readScenarioJsonFile(file, s, error))
