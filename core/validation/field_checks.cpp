@@ -30,6 +30,23 @@ float toFloat(double v) {
     return static_cast<float>(v);
 }
 
+// The one reading behind both checks: the number and whether it lies in the range. Text that is no
+// number is out of every range, so it is refused with the field's own message. Whole-number fields
+// either cut a fraction (ages) or, with `whole_only`, refuse it (counts of years).
+FieldCheck readInRange(std::string_view text, bool is_real, bool whole_only, double low, double high) {
+    FieldCheck c;
+    if (is_real) {
+        const double v = readReal(text);
+        c.value = toFloat(v);
+        c.ok = inRange(v, low, high) && holdsFloat(text);
+    } else {
+        const std::optional<int> w = whole_only ? readWhole(text) : readTruncated(text);
+        c.whole = w.value_or(0);
+        c.ok = w && truncatedBound(low) <= *w && *w <= truncatedBound(high) && holdsFloat(text);
+    }
+    return c;
+}
+
 } // namespace
 
 std::string_view validationText(int message_no) {
@@ -61,16 +78,7 @@ FieldCheck check_field(std::string_view text, bool is_real, int max_chars, doubl
                        std::string_view caption, bool whole_only) {
     const std::size_t readable = max_chars > 1 ? static_cast<std::size_t>(max_chars - 1) : 0;
     const std::string_view typed = text.substr(0, std::min(readable, text.size()));
-    FieldCheck c;
-    if (is_real) {
-        const double v = readReal(typed);
-        c.value = toFloat(v);
-        c.ok = inRange(v, low, high) && holdsFloat(typed);
-    } else {
-        const std::optional<int> w = whole_only ? readWhole(typed) : readTruncated(typed);
-        c.whole = w.value_or(0);
-        c.ok = w && truncatedBound(low) <= *w && *w <= truncatedBound(high) && holdsFloat(typed);
-    }
+    FieldCheck c = readInRange(typed, is_real, whole_only, low, high);
     if (c.ok)
         return c;
     c.refusal.caption = std::string(caption);
@@ -88,16 +96,7 @@ FieldCheck check_field(std::string_view text, bool is_real, int max_chars, doubl
 }
 
 FieldCheck check_text(std::string_view text, bool is_real, double low, double high, std::string_view caption) {
-    FieldCheck c;
-    if (is_real) {
-        const double v = readReal(text);
-        c.value = toFloat(v);
-        c.ok = inRange(v, low, high) && holdsFloat(text);
-    } else {
-        const std::optional<int> w = readTruncated(text);
-        c.whole = w.value_or(0);
-        c.ok = w && truncatedBound(low) <= *w && *w <= truncatedBound(high) && holdsFloat(text);
-    }
+    FieldCheck c = readInRange(text, is_real, false, low, high);
     if (c.ok)
         return c;
     c.refusal.caption = std::string(caption);
