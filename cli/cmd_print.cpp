@@ -99,15 +99,41 @@ int resultsPages(Context& ctx, Scenario& s) {
 
 // A report's printer pages; with a selected text, the breakdown of that row of the accounts in/out
 // report ("65-I"), made from its screen page as the reports window's "Print Selected Age" does.
-int reportPages(Context& ctx, Scenario& s, int command, const std::string& selected) {
+// Says that the plan has no such row, with the ages it does have.
+void noSuchRow(const ScreenPage& page, const std::string& typed) {
+    std::vector<double> ages;
+    for (const std::vector<std::string>& r : page.rows)
+        if (const auto shown = r.empty() ? std::nullopt : parseSelectedRow(TrimField(r[0])))
+            ages.push_back(shown->age);
+    std::cerr << "ovalune-cli: --selected-age " << typed << " is no row of the plan's accounts-io report"
+              << (ages.empty() ? std::string()
+                               : strFormat(" (its ages run from %.1f to %.1f, each with I and O)", ages.front(),
+                                           ages.back()))
+              << "\n";
+}
+
+constexpr int kNoSuchRow = -1;
+
+// The pages of a report, or with `wanted` the breakdown of that row, which `selected` then names as the
+// report shows it. The row is looked up in the report itself: a typed age the plan does not have would
+// otherwise print a breakdown of zeros (kNoSuchRow, said).
+int reportPages(Context& ctx, Scenario& s, int command, const std::optional<SelectedRow>& wanted,
+                std::string& selected) {
     ProjectionRun run;
     if (run.runProjection(s, runOptions(ctx, kOutputList)) != 1)
         return 0;
     const ReportSources src{s, run.results(), ctx.workdir, ctx.prompt};
-    if (selected.empty())
+    if (!wanted)
         return buildReport(src, command, false);
-    if (buildReport(src, command, true) < 1)
+    ScreenPage page;
+    if (buildReport(src, command, true) < 1 || !readScreenPage(ctx.workdir, ctx.prompt, page))
         return 0;
+    const std::optional<std::string> row = rowOfReport(page, *wanted);
+    if (!row) {
+        noSuchRow(page, selected);
+        return kNoSuchRow;
+    }
+    selected = *row;
     return BuildSelectedAge(src, selected);
 }
 
@@ -158,32 +184,9 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
         pages = resultsPages(ctx, s);
         job = printJobFor(s, kResultsPrintType, today, now);
     } else if (command != 0) {
-        if (bySelection) {
-            // The row is looked up in the report itself: a typed age the plan does not have would
-            // otherwise print a breakdown of zeros.
-            ProjectionRun run;
-            if (run.runProjection(s, runOptions(ctx, kOutputList)) != 1)
-                return kExitFailure;
-            const ReportSources src{s, run.results(), ctx.workdir, ctx.prompt};
-            ScreenPage page;
-            if (buildReport(src, command, true) < 1 || !readScreenPage(ctx.workdir, ctx.prompt, page))
-                return kExitFailure;
-            const std::optional<std::string> row = rowOfReport(page, *selectedRow);
-            if (!row) {
-                std::vector<double> ages;
-                for (const std::vector<std::string>& r : page.rows)
-                    if (const auto shown = r.empty() ? std::nullopt : parseSelectedRow(TrimField(r[0])))
-                        ages.push_back(shown->age);
-                std::cerr << "ovalune-cli: --selected-age " << selected << " is no row of the plan's accounts-io report"
-                          << (ages.empty() ? std::string()
-                                           : strFormat(" (its ages run from %.1f to %.1f, each with I and O)",
-                                                       ages.front(), ages.back()))
-                          << "\n";
-                return kExitUsage;
-            }
-            selected = *row;
-        }
-        pages = reportPages(ctx, s, command, selected);
+        pages = reportPages(ctx, s, command, selectedRow, selected);
+        if (pages == kNoSuchRow)
+            return kExitUsage;
         job = printJobFor(s, reportInfo(command)->print_type, today, now);
         if (bySelection) {
             job.print_type = selected.find('I') != std::string::npos ? 9 : 10;
