@@ -260,6 +260,7 @@ void AccountsPane::sortBy(AccountSort sort) {
     sortAccounts(s, sort);
     sort_ = sort;
     sorted_ = true;
+    emit sortChanged(sort_);
     refill();
     showSortIndicator();
     selectIndex(selectedId >= 0 ? s.find_account(selectedId) : -1);

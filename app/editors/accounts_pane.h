@@ -77,6 +77,8 @@ signals:
     void helpRequested();
     // "Import": the main window runs its Import Account Data command.
     void importRequested();
+    // The list was sorted by a column: an import while the list is not shown keeps this order.
+    void sortChanged(const AccountSort& sort);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -66,10 +66,7 @@ InitialValuesDialog::InitialValuesDialog(Shell& shell, const Clock& clock, QWidg
     const ScenarioHeader& h = shell_.scenario().header;
     birthdayOn_ = h.use_birthday == 1;
 
-    // The totals are worked out on a copy: only OK writes them into the scenario.
-    Scenario totals = shell_.scenario();
-    totals.recompute_summary();
-    const ScenarioHeader& t = totals.header;
+    const AccountTotals totals = accountTotals(shell_.scenario());
 
     auto* editable = new QFormLayout;
     editable->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -98,19 +95,16 @@ InitialValuesDialog::InitialValuesDialog(Shell& shell, const Clock& clock, QWidg
                             "Initial equity",             "Average equity appreciation rate",
                             "Initial assets",             "Average asset depreciation rate",
                             "Total Amount In Accounts"};
-    const float money[] = {t.investment_total, t.tax_free_total, t.retirement_total, t.equity_total,
-                           t.asset_total};
-    const float rates[] = {t.investment_rate, t.tax_free_rate, t.retirement_rate, t.equity_rate, t.asset_rate};
     for (int i = 0; i < 11; ++i) {
         summary_[static_cast<std::size_t>(i)] = resultEdit(this);
         shown->addRow(labels[i], summary_[static_cast<std::size_t>(i)]);
         summary_[static_cast<std::size_t>(i)]->setFocusPolicy(Qt::NoFocus);
     }
-    for (int k = 0; k < 5; ++k) {
-        summary_[static_cast<std::size_t>(2 * k)]->setText(moneyText(money[k]));
-        summary_[static_cast<std::size_t>(2 * k + 1)]->setText(numberText(rates[k], 2, 7));
+    for (std::size_t k = 0; k < 5; ++k) {
+        summary_[2 * k]->setText(moneyText(totals.money[k]));
+        summary_[2 * k + 1]->setText(numberText(totals.rates[k], 2, 7));
     }
-    summary_[10]->setText(moneyText(money[0] + money[1] + money[2] + money[3] + money[4]));
+    summary_[10]->setText(moneyText(totals.total));
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(editable);
@@ -180,26 +174,10 @@ void InitialValuesDialog::birthdayEdited() {
 }
 
 void InitialValuesDialog::accept() {
-    Scenario& s = shell_.scenario();
-    ScenarioHeader h = s.header;
-    if (const MaybeRefusal r = storeInitialValues(h, form(), clock_.today())) {
+    if (const MaybeRefusal r = applyInitialValues(shell_.scenario(), form(), clock_.today())) {
         showRefusalInForm(*r, shell_.prompt(), fields_);
         return;
     }
-    s.recompute_summary();
-    h.investment_total = s.header.investment_total;
-    h.tax_free_total = s.header.tax_free_total;
-    h.retirement_total = s.header.retirement_total;
-    h.equity_total = s.header.equity_total;
-    h.asset_total = s.header.asset_total;
-    h.reserved_total = s.header.reserved_total;
-    h.investment_rate = s.header.investment_rate;
-    h.tax_free_rate = s.header.tax_free_rate;
-    h.retirement_rate = s.header.retirement_rate;
-    h.equity_rate = s.header.equity_rate;
-    h.asset_rate = s.header.asset_rate;
-    h.reserved_rate = s.header.reserved_rate;
-    s.header = h;
     shell_.scenarioEdited();
     QDialog::accept();
 }

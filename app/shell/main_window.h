@@ -1,17 +1,19 @@
 #pragma once
-// The main window: menu bar, toolbar, the fourteen tabs and their panes, start-up and shut-down. It owns
-// the scenario, the projection session and the command table, and registers the file commands.
+// The main window: it puts together the scenario document, the command table with every feature's
+// commands, the menus and toolbar, and the fourteen tabs and their panes, and follows the document's
+// signals. What a command does is its feature's or the document's business, not the window's.
 
+#include "app/editors/account_import_hook.h"
 #include "app/editors/event_editors.h"
-#include "app/qt/file_chooser.h"
+#include "app/frame/scenario_document.h"
+#include "app/frame/startup.h"
 #include "app/printing/print_service.h"
+#include "app/qt/file_chooser.h"
 #include "app/shell/command_table.h"
 #include "app/shell/projection_session.h"
 #include "app/shell/shell.h"
+#include "app/window/tab_panes.h"
 #include "core/graphs/graph_types.h"
-#include "core/model/preferences.h"
-#include "core/model/scenario.h"
-#include "core/model/scenario_file.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,34 +24,12 @@
 #include <memory>
 
 class QApplication;
-class QMenu;
 class QTabBar;
-class QToolBar;
 class QVBoxLayout;
 
 namespace ovalune::app {
 
-// Where the program keeps its working files: --workdir DIR, else the per-user data directory.
-std::filesystem::path chooseWorkingDirectory(const QStringList& arguments);
-
-// Puts the example scenarios shipped with the program into the working directory (never over a file
-// already there). `programDir` is where the program runs from; the examples are looked for beside its
-// build tree or in its installed share directory.
-void copyExamples(const std::filesystem::path& workdir, const std::filesystem::path& programDir);
-
-// What the command line asks of a start: `ovalune [--workdir DIR] [FILE.RET] [IDON] [LIGHTER] ...`.
-struct StartupSwitches {
-    bool idOn = false;
-    bool lighter = false;
-    bool darker = false;
-    bool summary = false;
-    // The scenario to open instead of the last one (a file opened from the desktop), as an absolute path
-    // in the file system's bytes; empty when none was named.
-    std::string scenarioFile;
-    // The switches are found anywhere in the words of the command line, but never inside the file name
-    // or the working directory: a folder called SUMMARY must not change what the results show.
-    static StartupSwitches fromArguments(const QStringList& arguments);
-};
+class MenuBar;
 
 class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
@@ -65,10 +45,11 @@ public:
     void dispatch(int command);
 
     // ---- Shell ----
-    Scenario& scenario() override { return scenario_; }
+    ScenarioDocument& document() override { return *document_; }
+    Scenario& scenario() override { return document_->scenario(); }
     Prompt& prompt() override { return *prompt_; }
     const std::filesystem::path& workdir() const override { return workdir_; }
-    ProjectionSession& session() override { return *session_; }
+    ProjectionSession& session() override { return document_->session(); }
     FileChooser& fileChooser() override { return *files_; }
     CommandTable& commands() override { return *commands_; }
     EventEditors& eventEditors() override { return *eventEditors_; }
@@ -79,24 +60,24 @@ public:
     bool guardFor(const QWidget* asking) override;
     void registerTool(QWidget* tool) override;
     QColor bandColour() const override { return switches_.darker ? bandColour_.darker(125) : bandColour_; }
-    bool banding() const override { return prefs_.banding_lists != 0; }
+    bool banding() const override { return document_->layout().banding_lists != 0; }
     bool showIdColumn() const override { return switches_.idOn; }
-    AccountSort accountSort() const override;
+    AccountSort accountSort() const override { return accountSort_; }
 
     // ---- what tests and panes read ----
-    int currentTab() const { return currentTab_; }
+    int currentTab() const override { return currentTab_; }
     QStringList tabLabels() const;
-    const RecentFiles& recentFiles() const { return startFile_.recent; }
+    const RecentFiles& recentFiles() const { return document_->recentFiles(); }
     bool welcomeDone() const { return welcomeDone_; }
-    ScheduleModel& schedule() { return session_->schedule(); }
-    const ProjectionResults& results() const { return session_->results(); }
+    ScheduleModel& schedule() { return document_->session().schedule(); }
+    const ProjectionResults& results() const { return document_->session().results(); }
     QAction* action(int command) const { return commands_->action(command); }
     bool toolbarVisible() const { return toolbarVisible_; }
-    QWidget* currentPane() const { return pane_; }
-    bool showDetails() const { return session_->showDetails; }
-    bool showAccounts() const { return session_->showAccounts; }
-    void setShowDetails(bool on) { session_->showDetails = on; }
-    void setShowAccounts(bool on) { session_->showAccounts = on; }
+    QWidget* currentPane() const { return pane_.widget; }
+    bool showDetails() const { return document_->session().showDetails; }
+    bool showAccounts() const { return document_->session().showAccounts; }
+    void setShowDetails(bool on) { document_->session().showDetails = on; }
+    void setShowAccounts(bool on) { document_->session().showAccounts = on; }
 
     // Chooser dialogs ("Create New Accounts" ...): returns the chosen index or -1. Tests replace it.
     std::function<int(const QString& title, const QStringList& choices)> choose;
@@ -105,34 +86,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A pane with what its maker said of it; `widget` goes null when the pane is deleted.
+    struct Pane {
+        QPointer<QWidget> widget;
+        TabPane made;
+    };
+
     void registerCommands();
-    void buildMenus();
-    void buildToolbar();
+    void followDocument();
     void updateTitle();
     void rebuildTabs();
-    void rebuildRecentMenu();
-    void refreshBudgetMenu();
+    void showFileState();
     // Leaves the current pane: a kept pane is hidden, any other is deleted.
     void leavePane();
     // Deletes every pane, kept ones too (a scenario was opened, created or saved under a new name).
     void closePanes();
-    QWidget* createPane(int t);
-    void anchorStartFile();
-    // Puts a scenario first among the recent files, or says why it cannot be kept there.
-    void remember(const std::string& path);
-    bool askSave();
-
-    // `chosen` is a name as stored or as pathBytes gives it; it is never decoded on its way to the file.
-    void openScenario(const std::string& chosen);
-    // A scenario was read: its margins and report styling become the ones in force.
-    void takePrintSettings();
-    void saveScenario();
-    void saveScenarioAs();
-    void newScenario(int how);
-    void readAccounts();
-    void saveAccounts();
-    void importAccountData(bool comma);
-    void exportAccountResults(bool comma);
+    void placeAtStart();
     void clearTools();
     // Summary Only changed: what the results show changes with it.
     void invalidateResults();
@@ -144,38 +113,32 @@ private:
     std::unique_ptr<FileChooser> ownFiles_;
     FileChooser* files_;
 
-    Scenario scenario_;
-    StartFile startFile_;
-    LayoutBlock prefs_;
-    std::unique_ptr<ProjectionSession> session_;
+    std::unique_ptr<ScenarioDocument> document_;
     std::unique_ptr<EventEditors> eventEditors_;
     std::unique_ptr<PrintService> printService_;
+    std::unique_ptr<QtAccountImportHook> importHook_;
     CommandTable* commands_ = nullptr;
+    std::unique_ptr<MenuBar> menus_;
 
     QTabBar* tabs_ = nullptr;
     QWidget* paneHost_ = nullptr;
     QVBoxLayout* paneLayout_ = nullptr;
-    QPointer<QWidget> pane_;
+    Pane pane_;
     // The accounts, scenario and results panes live from their first showing until the scenario is
     // replaced, so each keeps its place, selection and options while other tabs are shown.
-    QHash<int, QPointer<QWidget>> keptPanes_;
-    QToolBar* toolbar_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
-    QMenu* budgetMenu_ = nullptr;
-    QList<QAction*> recentActions_;
-    QAction* recentAnchor_ = nullptr;
+    QHash<int, Pane> keptPanes_;
 
     int currentTab_ = 0;
     bool rebuildingTabs_ = false;
     bool welcomeDone_ = false;
     bool toolbarVisible_ = true;
     QColor bandColour_;
+    // The accounts list's order, as its pane last sorted it: an import keeps it.
     AccountSort accountSort_;
     QList<QPointer<QWidget>> tools_;
     // What the graph tabs draw and how: kept for the program's life.
     graphs::GraphViewState graphView_;
 };
 
-int runProgram(QApplication& app);
 
 } // namespace ovalune::app

@@ -21,6 +21,7 @@ class EventEditors;
 class FileChooser;
 class PrintService;
 class ProjectionSession;
+class ScenarioDocument;
 
 // Tabs of the main window.
 enum Tab : int {
@@ -40,6 +41,8 @@ class Shell {
 public:
     virtual ~Shell() = default;
 
+    // The scenario, its file and its projection; panes follow its changed() and replaced() signals.
+    virtual ScenarioDocument& document() = 0;
     virtual Scenario& scenario() = 0;
     virtual Prompt& prompt() = 0;
     virtual const std::filesystem::path& workdir() const = 0;
@@ -59,6 +62,8 @@ public:
     virtual void scenarioEdited() = 0;
     // Switches tabs as if the user had clicked tab t.
     virtual void selectTab(int t) = 0;
+    // The tab shown.
+    virtual int currentTab() const = 0;
     // True when a command must be refused because a tool window is open or a print job runs. A tool
     // window asking for itself passes itself as `asking`, so only the others count.
     bool guard() { return guardFor(nullptr); }

@@ -24,6 +24,14 @@ bool writeLayoutFile(const std::filesystem::path& file, const LayoutBlock& layou
     return writeFileAtomically(file, bytes);
 }
 
+void copyPrintSettings(LayoutBlock& to, const LayoutBlock& from) {
+    to.margins = from.margins;
+    to.page_setup_default = from.page_setup_default;
+    to.report_boxing = from.report_boxing;
+    to.banding_reports = from.banding_reports;
+    to.report_columns = from.report_columns;
+}
+
 int clampStoredEdge(int32_t edge) { return edge >= 10 && edge <= 300 ? edge : 10; }
 
 bool hasLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }

@@ -16,6 +16,11 @@ class Prompt;
 bool readLayoutFile(const std::filesystem::path& file, LayoutBlock& layout, Prompt* prompt = nullptr);
 bool writeLayoutFile(const std::filesystem::path& file, const LayoutBlock& layout);
 
+// The page margins, page-setup choice and report styling (boxing, banding, columns) travel with a
+// scenario: read, a scenario's become the ones in force; saved, the ones in force are written into it.
+// One list of the fields serves both ways, so neither direction can miss one.
+void copyPrintSettings(LayoutBlock& to, const LayoutBlock& from);
+
 // A stored window edge outside 10..300 is replaced by 10, so the window never opens off screen.
 int clampStoredEdge(int32_t edge);
 

@@ -95,6 +95,41 @@ MaybeRefusal storeInitialValues(ScenarioHeader& h, const InitialValuesForm& f, c
     return std::nullopt;
 }
 
+AccountTotals accountTotals(const Scenario& s) {
+    Scenario copy = s;
+    copy.recompute_summary();
+    const ScenarioHeader& h = copy.header;
+    AccountTotals t;
+    t.money = {h.investment_total, h.tax_free_total, h.retirement_total, h.equity_total, h.asset_total};
+    t.rates = {h.investment_rate, h.tax_free_rate, h.retirement_rate, h.equity_rate, h.asset_rate};
+    t.total = t.money[0] + t.money[1] + t.money[2] + t.money[3] + t.money[4];
+    return t;
+}
+
+MaybeRefusal applyInitialValues(Scenario& s, const InitialValuesForm& f, const Date& today) {
+    ScenarioHeader h = s.header;
+    if (MaybeRefusal r = storeInitialValues(h, f, today))
+        return r;
+    // The totals come from the accounts, never from the form: the header keeps the edited ages and
+    // rates and takes every total and average the summary works out.
+    s.recompute_summary();
+    const ScenarioHeader& sum = s.header;
+    h.reserved_total = sum.reserved_total;
+    h.investment_total = sum.investment_total;
+    h.tax_free_total = sum.tax_free_total;
+    h.retirement_total = sum.retirement_total;
+    h.equity_total = sum.equity_total;
+    h.asset_total = sum.asset_total;
+    h.investment_rate = sum.investment_rate;
+    h.tax_free_rate = sum.tax_free_rate;
+    h.retirement_rate = sum.retirement_rate;
+    h.equity_rate = sum.equity_rate;
+    h.asset_rate = sum.asset_rate;
+    h.reserved_rate = sum.reserved_rate;
+    s.header = h;
+    return std::nullopt;
+}
+
 // ---- Asset allocation ----------------------------------------------------------------------------
 
 int assetAllocationEvent(const Scenario& s) {

@@ -73,6 +73,19 @@ BirthdayToggle toggleUseBirthday(const InitialValuesForm& f, const Date& today);
 // otherwise they are kept when they hold a month and a day, and left as they were when they do not.
 MaybeRefusal storeInitialValues(ScenarioHeader& h, const InitialValuesForm& f, const Date& today);
 
+// What the dialog shows beside its fields: the five kinds' initial totals and average rates as the
+// accounts stand, and the sum of the totals. Worked out on a copy, so showing them changes nothing.
+struct AccountTotals {
+    std::array<float, 5> money{}; // investment, tax free, retirement, equity, assets
+    std::array<float, 5> rates{}; // the average rate of the same kinds
+    float total = 0;
+};
+AccountTotals accountTotals(const Scenario& s);
+
+// OK: the form stored into the header as storeInitialValues does, the header's totals and rates
+// brought up to date with the accounts. A refusal changes nothing.
+MaybeRefusal applyInitialValues(Scenario& s, const InitialValuesForm& f, const Date& today);
+
 // ---- Asset allocation ----------------------------------------------------------------------------
 
 inline constexpr const char* kAssetAllocationDescription = "Asset allocation withdrawal option in effect.";

@@ -3,6 +3,7 @@
 // window's reactions through it, and the test reads back what they asked for.
 
 #include "app/editors/event_editors.h"
+#include "app/frame/scenario_document.h"
 #include "app/printing/print_service.h"
 #include "app/qt/file_chooser.h"
 #include "app/shell/command_table.h"
@@ -34,6 +35,7 @@ public:
 
 class TestShell : public Shell {
 public:
+    ScenarioDocument& document() override { return document_; }
     Scenario& scenario() override { return scenario_; }
     Prompt& prompt() override { return prompt_; }
     const std::filesystem::path& workdir() const override { return workdir_; }
@@ -47,8 +49,10 @@ public:
         ++edited;
         scenario_.scenarioModified = true;
         scenario_.resultsStale = true;
+        emit document_.changed();
     }
     void selectTab(int t) override { tabs.push_back(t); }
+    int currentTab() const override { return tabs.empty() ? TabWelcome : tabs.back(); }
     bool guardFor(const QWidget*) override { return guarded; }
     void registerTool(QWidget* tool) override { tools.push_back(tool); }
 
@@ -57,10 +61,14 @@ public:
     bool showIdColumn() const override { return idColumn; }
     AccountSort accountSort() const override { return sort; }
 
-    Scenario scenario_;
     RecordingPrompt prompt_;
     std::filesystem::path workdir_ = ".";
-    CountingSession session_{scenario_, prompt_, workdir_, 1};
+    ScenarioDocument document_{workdir_, prompt_, 1,
+                               [](Scenario& s, Prompt& p, const std::filesystem::path& dir) {
+                                   return std::make_unique<CountingSession>(s, p, dir, 1);
+                               }};
+    Scenario& scenario_ = document_.scenario();
+    CountingSession& session_ = static_cast<CountingSession&>(document_.session());
     ScriptedFileChooser files_;
     CommandTable commands_{[this] { return guard(); }};
     EventEditors editors_{*this};

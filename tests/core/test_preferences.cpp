@@ -5,6 +5,38 @@
 namespace ovalune {
 namespace {
 
+// The printing half of the layout block goes with a scenario both ways; the window's own half stays.
+TEST(PrintSettings, OnlyTheMarginsAndReportStylingTravel) {
+    LayoutBlock scenarioLayout;
+    scenarioLayout.margins = {500, 600, 700, 800};
+    scenarioLayout.page_setup_default = 1;
+    scenarioLayout.report_boxing = 1;
+    scenarioLayout.banding_reports = 1;
+    scenarioLayout.report_columns = 2;
+    scenarioLayout.window_left = 40;
+    scenarioLayout.window_width = 900;
+    scenarioLayout.banding_lists = 1;
+
+    LayoutBlock inForce;
+    inForce.window_left = 12;
+    inForce.window_width = 700;
+    copyPrintSettings(inForce, scenarioLayout);
+    EXPECT_EQ(inForce.margins, scenarioLayout.margins);
+    EXPECT_EQ(inForce.page_setup_default, 1);
+    EXPECT_EQ(inForce.report_boxing, 1);
+    EXPECT_EQ(inForce.banding_reports, 1);
+    EXPECT_EQ(inForce.report_columns, 2);
+    EXPECT_EQ(inForce.window_left, 12);
+    EXPECT_EQ(inForce.window_width, 700);
+    EXPECT_EQ(inForce.banding_lists, 0);
+
+    LayoutBlock saved;
+    copyPrintSettings(saved, inForce);
+    LayoutBlock expected;
+    copyPrintSettings(expected, scenarioLayout);
+    EXPECT_EQ(saved, expected);
+}
+
 TEST(RecentFiles, ReopeningMovesToTheTopIgnoringCase) {
     RecentFiles r = {"a.ret", "b.ret", "c.ret", "", "", ""};
     addRecent(r, "B.RET");

@@ -105,6 +105,40 @@ TEST(InitialValues, UseBirthdayShowsTheFractionOfTheDay) {
     EXPECT_FALSE(t.use_birthday);
 }
 
+// Two retirement accounts at 4 % and 6 % and a house: the dialog's figures worked by hand.
+TEST(InitialValues, TotalsComeFromTheAccountsAndOnlyOkStoresThem) {
+    Scenario s;
+    const struct {
+        AccountKind kind;
+        float amount;
+        float rate;
+    } accounts[] = {{AccountKind::RetirementSavings, 1000, 4}, {AccountKind::RetirementSavings, 3000, 6},
+                    {AccountKind::Equity, 200000, 3}};
+    for (const auto& a : accounts) {
+        Account& r = s.accounts.records[s.accountCount()];
+        r.kind = static_cast<int16_t>(a.kind);
+        r.initial_amount = a.amount;
+        r.initial_rate = a.rate;
+        s.addAccountId();
+    }
+    const ScenarioHeader before = s.header;
+    const AccountTotals t = accountTotals(s);
+    EXPECT_EQ(s.header, before); // shown, not stored
+    EXPECT_EQ(t.money, (std::array<float, 5>{0, 0, 4000, 200000, 0}));
+    EXPECT_EQ(t.rates, (std::array<float, 5>{0, 0, 5, 3, 0}));
+    EXPECT_EQ(t.total, 204000.0f);
+
+    EXPECT_TRUE(applyInitialValues(s, initialForm("20", "130"), Date{2024, 6, 1}));
+    EXPECT_EQ(s.header, before);
+
+    ASSERT_FALSE(applyInitialValues(s, initialForm("40", "90"), Date{2024, 6, 1}));
+    EXPECT_EQ(s.header.start_age, 40.0f);
+    EXPECT_EQ(s.header.end_age, 90.0f);
+    EXPECT_EQ(s.header.retirement_total, 4000.0f);
+    EXPECT_EQ(s.header.retirement_rate, 5.0f);
+    EXPECT_EQ(s.header.equity_total, 200000.0f);
+}
+
 TEST(AssetAllocation, WritesOneEventAndTheOffSwitchLeavesItToTheSync) {
     Scenario s;
     AssetAllocationForm f{1, "66.7", "1500.75"};
