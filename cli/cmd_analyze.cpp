@@ -4,11 +4,13 @@
 #include "cli/cli.h"
 
 #include "core/analysis/plan_analysis.h"
+#include "core/analysis/spending_solver.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
 #include "core/text/format.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <thread>
@@ -21,7 +23,28 @@ void engineRunClock(RunOptions& o);
 namespace {
 
 const char* kUsage = "analyze SCENARIO [--runs N] [--seed S] [--threads T] [--random accounts|groups|historical] "
-                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT]";
+                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT] "
+                     "[--solve-spending [P]]";
+
+// "--solve-spending [P]": P, the target success rate in percent, is optional (90), so the word after the
+// flag is taken as P only when it reads as a number; a scenario file name never does. Removes what it read.
+// Nothing when absent; a negative value when P is out of range.
+std::optional<double> takeSolveTarget(std::vector<std::string>& args) {
+    const auto it = std::find(args.begin(), args.end(), std::string("--solve-spending"));
+    if (it == args.end())
+        return std::nullopt;
+    double target = 90;
+    const auto next = it + 1;
+    if (next != args.end() && !next->empty() && next->find_first_not_of("0123456789.") == std::string::npos) {
+        char* end = nullptr;
+        target = std::strtod(next->c_str(), &end);
+        if (end != next->c_str() + next->size() || !(target > 0.0 && target <= 100.0))
+            target = -1;
+        args.erase(next);
+    }
+    args.erase(it);
+    return target;
+}
 
 // The program's own folder, where an installed or copied returns file is looked for first.
 std::filesystem::path programDir() {
@@ -110,7 +133,9 @@ void printResult(std::ostream& os, const std::string& file, const AnalysisResult
     }
 }
 
-int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
+int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
+    std::vector<std::string> args = given;
+    const std::optional<double> solveTarget = takeSolveTarget(args);
     Args a(args);
     auto usageError = [](const std::string& why) {
         std::cerr << "ovalune-cli: " << why << "\nusage: ovalune-cli " << kUsage << "\n";
@@ -172,6 +197,10 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
     const bool wantCsv = a.option("--csv", csv);
     std::string ratesCsv;
     const bool wantRates = a.option("--rates-csv", ratesCsv);
+    if (solveTarget && *solveTarget < 0)
+        return usageError("--solve-spending takes a target success rate in percent, above 0 and at most 100");
+    if (solveTarget && (wantCsv || wantRates))
+        return usageError("--solve-spending writes no --csv or --rates-csv");
     for (const std::string& arg : a.rest())
         if (arg.starts_with("--"))
             return usageError("unknown option " + arg);
@@ -216,6 +245,15 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& args) {
     engineRunClock(clock);
     opt.today = clock.today;
 
+    if (solveTarget) {
+        const std::optional<SpendingSolution> solution = solveSpending(s, opt, *solveTarget / 100.0, ctx.prompt);
+        if (!solution)
+            return kExitFailure;
+        std::cout << "Plan analysis of " << a.rest()[0] << "\n";
+        for (const std::string& line : spendingSolutionLines(*solution))
+            std::cout << line << "\n";
+        return kExitOk;
+    }
     const std::optional<AnalysisResult> r = runAnalysis(s, opt, ctx.prompt);
     if (!r)
         return kExitFailure;

@@ -682,4 +682,53 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     return out;
 }
 
+struct AnalysisRuns::Impl {
+    Plan plan;
+    AnalysisOptions options;
+};
+
+AnalysisRuns::AnalysisRuns(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AnalysisRuns::~AnalysisRuns() = default;
+
+std::unique_ptr<AnalysisRuns> AnalysisRuns::prepare(const Scenario& s, const AnalysisOptions& options, Prompt& prompt) {
+    std::optional<Plan> plan = preparePlan(s, options, prompt);
+    if (!plan)
+        return nullptr;
+    auto impl = std::make_unique<Impl>(Impl{std::move(*plan), options});
+    // The hooks read the table through the options kept here, not the caller's.
+    impl->options.progress = nullptr;
+    return std::unique_ptr<AnalysisRuns>(new AnalysisRuns(std::move(impl)));
+}
+
+int AnalysisRuns::runs() const { return impl_->plan.runs; }
+int AnalysisRuns::firstStartYear() const {
+    return impl_->plan.historical ? impl_->options.returns->firstYear() : 0;
+}
+const ProjectionResults& AnalysisRuns::baseline() const { return impl_->plan.baseline->results(); }
+
+struct AnalysisRuns::Worker::State {
+    const Impl& impl;
+    ProjectionRun run;
+    Scenario sc;
+    RecordingPrompt quiet;
+    int startIndex = 0;
+    RunOptions o;
+    explicit State(const Impl& i) : impl(i), o(runOptionsFor(i.options, i.plan, startIndex, quiet)) {}
+};
+
+AnalysisRuns::Worker::Worker(const AnalysisRuns& runs) : st_(std::make_unique<State>(*runs.impl_)) {}
+AnalysisRuns::Worker::~Worker() = default;
+
+std::optional<RunVerdict> AnalysisRuns::Worker::judge(const Scenario& s, int index) {
+    State& w = *st_;
+    w.sc = s;
+    w.quiet.calls.clear();
+    w.startIndex = index;
+    w.run.reseed(runSeed(w.impl.options.seed, static_cast<uint64_t>(index)));
+    const ProjectionResults& r = w.run.results();
+    if (w.run.runProjection(w.sc, w.o) != 1 || r.last_row + 1 != w.impl.plan.rows)
+        return std::nullopt;
+    return judgeRun(r);
+}
+
 } // namespace ovalune

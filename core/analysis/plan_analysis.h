@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,6 +156,37 @@ std::string percentilesCsv(const AnalysisResult& r);
 // word when `cancel` was set.
 bool writeDrawnRates(const Scenario& s, const AnalysisOptions& options, const std::function<void(std::string_view)>& write,
                      Prompt& prompt);
+
+// The runs of an analysis made one at a time, each judged as runAnalysis judges it, on copies of the
+// plan whose amounts differ (the spending solver makes the same draws at many spending levels). The plan
+// is checked and projected once by prepare(); each thread then makes its runs with a Worker of its own.
+class AnalysisRuns {
+public:
+    // Nothing (having said why through `prompt`) when runAnalysis would refuse the plan.
+    static std::unique_ptr<AnalysisRuns> prepare(const Scenario& s, const AnalysisOptions& options, Prompt& prompt);
+    ~AnalysisRuns();
+    int runs() const;
+    int firstStartYear() const; // historical sequences; 0 otherwise
+    // The plan as it stands, projected once.
+    const ProjectionResults& baseline() const;
+
+    class Worker {
+    public:
+        explicit Worker(const AnalysisRuns& runs);
+        ~Worker();
+        // Run `index` of `s` (the prepared plan with other amounts); nothing when the run stopped.
+        std::optional<RunVerdict> judge(const Scenario& s, int index);
+
+    private:
+        struct State;
+        std::unique_ptr<State> st_;
+    };
+
+private:
+    struct Impl;
+    explicit AnalysisRuns(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
 
 // Runs the analysis of `s` (which is not changed). The plan is first projected once as it stands: a
 // scenario the projection refuses is reported through `prompt` and nothing is returned, and so is a run

@@ -116,3 +116,26 @@ TEST(CliCompare, KeyFiguresSideBySide) {
                              "First red flag                    \tnone                    \tnone"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
+
+TEST(CliAnalyze, SolvesTheSpendingOfAHistoricalPlan) {
+    Dir d;
+    const CliResult r = runCli("analyze EXAMPLE4.RET --random historical --class 'Large Cap Index Fund=stocks' "
+                               "--class 'Total Bond Fund=mix:40' --historical-inflation --solve-spending 95",
+                               d.path);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line :
+         {"whose success rate is at least 95.0% (historical sequences, 48 start years 1928 to 1975).\n",
+          "\nSpending multiplier: ", "\nFirst retirement year's spending (age 65): ", "\nStart year that binds it",
+          "\nSuccess rate by share of the planned spending:\n     80%   100.0%\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // The default target is 90 %, and a target must be a percent above 0.
+    const CliResult byDefault = runCli("analyze --solve-spending EXAMPLE4.RET --runs 20", d.path);
+    ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
+    EXPECT_NE(byDefault.out.find("at least 90.0% (random per account, 20 runs, seed 1)"), std::string::npos)
+        << byDefault.out;
+    for (const char* bad : {"0", "101", "9.5.1"}) {
+        const CliResult refused = runCli(std::string("analyze EXAMPLE4.RET --solve-spending ") + bad, d.path);
+        EXPECT_EQ(refused.exitCode, 1) << bad;
+        EXPECT_NE(refused.err.find("--solve-spending takes a target success rate"), std::string::npos) << refused.err;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Today's dollars: what an amount at a later age is worth at the start age. The factor of age a is the
+// product of (1 + inflation in force) over the years from the start age to a - 1, so an amount the plan
+// raises with inflation every year keeps one value in today's dollars.
+
+#include "core/model/scenario.h"
+
+#include <vector>
+
+namespace ovalune {
+
+class Deflator {
+public:
+    // No inflation: every factor is 1.
+    Deflator() = default;
+    // `rates[k]` (percent) is the inflation of the year that starts at whole age startAge + k.
+    Deflator(float startAge, const std::vector<double>& rates);
+    // The plan's own path: the header's rate, replaced from each rate change's age on, as the projection
+    // takes them (a run given other inflation, such as a historical sequence's, needs its own rates).
+    static Deflator ofPlan(const Scenario& s);
+
+    // The whole start age the factors count from.
+    float startAge() const { return start_; }
+    // The factor of an age (1 at and before the start age; past the last rate known, the last rate goes on).
+    double factor(float age) const;
+    float today(float nominal, float age) const { return static_cast<float>(static_cast<double>(nominal) / factor(age)); }
+
+private:
+    float start_ = 0;
+    std::vector<double> factors_{1.0}; // factors_[k]: whole age start_ + k
+    double last_rate_ = 0;
+};
+
+} // namespace ovalune
