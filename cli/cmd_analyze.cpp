@@ -1,10 +1,13 @@
 // ovalune-cli analyze: many runs of a plan (random rates or historical sequences) and what they say
-// together. Writes nothing but the --csv and --rates-csv files, and those only when the analysis ran.
+// together. Writes nothing but the --csv, --rates-csv and --years-csv files, and those only when the
+// analysis ran.
 
 #include "cli/cli.h"
 
+#include "core/analysis/analysis_text.h"
 #include "core/analysis/plan_analysis.h"
 #include "core/analysis/spending_solver.h"
+#include "core/output/narrative.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
 #include "core/text/format.h"
@@ -24,7 +27,7 @@ namespace {
 
 const char* kUsage = "analyze SCENARIO [--runs N] [--seed S] [--threads T] [--random accounts|groups|historical] "
                      "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT] "
-                     "[--solve-spending [P]]";
+                     "[--solve-spending [P]] [--years-csv OUT] [--show-run N|worst|median|best | --show-year Y]";
 
 // "--solve-spending [P]": P, the target success rate in percent, is optional (90), so the word after the
 // flag is taken as P only when it reads as a number; a scenario file name never does. Removes what it read.
@@ -53,84 +56,40 @@ std::filesystem::path programDir() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-std::string money(float v) { return money13(v); }
+bool writeText(Context& ctx, const std::filesystem::path& out, const std::string& text) {
+    int error = 0;
+    if (!writeFileAtomically(out, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+        ctx.prompt.message(writeFailureText(out, error), "FILE ERROR", Icon::Error);
+        return false;
+    }
+    return true;
+}
 
-std::string percentText(double share) { return strFormat("%.1f%%", share * 100.0); }
-
-void printResult(std::ostream& os, const std::string& file, const AnalysisResult& r, int threads) {
-    os << "Plan analysis of " << file << "\n";
-    if (r.mode == AnalysisMode::Historical) {
-        os << strFormat("Historical sequences: %d start years, %d to %d\n", r.runs, r.first_start_year,
-                        r.last_start_year);
-        os << "Account classes:";
-        for (std::size_t i = 0; i < r.account_names.size(); ++i)
-            os << (i ? ", " : " ") << r.account_names[i] << "=" << classChoiceText(r.account_classes[i]);
-        os << "\n";
-    } else {
-        os << strFormat("Random %s rates: %d runs, seed %llu, %d thread(s)\n",
-                        r.mode == AnalysisMode::RandomAccounts ? "account" : "group", r.runs,
-                        static_cast<unsigned long long>(r.seed), threads);
-    }
-    os << "A run succeeds when its liquid accounts are never depleted and its net worth stays at or above 0\n"
-          "at every age through the end age.\n";
-    os << strFormat("Success rate: %s (%d of %d runs)\n\n", percentText(r.successRate()).c_str(), r.successes,
-                    r.runs);
-
-    os << (r.exact_percentiles ? "Net worth by age, percentiles over all runs (interpolated between closest ranks):\n"
-                               : "Net worth by age, percentiles over all runs (read from a histogram of each age, to "
-                                 "within 0.4 %):\n");
-    os << strFormat("%-6s", "Age");
-    for (int p : kBandPercents)
-        os << strFormat("\t%15s", strFormat("%d%%", p).c_str());
-    os << "\n";
-    for (std::size_t row = 0; row < r.ages.size(); ++row) {
-        os << strFormat("%-6.1f", static_cast<double>(r.ages[row]));
-        for (float v : r.net_worth_bands[row])
-            os << strFormat("\t%15s", money(v).c_str());
-        os << "\n";
-    }
-    os << strFormat("\nEnding net worth (age %.1f):", static_cast<double>(r.ages.back()));
-    for (std::size_t k = 0; k < kBandPercents.size(); ++k)
-        os << strFormat(" %d%% %s", kBandPercents[k], money(r.ending_net_worth[k]).c_str());
-    os << "\n";
-
-    const int failing = r.runs - r.successes;
-    if (failing == 0) {
-        os << "\nNo run ran out of money.\n";
-        return;
-    }
-    os << "\nAge at which money ran out (failing runs):\n";
-    for (const auto& [age, n] : r.failure_ages)
-        os << strFormat("  %3d  %d run(s), %s of all runs\n", age, n,
-                        percentText(static_cast<double>(n) / r.runs).c_str());
-    os << "\nFirst account to run dry, across failing runs:\n";
-    for (const AccountAttribution& a : r.attribution) {
-        os << strFormat("  %s: %d run(s)\n", a.name.c_str(), a.runs);
-        if (!a.ages.empty()) {
-            os << "    at age:";
-            for (const auto& [age, n] : a.ages)
-                os << strFormat(" %d (%d)", age, n);
-            os << "\n    drawing on it that year:";
-            std::size_t shown = 0;
-            for (const auto& [event, n] : a.events) {
-                if (shown++ == 5) {
-                    os << strFormat(" and %d more", static_cast<int>(a.events.size()) - 5);
-                    break;
-                }
-                os << strFormat("%s %s (%d)", shown > 1 ? "," : "", event.c_str(), n);
-            }
-            os << "\n";
-        }
-    }
-    if (r.mode == AnalysisMode::Historical) {
-        os << "\nWorst start years:\n";
-        for (const StartYearOutcome& y : r.worstStartYears(5)) {
-            if (y.verdict.success)
-                os << strFormat("  %d  succeeded, ending net worth %s\n", y.year, money(y.ending_net_worth).c_str());
-            else
-                os << strFormat("  %d  money ran out at age %.0f\n", y.year, static_cast<double>(y.verdict.failure_age));
-        }
-    }
+// One run of the analysis made again and printed as `project --details` prints a plan, so each year's
+// rates and withdrawals can be read; no working file is written.
+int showOneRun(Context& ctx, const Scenario& s, const AnalysisOptions& opt, int index) {
+    RunOptions o;
+    o.output_mode = kOutputResultsFile;
+    o.saving_results = true;
+    o.results_stream = &std::cout;
+    o.work_files = false;
+    o.show_details = true;
+    o.workdir = ctx.workdir;
+    o.prompt = &ctx.prompt;
+    o.narrative = [](Scenario& sc, std::ostream& os) { WriteScenarioNarrative(sc, os); };
+    engineRunClock(o);
+    std::cout << (opt.mode == AnalysisMode::Historical
+                      ? strFormat("Start year %d of the analysis, made again:\n", opt.returns->firstYear() + index)
+                      : strFormat("Run %d of the analysis (seed %llu), made again:\n", index + 1,
+                                  static_cast<unsigned long long>(opt.seed)));
+    ProjectionRun run;
+    if (!replayRun(s, opt, index, o, run, ctx.prompt))
+        return kExitFailure;
+    const RunVerdict v = judgeRun(run.results());
+    std::cout << (v.success ? std::string("\nThis run succeeded.\n")
+                            : strFormat("\nThis run failed: the money ran out at age %d.\n",
+                                        static_cast<int>(v.failure_age)));
+    return kExitOk;
 }
 
 int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
@@ -201,6 +160,27 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
         return usageError("--solve-spending takes a target success rate in percent, above 0 and at most 100");
     if (solveTarget && (wantCsv || wantRates))
         return usageError("--solve-spending writes no --csv or --rates-csv");
+    std::string yearsCsv;
+    const bool wantYears = a.option("--years-csv", yearsCsv);
+    std::string showRun, showYear;
+    const bool wantRun = a.option("--show-run", showRun);
+    const bool wantYear = a.option("--show-year", showYear);
+    if (wantRun && wantYear)
+        return usageError("--show-run and --show-year open one run; give one of them");
+    if (wantYear && !historical)
+        return usageError("--show-year goes with --random historical");
+    std::optional<long long> runNumber;
+    if (wantRun && showRun != "worst" && showRun != "median" && showRun != "best") {
+        runNumber = wholeArgument("--show-run", showRun, 1, kMaxAnalysisRuns);
+        if (!runNumber)
+            return usageOnly();
+    }
+    std::optional<long long> yearNumber;
+    if (wantYear) {
+        yearNumber = wholeArgument("--show-year", showYear, 1, 9999);
+        if (!yearNumber)
+            return usageOnly();
+    }
     for (const std::string& arg : a.rest())
         if (arg.starts_with("--"))
             return usageError("unknown option " + arg);
@@ -228,6 +208,9 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
             return kExitFailure;
         }
     }
+    // The same default classes as the window: the report lists each account's class.
+    if (historical)
+        applyDefaultClasses(s, opt);
     std::optional<ReturnsTable> table;
     if (historical) {
         const std::filesystem::path file = findDataFile(programDir(), kReturnsFileName);
@@ -254,19 +237,26 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
             std::cout << line << "\n";
         return kExitOk;
     }
+    if (yearNumber)
+        return showOneRun(ctx, s, opt, static_cast<int>(*yearNumber - opt.returns->firstYear()));
+    if (runNumber)
+        return showOneRun(ctx, s, opt, static_cast<int>(*runNumber - 1));
     const std::optional<AnalysisResult> r = runAnalysis(s, opt, ctx.prompt);
     if (!r)
         return kExitFailure;
-    printResult(std::cout, a.rest()[0], *r, opt.threads);
-    if (wantCsv) {
-        const std::string text = percentilesCsv(*r);
-        const std::filesystem::path out = csv;
-        int error = 0;
-        if (!writeFileAtomically(out, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
-            ctx.prompt.message(writeFailureText(out, error), "FILE ERROR", Icon::Error);
-            return kExitFailure;
-        }
+    if (wantRun) {
+        // The worst, median or best run by outcome, opened as a projection of its own.
+        const std::vector<int> order = r->runsWorstFirst();
+        const std::size_t at = showRun == "worst" ? 0 : showRun == "best" ? order.size() - 1 : (order.size() - 1) / 2;
+        return showOneRun(ctx, s, opt, order[at]);
     }
+    std::cout << analysisReport(a.rest()[0], *r, opt);
+    if (!r->runs_vary)
+        ctx.prompt.message(noVariationText(*r), "ANALYSIS WARNING", Icon::Warning);
+    if (wantYears && !writeText(ctx, yearsCsv, runOutcomesCsv(*r)))
+        return kExitFailure;
+    if (wantCsv && !writeText(ctx, csv, percentilesCsv(*r)))
+        return kExitFailure;
     if (wantRates) {
         // Every run made again, its rates streamed into a file that appears only when complete.
         const std::filesystem::path out = ratesCsv;

@@ -52,6 +52,12 @@ Bands bandsOf(float* first, float* last) {
 
 constexpr int kAttributionSlots = kMaxAccounts + 1; // slot 0: no account ran dry
 constexpr int kEventSlots = kMaxEvents + 1;         // slot 0: the year's taxes and penalties
+// Causes of failure: a savings account that could not pay (0..kMaxAccounts-1), an account below 0
+// (kMaxAccounts + position), the debts, and a net worth below 0 with neither.
+constexpr int kCauseBelowZero = kMaxAccounts;
+constexpr int kCauseDebts = 2 * kMaxAccounts;
+constexpr int kCauseNetWorth = kCauseDebts + 1;
+constexpr int kCauseSlots = kCauseNetWorth + 1;
 
 // What one worker gathers; merged after all runs, so every total is the same whatever thread ran what.
 struct Tally {
@@ -60,6 +66,9 @@ struct Tally {
     std::vector<int> dry_runs = std::vector<int>(kAttributionSlots, 0);
     std::vector<int> dry_age = std::vector<int>(kAttributionSlots * kAgeSlots, 0);
     std::vector<int> dry_event = std::vector<int>(kAttributionSlots * kEventSlots, 0);
+    std::vector<int> cause_runs = std::vector<int>(kCauseSlots, 0);
+    std::vector<int> cause_age = std::vector<int>(kCauseSlots * kAgeSlots, 0);
+    std::vector<int> cause_event = std::vector<int>(kCauseSlots * kEventSlots, 0);
     // The first run (by index) that stopped, with what it told its prompt.
     int stopped_run = -1;
     RecordingPrompt::Call stopped_call;
@@ -353,6 +362,9 @@ AnalysisResult resultFrame(const Plan& plan, const AnalysisOptions& options) {
         out.start_years.resize(static_cast<std::size_t>(plan.runs));
     }
     out.runs = plan.runs;
+    out.run_outcomes.resize(static_cast<std::size_t>(plan.runs));
+    out.planned_verdict = judgeRun(br);
+    out.end_age = out.ages.empty() ? 0.0f : out.ages.back();
     return out;
 }
 
@@ -435,11 +447,90 @@ DryAccount firstDryAccount(const ProjectionResults& r, float failureAge, int row
     return dry;
 }
 
-// Counts a failed run: its age, the account that ran dry first, and the events that took from that
-// account in the year it ran dry (each event once a run).
+// The row of whole age `age`, or the last row.
+int rowOfAge(const ProjectionResults& r, float age, int rows) {
+    int row = 0;
+    while (row < rows - 1 && std::trunc(r.year_results[static_cast<std::size_t>(row)][col_age]) < age)
+        ++row;
+    return row;
+}
+
+// An overdraft is the only take that leaves a balance below 0: every other take stops at 0.
+bool isOverdraft(const TakeNote& n) { return n.balance_after < 0.0f; }
+
+// The causes that ended a failed run at its failure age, as slots (see kCauseSlots).
+std::vector<int> causesOf(const ProjectionResults& r, const RunVerdict& v, const std::vector<TakeNote>& notes,
+                          int rows, int nAcc) {
+    std::vector<int> out;
+    const int age = wholeAgeSlot(v.failure_age);
+    const int row = rowOfAge(r, v.failure_age, rows);
+    const auto add = [&out](int slot) {
+        if (std::find(out.begin(), out.end(), slot) == out.end())
+            out.push_back(slot);
+    };
+    if (r.red_flags.liquid_depleted && std::trunc(r.red_flags.liquid_depleted_age) == v.failure_age) {
+        // The savings accounts a take emptied in that year; when all were empty before it began, the
+        // one that emptied last.
+        for (const TakeNote& n : notes)
+            if (wholeAgeSlot(n.age) == age && n.balance_after == 0.0f && n.amount > 0.0f)
+                add(n.account);
+        if (!out.empty())
+            return out;
+        int latest = -1, latestRow = -1;
+        for (int k = 0; k < nAcc; ++k) {
+            if (!isLiquid(r.account_kinds[static_cast<std::size_t>(k)]))
+                continue;
+            for (int w = std::min(row, rows - 1); w >= 0; --w)
+                if (r.account_balances[static_cast<std::size_t>(w)][static_cast<std::size_t>(k)] > 0.0f) {
+                    if (w > latestRow) {
+                        latestRow = w;
+                        latest = k;
+                    }
+                    break;
+                }
+        }
+        if (latest >= 0)
+            add(latest);
+        else
+            add(kCauseNetWorth);
+        return out;
+    }
+    for (int k = 0; k < nAcc; ++k)
+        if (r.account_balances[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] < 0.0f)
+            add(kCauseBelowZero + k);
+    if (r.debt_by_age[static_cast<std::size_t>(age)] > 0.0f)
+        add(kCauseDebts);
+    if (out.empty())
+        add(kCauseNetWorth);
+    return out;
+}
+
+// Counts a failed run: its age, what ended it there and the events that drew on those accounts that
+// year, then the account that ran dry first and the events that took from it in the year it ran dry
+// (each event once a run).
 void countFailure(Tally& tally, const ProjectionResults& r, const RunVerdict& v, const std::vector<TakeNote>& notes,
                   int rows, int nAcc) {
     tally.failure_age[static_cast<std::size_t>(wholeAgeSlot(v.failure_age))] += 1;
+    const int failAge = wholeAgeSlot(v.failure_age);
+    for (int cause : causesOf(r, v, notes, rows, nAcc)) {
+        tally.cause_runs[static_cast<std::size_t>(cause)] += 1;
+        tally.cause_age[static_cast<std::size_t>(cause * kAgeSlots + failAge)] += 1;
+        // A savings account: what drew on it that year. Past every account: what had to be overdrawn.
+        const bool savings = cause < kCauseBelowZero;
+        if (!savings && cause != kCauseNetWorth)
+            continue;
+        std::array<bool, kEventSlots> seen{};
+        for (const TakeNote& n : notes) {
+            if (wholeAgeSlot(n.age) != failAge || (savings ? n.account != cause : !isOverdraft(n)))
+                continue;
+            const int e = std::clamp(n.event + 1, 0, kEventSlots - 1);
+            if (!seen[static_cast<std::size_t>(e)]) {
+                seen[static_cast<std::size_t>(e)] = true;
+                tally.cause_event[static_cast<std::size_t>(cause * kEventSlots + e)] += 1;
+            }
+        }
+    }
+
     const DryAccount dry = firstDryAccount(r, v.failure_age, rows, nAcc);
     const int slot = dry.position + 1;
     tally.dry_runs[static_cast<std::size_t>(slot)] += 1;
@@ -459,8 +550,21 @@ void countFailure(Tally& tally, const ProjectionResults& r, const RunVerdict& v,
     }
 }
 
+RunOutcome outcomeOf(const ProjectionResults& r, const RunVerdict& v, const std::vector<TakeNote>& notes, int rows) {
+    RunOutcome o;
+    o.verdict = v;
+    o.ending_net_worth = r.year_results[static_cast<std::size_t>(rows - 1)][col_net_worth];
+    o.lowest_net_worth = o.ending_net_worth;
+    for (int row = 0; row < rows; ++row)
+        o.lowest_net_worth = std::min(o.lowest_net_worth, r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
+    for (const TakeNote& n : notes)
+        if (isOverdraft(n))
+            o.shortfall += n.amount;
+    return o;
+}
+
 // Counts run i, just made: a run that stopped is kept aside (the first by index), a whole one gives its
-// net worth to the store and its verdict to the tally.
+// net worth to the store, its outcome to its own place and its verdict to the tally.
 void countRun(SharedRuns& sh, Tally& tally, int i, bool whole, const ProjectionResults& r,
               const std::vector<TakeNote>& notes, const RecordingPrompt& quiet) {
     const int rows = sh.plan.rows;
@@ -474,9 +578,11 @@ void countRun(SharedRuns& sh, Tally& tally, int i, bool whole, const ProjectionR
     for (int row = 0; row < rows; ++row)
         sh.store.add(row, i, r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
     const RunVerdict v = judgeRun(r);
+    const RunOutcome outcome = outcomeOf(r, v, notes, rows);
+    sh.out.run_outcomes[static_cast<std::size_t>(i)] = outcome;
     if (sh.plan.historical)
         sh.out.start_years[static_cast<std::size_t>(i)] = {sh.options.returns->firstYear() + i, v,
-                                                           r.year_results[static_cast<std::size_t>(rows - 1)][col_net_worth]};
+                                                           outcome.ending_net_worth, outcome.lowest_net_worth};
     if (v.success) {
         tally.successes += 1;
         return;
@@ -559,8 +665,53 @@ Tally mergeTallies(const std::vector<Tally>& tallies) {
             all.dry_age[k] += t.dry_age[k];
         for (std::size_t k = 0; k < all.dry_event.size(); ++k)
             all.dry_event[k] += t.dry_event[k];
+        for (std::size_t k = 0; k < all.cause_runs.size(); ++k)
+            all.cause_runs[k] += t.cause_runs[k];
+        for (std::size_t k = 0; k < all.cause_age.size(); ++k)
+            all.cause_age[k] += t.cause_age[k];
+        for (std::size_t k = 0; k < all.cause_event.size(); ++k)
+            all.cause_event[k] += t.cause_event[k];
     }
     return all;
+}
+
+std::string eventName(const Scenario& sorted, int slot) {
+    return slot == 0 ? std::string("Taxes and penalties of the year")
+                     : sorted.events[static_cast<std::size_t>(slot - 1)].description.str();
+}
+
+// What ended the failing runs, the most runs first.
+void fillCauses(AnalysisResult& out, const Tally& all, const ProjectionResults& br, const Scenario& sorted) {
+    for (int slot = 0; slot < kCauseSlots; ++slot) {
+        const int n = all.cause_runs[static_cast<std::size_t>(slot)];
+        if (n == 0)
+            continue;
+        FailureCause c;
+        c.runs = n;
+        if (slot < kCauseBelowZero) {
+            c.kind = FailureCause::Kind::SavingsCouldNotPay;
+            c.position = slot;
+        } else if (slot < kCauseDebts) {
+            c.kind = FailureCause::Kind::AccountBelowZero;
+            c.position = slot - kCauseBelowZero;
+        } else {
+            c.kind = slot == kCauseDebts ? FailureCause::Kind::Debts : FailureCause::Kind::NetWorthBelowZero;
+        }
+        c.name = c.position >= 0 ? br.account_names[static_cast<std::size_t>(c.position)]
+                 : slot == kCauseDebts ? std::string("Debts")
+                                       : std::string("Net worth");
+        for (int a = 0; a < kAgeSlots; ++a)
+            if (const int k = all.cause_age[static_cast<std::size_t>(slot * kAgeSlots + a)])
+                c.ages.emplace_back(a, k);
+        for (int e = 0; e < kEventSlots; ++e)
+            if (const int k = all.cause_event[static_cast<std::size_t>(slot * kEventSlots + e)])
+                c.events.emplace_back(eventName(sorted, e), k);
+        std::stable_sort(c.events.begin(), c.events.end(),
+                         [](const auto& x, const auto& y) { return x.second > y.second; });
+        out.failure_causes.push_back(std::move(c));
+    }
+    std::stable_sort(out.failure_causes.begin(), out.failure_causes.end(),
+                     [](const FailureCause& x, const FailureCause& y) { return x.runs > y.runs; });
 }
 
 // The successes, the failure ages, and for each account that ran dry first its runs, ages and events,
@@ -576,7 +727,7 @@ void fillFailures(AnalysisResult& out, const Tally& all, const ProjectionResults
             continue;
         AccountAttribution at;
         at.position = slot - 1;
-        at.name = slot == 0 ? "(none: debts exceeded what was owned)"
+        at.name = slot == 0 ? "(none: no savings account had emptied)"
                             : br.account_names[static_cast<std::size_t>(slot - 1)];
         at.runs = n;
         for (int a = 0; a < kAgeSlots; ++a)
@@ -593,6 +744,70 @@ void fillFailures(AnalysisResult& out, const Tally& all, const ProjectionResults
     }
     std::stable_sort(out.attribution.begin(), out.attribution.end(),
                      [](const AccountAttribution& x, const AccountAttribution& y) { return x.runs > y.runs; });
+    fillCauses(out, all, br, sorted);
+}
+
+// The shortfall of the runs whose savings could not pay, and the share of runs still funded at each age.
+void fillOutcomes(AnalysisResult& out) {
+    std::vector<float> shortfalls;
+    for (const RunOutcome& o : out.run_outcomes)
+        if (!o.verdict.success && o.shortfall > 0.0f)
+            shortfalls.push_back(o.shortfall);
+    out.shortfall_runs = static_cast<int>(shortfalls.size());
+    out.median_shortfall = shortfalls.empty() ? 0.0f : percentile(shortfalls, 50);
+    for (float age : out.ages) {
+        int failed = 0;
+        for (const auto& [a, n] : out.failure_ages)
+            if (static_cast<float>(a) <= std::trunc(age))
+                failed += n;
+        out.funded_share.push_back(out.runs > 0 ? static_cast<double>(out.runs - failed) / out.runs : 0.0);
+    }
+}
+
+// Whether the runs can differ at all, and the accounts whose planned rate is far from what the runs
+// give them on average.
+void fillVariation(AnalysisResult& out, const Plan& plan, const AnalysisOptions& options) {
+    const Scenario& s = plan.sorted;
+    // A draw is the low end plus a whole number of points up to the width's whole part.
+    const auto span = [](float lo, float hi) { return std::trunc(hi - lo); };
+    const auto gap = [&out](const Account& a, float mean, std::string source) {
+        if (std::fabs(a.initial_rate - mean) > 0.5f)
+            out.rate_gaps.push_back({a.name.str(), a.initial_rate, mean, std::move(source)});
+    };
+    bool varies = false;
+    for (int i = 0; i < plan.nAcc; ++i) {
+        const Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        if (options.mode == AnalysisMode::RandomAccounts) {
+            if (a.random_min_rate == 0.0f && a.random_max_rate == 0.0f)
+                continue;
+            const float w = span(a.random_min_rate, a.random_max_rate);
+            varies = varies || w >= 1.0f;
+            gap(a, a.random_min_rate + w / 2,
+                strFormat("its random range %g to %g %%", static_cast<double>(a.random_min_rate),
+                          static_cast<double>(a.random_max_rate)));
+        } else if (options.mode == AnalysisMode::RandomGroups) {
+            const auto g = static_cast<std::size_t>(a.group);
+            if (!s.groups.inUse(a.group) ||
+                (s.groups.group_min_rate[g] == 0.0f && s.groups.group_max_rate[g] == 0.0f))
+                continue;
+            const float w = span(s.groups.group_min_rate[g], s.groups.group_max_rate[g]);
+            varies = varies || w >= 1.0f;
+            gap(a, s.groups.group_min_rate[g] + w / 2,
+                strFormat("the range of its group %s", s.groups.names[g].str().c_str()));
+        } else {
+            const ClassChoice& c = plan.account_classes[static_cast<std::size_t>(i)];
+            if (c.cls == AssetClass::Fixed)
+                continue;
+            varies = true;
+            double sum = 0;
+            for (std::size_t y = 0; y < options.returns->years.size(); ++y)
+                sum += static_cast<double>(options.returns->rateOf(c, y));
+            gap(a, static_cast<float>(sum / static_cast<double>(options.returns->years.size())),
+                strFormat("%s, %d to %d", classChoiceText(c).c_str(), options.returns->firstYear(),
+                          options.returns->lastYear()));
+        }
+    }
+    out.runs_vary = varies || (plan.historical && options.historical_inflation);
 }
 
 void fillBands(AnalysisResult& out, NetWorthStore& store, int rows) {
@@ -668,6 +883,7 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     if (!plan)
         return std::nullopt;
     AnalysisResult out = resultFrame(*plan, options);
+    fillVariation(out, *plan, options);
     const bool exact = plan->runs <= std::max(options.exact_percentile_runs, 1);
     out.exact_percentiles = exact;
     SharedRuns shared{s, options, *plan, NetWorthStore(plan->rows, plan->runs, exact), out};
@@ -679,6 +895,7 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
         return std::nullopt;
     fillFailures(out, mergeTallies(tallies), plan->baseline->results(), plan->sorted);
     fillBands(out, shared.store, plan->rows);
+    fillOutcomes(out);
     return out;
 }
 
@@ -729,6 +946,83 @@ std::optional<RunVerdict> AnalysisRuns::Worker::judge(const Scenario& s, int ind
     if (w.run.runProjection(w.sc, w.o) != 1 || r.last_row + 1 != w.impl.plan.rows)
         return std::nullopt;
     return judgeRun(r);
+}
+
+bool worseOutcome(const RunOutcome& a, const RunOutcome& b) {
+    if (a.verdict.success != b.verdict.success)
+        return !a.verdict.success;
+    if (!a.verdict.success && a.verdict.failure_age != b.verdict.failure_age)
+        return a.verdict.failure_age < b.verdict.failure_age;
+    return a.ending_net_worth < b.ending_net_worth;
+}
+
+std::vector<int> AnalysisResult::runsWorstFirst() const {
+    std::vector<int> order(run_outcomes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return worseOutcome(run_outcomes[static_cast<std::size_t>(a)], run_outcomes[static_cast<std::size_t>(b)]);
+    });
+    return order;
+}
+
+std::string failureCauseText(const FailureCause& c) {
+    switch (c.kind) {
+    case FailureCause::Kind::SavingsCouldNotPay:
+        return c.name + " could not pay";
+    case FailureCause::Kind::AccountBelowZero:
+        return c.name + " below $0";
+    case FailureCause::Kind::Debts:
+        return "Debts larger than everything owned";
+    case FailureCause::Kind::NetWorthBelowZero:
+        break;
+    }
+    return "Net worth below $0 (no savings left to draw on)";
+}
+
+std::string runOutcomesCsv(const AnalysisResult& r) {
+    const bool historical = r.mode == AnalysisMode::Historical;
+    std::string text = historical ? "start_year" : "run";
+    text += ",outcome,failure_age,lowest_net_worth,ending_net_worth\n";
+    for (std::size_t i = 0; i < r.run_outcomes.size(); ++i) {
+        const RunOutcome& o = r.run_outcomes[i];
+        text += std::to_string(historical ? r.first_start_year + static_cast<int>(i) : static_cast<int>(i) + 1);
+        text += o.verdict.success ? ",succeeded," : ",failed,";
+        if (!o.verdict.success)
+            text += std::to_string(static_cast<int>(o.verdict.failure_age));
+        text.push_back(',');
+        appendFixed(text, static_cast<double>(o.lowest_net_worth), 2);
+        text.push_back(',');
+        appendFixed(text, static_cast<double>(o.ending_net_worth), 2);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+bool replayRun(const Scenario& s, const AnalysisOptions& options, int index, const RunOptions& output,
+               ProjectionRun& run, Prompt& prompt) {
+    const std::optional<Plan> plan = preparePlan(s, options, prompt);
+    if (!plan)
+        return false;
+    if (index < 0 || index >= plan->runs) {
+        prompt.message(plan->historical
+                           ? strFormat("The start years of this analysis are %d to %d.", options.returns->firstYear(),
+                                       options.returns->firstYear() + plan->runs - 1)
+                           : strFormat("The runs of this analysis are numbered 1 to %d.", plan->runs),
+                       "ANALYSIS ERROR", Icon::Error);
+        return false;
+    }
+    int startIndex = index;
+    const RunOptions made = runOptionsFor(options, *plan, startIndex, prompt);
+    // The output is the caller's; what makes the run this run of the analysis is the analysis' own.
+    RunOptions o = output;
+    o.random_mode = made.random_mode;
+    o.account_rate = made.account_rate;
+    o.inflation_rate = made.inflation_rate;
+    o.today = options.today;
+    Scenario sc = s;
+    run.reseed(runSeed(options.seed, static_cast<uint64_t>(index)));
+    return run.runProjection(sc, o) == 1;
 }
 
 } // namespace ovalune

@@ -2,10 +2,10 @@
 // Plan analysis: the projection run many times with no files and no text, on worker threads, and what
 // the runs say together (success rate, net-worth bands by age, when and where the money runs out).
 //
-// A run SUCCEEDS when its liquid accounts are never depleted (the engine never had to overdraw the last
-// savings account for lack of money) and its net worth is at or above 0 at every recorded age up to and
-// including the end age. Otherwise it fails, and its failure age is the first whole age at which either
-// happened.
+// A run SUCCEEDS when its savings accounts can always pay what is drawn on them (the engine never had to
+// overdraw an investment account because every savings account was empty) and its net worth is at or
+// above 0 at every recorded age up to and including the end age. Otherwise it fails, and its failure age
+// is the first whole age at which either happened.
 
 #include "core/analysis/returns_table.h"
 #include "core/engine/projection.h"
@@ -118,6 +118,42 @@ struct StartYearOutcome {
     int year = 0;
     RunVerdict verdict;
     float ending_net_worth = 0;
+    float lowest_net_worth = 0;
+};
+
+// How one run went, kept for every run so any run can be picked out and opened again.
+struct RunOutcome {
+    RunVerdict verdict;
+    float ending_net_worth = 0;
+    float lowest_net_worth = 0; // at any recorded age
+    // What the savings could not pay and an investment account was overdrawn by instead, summed over the run.
+    float shortfall = 0;
+};
+// Worse first: a run that failed before one that failed later or not at all, then the lower ending net worth.
+bool worseOutcome(const RunOutcome& a, const RunOutcome& b);
+
+// What ended failing runs at the age they failed. A run fails either because its savings could not pay
+// (the savings accounts emptied in that year, or when all were already empty the last one to empty) or
+// because its net worth fell below 0 (the accounts below 0 and the debts then). A run may name several.
+struct FailureCause {
+    enum class Kind { SavingsCouldNotPay, AccountBelowZero, Debts, NetWorthBelowZero };
+    Kind kind = Kind::SavingsCouldNotPay;
+    int position = -1;                               // the account, for the first two kinds
+    std::string name;                                // the account's name, or what the kind says
+    int runs = 0;                                    // failing runs it ended
+    std::vector<std::pair<int, int>> ages;           // (failure age, runs), by age
+    std::vector<std::pair<std::string, int>> events; // (event, runs in which it drew on the account that year)
+};
+// What the cause is, in words: "could not pay", "below $0" ...
+std::string failureCauseText(const FailureCause& c);
+
+// An account whose planned rate is more than half a point from the mean of what the runs give it: the
+// reason "Plan as entered" can lie above or below the bands.
+struct RateGap {
+    std::string account;
+    float planned = 0;
+    float mean = 0;
+    std::string source; // "its random range 0 to 10 %", "stocks 1928-2024" ...
 };
 
 struct AnalysisResult {
@@ -134,6 +170,23 @@ struct AnalysisResult {
     Bands ending_net_worth{};
     std::vector<std::pair<int, int>> failure_ages; // (whole age, failing runs), by age
     std::vector<AccountAttribution> attribution;   // most runs first
+    std::vector<FailureCause> failure_causes;      // most runs first
+    std::vector<RunOutcome> run_outcomes;          // by run index (historical: by start year)
+    // The plan as entered, judged by the same rule.
+    RunVerdict planned_verdict;
+    float end_age = 0;
+    // False when every run was bound to be the plan as entered: no account has a random range (or its
+    // group none), or in a historical analysis no account follows a class and inflation is the plan's.
+    bool runs_vary = true;
+    std::vector<RateGap> rate_gaps;
+    // Of the failing runs whose savings could not pay: how many, and the median of what went unpaid.
+    int shortfall_runs = 0;
+    float median_shortfall = 0;
+    // Runs still funded (not failed at or before the row's whole age), as a share of all runs, by row.
+    // At the end age it is the success rate.
+    std::vector<double> funded_share;
+    // Run indexes worst first, by worseOutcome.
+    std::vector<int> runsWorstFirst() const;
     // Historical sequences: every start year in year order; worstStartYears() picks the worst.
     std::vector<StartYearOutcome> start_years;
     std::vector<StartYearOutcome> worstStartYears(std::size_t n) const;
@@ -187,6 +240,18 @@ private:
     explicit AnalysisRuns(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// One comma-separated row per run, in run order. Historical sequences:
+// "start_year,outcome,failure_age,lowest_net_worth,ending_net_worth"; random rates the same with "run"
+// (numbered from 1) first. failure_age is empty for a run that succeeded.
+std::string runOutcomesCsv(const AnalysisResult& r);
+
+// Makes run `index` (0-based) of the analysis `options` describes again, as a full projection with the
+// output `output` asks for (a list, a results stream): the same seed, start year and rates as in the
+// analysis, so its numbers equal that run's bit for bit. `s` is copied; `run` keeps the results.
+// Returns false, having said why through `prompt`, when the plan cannot be run or the index is out of range.
+bool replayRun(const Scenario& s, const AnalysisOptions& options, int index, const RunOptions& output,
+               ProjectionRun& run, Prompt& prompt);
 
 // Runs the analysis of `s` (which is not changed). The plan is first projected once as it stands: a
 // scenario the projection refuses is reported through `prompt` and nothing is returned, and so is a run

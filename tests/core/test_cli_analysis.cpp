@@ -43,10 +43,12 @@ TEST(CliAnalyze, PrintsTheSuccessRateAndBandsTheSameOnAnyNumberOfThreads) {
         runCli("analyze EXAMPLE4.RET --runs 300 --seed 9 --threads 1 --csv bands.csv --rates-csv rates.csv", d.path);
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_NE(one.out.find("Random account rates: 300 runs, seed 9, 1 thread(s)"), std::string::npos) << one.out;
-    EXPECT_NE(one.out.find("A run succeeds when its liquid accounts are never depleted and its net worth stays at "
-                           "or above 0\nat every age through the end age."),
+    EXPECT_NE(one.out.find("A run succeeds when its savings accounts can always pay what is drawn on them (no account "
+                           "has to be overdrawn because every savings account is empty) and its net worth is at or "
+                           "above $0 at every age through 95."),
               std::string::npos);
     EXPECT_NE(one.out.find("Success rate: "), std::string::npos);
+    EXPECT_NE(one.out.find(" \u00b1 "), std::string::npos);
     EXPECT_NE(one.out.find("\n45.0  \t    $455,000.00\t    $455,000.00"), std::string::npos) << one.out;
     const std::string csv = readFile(d.path / "bands.csv");
     EXPECT_EQ(csv.rfind("age,p5,p25,p50,p75,p95\n45.0,455000.00,455000.00,455000.00,455000.00,455000.00\n", 0), 0u)
@@ -73,6 +75,47 @@ TEST(CliAnalyze, HistoricalSequencesWithClasses) {
     EXPECT_NE(r.out.find("Large Cap Index Fund=stocks, Total Bond Fund=mix:40"), std::string::npos) << r.out;
 }
 
+TEST(CliAnalyze, RunsThatCannotVaryGiveNoRateAndAWarning) {
+    Dir d;
+    // EXAMPLE2's accounts have no random range: every run is the plan as entered.
+    const CliResult r = runCli("analyze EXAMPLE2.RET --runs 50", d.path);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.out.find("No account has a random range, so every run is the plan as entered: it lasts through age "
+                         "92."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Success rate"), std::string::npos);
+    EXPECT_NE(r.err.find("ANALYSIS WARNING: No account has a random range"), std::string::npos) << r.err;
+}
+
+TEST(CliAnalyze, EveryStartYearAndAnyRunOpened) {
+    Dir d;
+    const CliResult r = runCli("analyze EXAMPLE4.RET --random historical --years-csv years.csv", d.path);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The defaults, said: cash-like savings on bills, the index fund on stocks, the target-date fund on a mix.
+    EXPECT_NE(r.out.find("High-Yield Savings=bills, Large Cap Index Fund=stocks, Total Bond Fund=bonds"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Every start year, worst first:"), std::string::npos);
+    const std::string years = readFile(d.path / "years.csv");
+    EXPECT_EQ(years.rfind("start_year,outcome,failure_age,lowest_net_worth,ending_net_worth\n1928,", 0), 0u) << years;
+    EXPECT_EQ(std::count(years.begin(), years.end(), '\n'), 1 + 48);
+    // A start year opened: the schedule as project prints it, with its verdict, which is its row's.
+    const CliResult y = runCli("analyze EXAMPLE4.RET --random historical --show-year 1966", d.path);
+    ASSERT_EQ(y.exitCode, 0) << y.err;
+    EXPECT_EQ(y.out.rfind("Start year 1966 of the analysis, made again:\n", 0), 0u);
+    EXPECT_NE(y.out.find("Financial Events:"), std::string::npos);
+    const std::size_t row = years.find("\n1966,");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_EQ(years.compare(row + 6, 10, "succeeded,"), 0);
+    EXPECT_NE(y.out.find("\nThis run succeeded.\n"), std::string::npos);
+    // The worst random run fails; the run number printed is one the analysis made.
+    const CliResult w = runCli("analyze EXAMPLE4.RET --runs 300 --show-run worst", d.path);
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_NE(w.out.find("This run failed: the money ran out at age"), std::string::npos);
+    EXPECT_FALSE(fs::exists(d.path / "plotinf01.tmp"));
+}
+
 TEST(CliAnalyze, UsageErrorsAndRefusals) {
     Dir d;
     struct Case {
@@ -88,6 +131,11 @@ TEST(CliAnalyze, UsageErrorsAndRefusals) {
         {"analyze EXAMPLE4.RET --class Fund=stocks", 1, "--class and --historical-inflation go with"},
         {"analyze EXAMPLE4.RET --random historical --runs 5", 1, "--runs is for random rates"},
         {"analyze EXAMPLE4.RET --frobnicate", 1, "unknown option --frobnicate"},
+        {"analyze EXAMPLE4.RET --show-run 2 --show-year 1950", 1, "give one of them"},
+        {"analyze EXAMPLE4.RET --show-year 1950", 1, "--show-year goes with --random historical"},
+        {"analyze EXAMPLE4.RET --show-run 0", 1, "--show-run needs a whole number"},
+        {"analyze EXAMPLE4.RET --runs 10 --show-run 11", 2, "ANALYSIS ERROR: The runs of this analysis are numbered 1 to 10."},
+        {"analyze EXAMPLE4.RET --random historical --show-year 1990", 2, "ANALYSIS ERROR: The start years of this analysis are 1928 to 1975."},
         {"analyze MISSING.RET --csv out.csv", 2, "FILE ERROR: Cannot open MISSING.RET"},
         {"analyze EXAMPLE4.RET --random historical --class Nobody=stocks --csv out.csv", 2,
          "ANALYSIS ERROR: No account or group is named Nobody."},

@@ -1,9 +1,11 @@
 // Plan analysis: the numbers-only run, many seeded runs, historical sequences, percentiles, attribution
 // and key figures.
 
+#include "core/analysis/analysis_text.h"
 #include "core/analysis/key_figures.h"
 #include "core/analysis/plan_analysis.h"
 #include "core/analysis/returns_table.h"
+#include "core/text/format.h"
 #include "core/model/scenario_file.h"
 #include "test_engine_fixture.h"
 
@@ -512,6 +514,293 @@ TEST(PlanAnalysis, WorkedCaseFailsFor1929And1966AndSucceedsFor1982) {
     EXPECT_FALSE(worst[0].verdict.success);
     EXPECT_LE(worst[0].verdict.failure_age, worst[1].verdict.failure_age);
     EXPECT_LE(worst[0].verdict.failure_age, 81.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the figures say: whether the runs varied, what ended a failure, how many runs are still funded,
+// and every run opened again.
+
+namespace {
+// $10,000 of cash drawn first, then $300,000 in a retirement account paying $30,000 a year from 60:
+// the cash is gone in the first year, the retirement account about ten years later.
+Scenario cashThenRetirement() {
+    Scenario s = makeScenario(60, 90, 0, 0);
+    const int cash = addAccount(s, "Cash", AccountKind::InvestmentSavings, 10000, 0, "1");
+    const int ira = addAccount(s, "Retirement Fund", AccountKind::RetirementSavings, 300000, 2, "2");
+    s.accountById(ira)->random_min_rate = -4;
+    s.accountById(ira)->random_max_rate = 8;
+    (void)cash;
+    addEvent(s, EventKind::Withdrawal, 60, 90, 30000, "Living costs");
+    return s;
+}
+} // namespace
+
+TEST(PlanAnalysis, AFailureIsBlamedOnTheAccountThatCouldNotPayAtTheFailureAge) {
+    const Scenario s = cashThenRetirement();
+    AnalysisOptions o;
+    o.runs = 50;
+    RecordingPrompt prompt;
+    const AnalysisResult r = *runAnalysis(s, o, prompt);
+    ASSERT_EQ(r.successes, 0);
+    // What ended every run: the retirement account, at the age each run failed, drawn on by the living costs.
+    ASSERT_FALSE(r.failure_causes.empty());
+    const FailureCause& c = r.failure_causes[0];
+    EXPECT_EQ(c.name, "Retirement Fund");
+    EXPECT_EQ(c.kind, FailureCause::Kind::SavingsCouldNotPay);
+    EXPECT_EQ(c.runs, 50);
+    EXPECT_EQ(c.ages, r.failure_ages);
+    EXPECT_EQ(failureCauseText(c), "Retirement Fund could not pay");
+    ASSERT_FALSE(c.events.empty());
+    EXPECT_EQ(c.events[0], (std::pair<std::string, int>{"Living costs", 50}));
+    for (const FailureCause& other : r.failure_causes)
+        EXPECT_NE(other.kind, FailureCause::Kind::Debts) << other.name;
+    // The cash emptied at 60 is kept apart, as the first account emptied on the way.
+    ASSERT_EQ(r.attribution.size(), 1u);
+    EXPECT_EQ(r.attribution[0].name, "Cash");
+    EXPECT_EQ(r.attribution[0].ages, (std::vector<std::pair<int, int>>{{60, 50}}));
+    EXPECT_GT(r.failure_ages.front().first, 65);
+    // Every failing run could not pay part of its living costs.
+    EXPECT_EQ(r.shortfall_runs, 50);
+    EXPECT_GT(r.median_shortfall, 30000.0f);
+}
+
+TEST(PlanAnalysis, TheShareStillFundedFallsWithAgeToTheSuccessRate) {
+    AnalysisOptions o;
+    o.runs = 400;
+    o.seed = 3;
+    o.threads = 2;
+    RecordingPrompt prompt;
+    const AnalysisResult r = *runAnalysis(riskyPlan(), o, prompt);
+    ASSERT_GT(r.successes, 0);
+    ASSERT_LT(r.successes, r.runs);
+    ASSERT_EQ(r.funded_share.size(), r.ages.size());
+    EXPECT_EQ(r.funded_share.front(), 1.0);
+    EXPECT_TRUE(std::is_sorted(r.funded_share.rbegin(), r.funded_share.rend()));
+    EXPECT_DOUBLE_EQ(r.funded_share.back(), r.successRate());
+    // Each run's outcome is counted the same way as the rate.
+    EXPECT_EQ(std::count_if(r.run_outcomes.begin(), r.run_outcomes.end(),
+                            [](const RunOutcome& x) { return x.verdict.success; }),
+              r.successes);
+}
+
+TEST(PlanAnalysis, RunsThatCannotVaryAreSaidToBeThePlanAsEntered) {
+    const ReturnsTable t = shippedReturns();
+    Scenario flat = riskyPlan();
+    for (int i = 0; i < flat.accountCount(); ++i)
+        flat.accounts.records[static_cast<std::size_t>(i)].random_min_rate =
+            flat.accounts.records[static_cast<std::size_t>(i)].random_max_rate = 0;
+    flat.groups.group_min_rate = {0, 0};
+    flat.groups.group_max_rate = {0, 0};
+    struct Case {
+        AnalysisMode mode;
+        bool ranges;
+        bool classes;
+        bool varies;
+        const char* says;
+    } cases[] = {
+        {AnalysisMode::RandomAccounts, false, false, false, "No account has a random range, so every run is the plan"},
+        {AnalysisMode::RandomAccounts, true, false, true, ""},
+        {AnalysisMode::RandomGroups, false, false, false, "No account is in a group with a random range"},
+        {AnalysisMode::RandomGroups, true, false, true, ""},
+        {AnalysisMode::Historical, false, false, false, "No account follows a historical class"},
+        {AnalysisMode::Historical, false, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.ranges);
+        const Scenario s = c.ranges ? riskyPlan() : flat;
+        AnalysisOptions o;
+        o.mode = c.mode;
+        o.runs = 20;
+        o.returns = &t;
+        if (c.classes)
+            applyDefaultClasses(s, o);
+        RecordingPrompt prompt;
+        const AnalysisResult r = *runAnalysis(s, o, prompt);
+        EXPECT_EQ(r.runs_vary, c.varies);
+        const std::string text = noVariationText(r);
+        if (c.varies)
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_EQ(text.find(c.says), 0u) << text;
+        if (!c.varies) {
+            // The plan as entered runs out, and the text says when instead of giving a rate.
+            ASSERT_FALSE(r.planned_verdict.success);
+            EXPECT_NE(text.find(strFormat("it runs out at age %d", static_cast<int>(r.planned_verdict.failure_age))),
+                      std::string::npos);
+            EXPECT_EQ(successRateText(r).find('%'), std::string::npos);
+        }
+    }
+}
+
+TEST(PlanAnalysis, PlannedRatesFarFromTheRunsMeanAreListed) {
+    // The fund plans 6 % but draws -15..25 (a mean of 5); the cash plans 2 % and draws 0..4 (a mean of 2).
+    AnalysisOptions o;
+    o.runs = 5;
+    RecordingPrompt prompt;
+    const AnalysisResult r = *runAnalysis(riskyPlan(), o, prompt);
+    ASSERT_EQ(r.rate_gaps.size(), 1u);
+    EXPECT_EQ(r.rate_gaps[0].account, "Fund");
+    EXPECT_EQ(r.rate_gaps[0].planned, 6.0f);
+    EXPECT_EQ(r.rate_gaps[0].mean, 5.0f);
+    EXPECT_EQ(rateGapLines(r)[0], "Fund: planned 6.00 %, the runs average 5.00 % (its random range -15 to 25 %)");
+}
+
+TEST(AnalysisText, TheSuccessRateSaysHowSureItIs) {
+    struct Case {
+        AnalysisMode mode;
+        int runs, successes;
+        const char* rate;
+        const char* detail;
+    } cases[] = {
+        // p = 0.863, n = 2000: the standard error is sqrt(0.863 x 0.137 / 2000) = 0.77 points.
+        {AnalysisMode::RandomAccounts, 2000, 1726, "86.3 % \u00b1 1.5", "1,726 of 2,000 runs succeeded."},
+        // No failure in n runs: the rule of three puts the failure rate below 3/n with 95 % confidence.
+        {AnalysisMode::RandomAccounts, 2000, 2000, "100 %", "the rate is above 99.85 %"},
+        {AnalysisMode::RandomGroups, 300, 0, "0 %", "the rate is below 1.00 %"},
+        {AnalysisMode::Historical, 48, 42, "87.5 % of start years", "42 of 48 start years (1928 to 1975)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        AnalysisResult r;
+        r.mode = c.mode;
+        r.runs = c.runs;
+        r.successes = c.successes;
+        r.first_start_year = 1928;
+        r.last_start_year = 1975;
+        EXPECT_EQ(successRateText(r), c.rate);
+        EXPECT_NE(successRateDetail(r).find(c.detail), std::string::npos) << successRateDetail(r);
+    }
+    EXPECT_EQ(successDefinition(95.0f),
+              "A run succeeds when its savings accounts can always pay what is drawn on them (no account has to be "
+              "overdrawn because every savings account is empty) and its net worth is at or above $0 at every age "
+              "through 95.");
+}
+
+TEST(AnalysisText, DefaultClassesByKindAndName) {
+    struct Case {
+        const char* name;
+        AccountKind kind;
+        const char* cls;
+    } cases[] = {
+        {"High-Yield Savings", AccountKind::InvestmentSavings, "bills"},
+        {"Emergency cash", AccountKind::TaxFreeSavings, "bills"},
+        {"Bank CD", AccountKind::InvestmentSavings, "bills"},
+        {"Total Bond Fund", AccountKind::InvestmentSavings, "bonds"},
+        {"Bond Savings Fund", AccountKind::InvestmentSavings, "bonds"},
+        {"Large Cap Index Fund", AccountKind::RetirementSavings, "stocks"},
+        {"401k Target Date", AccountKind::RetirementSavings, "mix:60"},
+        {"Record collection", AccountKind::InvestmentSavings, "mix:60"},
+        {"House", AccountKind::Asset, "fixed"},
+        {"Cash value of the house", AccountKind::Equity, "fixed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Account a;
+        a.name.set(c.name);
+        a.kind = static_cast<int16_t>(c.kind);
+        EXPECT_EQ(classChoiceText(defaultClassFor(a)), c.cls);
+    }
+    // A class given to the account or to its group is kept.
+    Scenario s = riskyPlan();
+    AnalysisOptions o;
+    o.account_class[s.accounts.records[0].account_id] = {AssetClass::Stocks, 0};
+    o.group_class[1] = {AssetClass::Bonds, 0};
+    applyDefaultClasses(s, o);
+    EXPECT_EQ(o.account_class.size(), 1u);
+}
+
+TEST(PlanAnalysis, EveryStartYearsRowIsThatYearRunAlone) {
+    const ReturnsTable t = shippedReturns();
+    const Scenario s = retirementOnTwoFunds();
+    RecordingPrompt prompt;
+    const AnalysisResult all = *runAnalysis(s, twoFundClasses(s, t), prompt);
+    const std::string csv = runOutcomesCsv(all);
+    std::vector<std::string> lines;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(all.runs) + 1);
+    EXPECT_EQ(lines[0], "start_year,outcome,failure_age,lowest_net_worth,ending_net_worth");
+    for (int year : {1928, 1929, 1966, 1982, 1995}) {
+        SCOPED_TRACE(year);
+        const ReturnsTable one = yearsOf(t, year, 30);
+        const AnalysisResult alone = *runAnalysis(s, twoFundClasses(s, one), prompt);
+        ASSERT_EQ(alone.runs, 1);
+        const RunOutcome& o = alone.run_outcomes[0];
+        std::string expected = std::to_string(year) + (o.verdict.success ? ",succeeded," : ",failed,") +
+                               (o.verdict.success ? "" : std::to_string(static_cast<int>(o.verdict.failure_age)));
+        expected += strFormat(",%.2f,%.2f", static_cast<double>(o.lowest_net_worth),
+                              static_cast<double>(o.ending_net_worth));
+        EXPECT_EQ(lines[static_cast<std::size_t>(year - 1928 + 1)], expected);
+    }
+    // Worst first: the failures, the earliest failure first, then the successes by ending net worth.
+    const std::vector<int> order = all.runsWorstFirst();
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(all.runs));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [&](int a, int b) {
+        return worseOutcome(all.run_outcomes[static_cast<std::size_t>(a)], all.run_outcomes[static_cast<std::size_t>(b)]);
+    }));
+    EXPECT_FALSE(all.run_outcomes[static_cast<std::size_t>(order.front())].verdict.success);
+}
+
+TEST(PlanAnalysis, AnOpenedRunIsThatRunBitForBit) {
+    const ReturnsTable t = shippedReturns();
+    const Scenario risky = riskyPlan();
+    const Scenario funds = retirementOnTwoFunds();
+    AnalysisOptions random;
+    random.runs = 40;
+    random.seed = 77;
+    random.threads = 2;
+    const AnalysisOptions history = twoFundClasses(funds, t);
+    using Case = std::pair<const Scenario*, const AnalysisOptions*>;
+    for (const auto& [s, o] : {Case{&risky, &random}, Case{&funds, &history}}) {
+        RecordingPrompt prompt;
+        const AnalysisResult r = *runAnalysis(*s, *o, prompt);
+        std::string drawn;
+        ASSERT_TRUE(writeDrawnRates(*s, *o, [&](std::string_view p) { drawn += p; }, prompt));
+        for (int index : {0, 7, r.runs - 1}) {
+            SCOPED_TRACE(index);
+            // Opened as a full run with a schedule, as the window and the command line open it.
+            RunOptions full;
+            full.prompt = &prompt;
+            full.work_files = false;
+            full.show_details = true;
+            // The export's lines, made from what the opened run tells of its rates.
+            std::string rates;
+            std::vector<float> line(r.account_names.size());
+            float lineAge = -1;
+            const auto flush = [&] {
+                if (lineAge < 0)
+                    return;
+                rates += o->mode == AnalysisMode::Historical ? std::to_string(r.first_start_year + index)
+                                                             : std::to_string(index + 1);
+                appendFixed(rates += ",", static_cast<double>(lineAge), 1);
+                for (float x : line)
+                    appendFixed(rates += ",", static_cast<double>(x), 2);
+                rates += "\n";
+            };
+            full.on_rate = [&](float age, int position, float rate) {
+                if (age != lineAge) {
+                    flush();
+                    lineAge = age;
+                    std::fill(line.begin(), line.end(), 0.0f);
+                }
+                line[static_cast<std::size_t>(position)] = rate;
+            };
+            ProjectionRun run;
+            ASSERT_TRUE(replayRun(*s, *o, index, full, run, prompt));
+            const RunOutcome& kept = r.run_outcomes[static_cast<std::size_t>(index)];
+            const RunVerdict v = judgeRun(run.results());
+            EXPECT_EQ(v.success, kept.verdict.success);
+            EXPECT_EQ(v.failure_age, kept.verdict.failure_age);
+            EXPECT_TRUE(sameBits(run.results().year_results[r.ages.size() - 1][col_net_worth], kept.ending_net_worth));
+            // Its rates are its lines of the exported rates.
+            flush();
+            EXPECT_NE(drawn.find("\n" + rates), std::string::npos);
+        }
+        ProjectionRun run;
+        EXPECT_FALSE(replayRun(*s, *o, r.runs, RunOptions{}, run, prompt));
+        EXPECT_EQ(prompt.calls.back().caption, "ANALYSIS ERROR");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
