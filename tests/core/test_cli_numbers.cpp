@@ -20,7 +20,7 @@ protected:
               ("ovalune_cli_numbers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* name : {"EXAMPLE2.RET", "EXAMPLE3.RET"})
+        for (const char* name : {"EXAMPLE2.RET", "EXAMPLE3.RET", "EXAMPLE4.RET"})
             fs::copy_file(fs::path(OVALUNE_EXAMPLES_DIR) / name, dir / name);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -134,7 +134,8 @@ TEST_F(CliNumbers, NumbersInFullRangeAndGroupedAmountsAreTaken) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
-    EXPECT_EQ(runCli("analyze EXAMPLE3.RET --runs 20 --threads 1 --seed 18446744073709551615", dir).exitCode, 0);
+    // A plan whose runs vary: one whose runs cannot vary is analysed with a warning (exit 3).
+    EXPECT_EQ(runCli("analyze EXAMPLE4.RET --runs 20 --threads 1 --seed 18446744073709551615", dir).exitCode, 0);
     EXPECT_EQ(runCli("project EXAMPLE3.RET --random accounts --seed 4294967295", dir).exitCode, 0);
 }
 
