@@ -2,15 +2,14 @@
 
 #include "core/calculators/rate_calculators.h"
 
+#include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
 #include "app/shell/command_table.h"
 #include "app/shell/commands.h"
 #include "app/shell/help_topics.h"
-#include "app/shell/help_window.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,12 +27,7 @@ enum Field { NominalField, OtherCountField };
 constexpr Compounding kCompoundings[] = {Compounding::Daily, Compounding::Monthly, Compounding::Quarterly,
                                          Compounding::Semiannually, Compounding::Other};
 
-QLineEdit* rateEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1String("-1000.00000")) + 16);
-    return e;
-}
+QLineEdit* rateEdit(QWidget* parent) { return numberEdit(parent, "-1000.00000"); }
 
 } // namespace
 
@@ -68,25 +62,17 @@ EffectiveRateDialog::EffectiveRateDialog(Shell& shell, QLineEdit* target, QWidge
     result->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     result->addRow("Effective Yearly Rate (%)", effective_);
 
-    calculate_ = new QPushButton("&Calculate", this);
-    use_ = new QPushButton("&Use This Effective Yearly Rate", this);
+    calculate_ = actionButton("&Calculate", this, [this] { calculate(); });
+    use_ = actionButton("&Use This Effective Yearly Rate", this, [this] { useRate(); });
     use_->setEnabled(target_ != nullptr);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, this);
-    buttons->addButton(calculate_, QDialogButtonBox::ActionRole);
-    buttons->addButton(use_, QDialogButtonBox::ActionRole);
-    for (QPushButton* b : {calculate_, use_})
-        b->setAutoDefault(false);
-    connect(calculate_, &QPushButton::clicked, this, [this] { calculate(); });
-    connect(use_, &QPushButton::clicked, this, &EffectiveRateDialog::useRate);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { showHelpTopic(help_context::EffectiveRate, this); });
+    QPushButton* ok = okButton("OK", this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(group);
     layout->addLayout(result);
-    layout->addWidget(buttons);
+    layout->addLayout(buttonRow({calculate_, use_}, {ok, helpButton(this, help_context::EffectiveRate)}));
     setTabOrder(nominal_, compoundingButton(0));
 }
 

@@ -10,7 +10,6 @@
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
-#include "app/shell/help_window.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -30,62 +29,94 @@ namespace {
 
 QString text(const std::string& s) { return latin1(s); }
 
+using K = FieldKind;
+
+using MC = MortgageCalcInputs;
+constexpr FormRow<MC> kMortgageCalcRows[] = {
+    {"&Amount", 0, K::Number, &MC::amount},
+    {"&Down Payment", 1, K::Number, &MC::down_payment},
+    {"&Rate %", 2, K::Number, &MC::rate},
+    {"&No Of Years", 3, K::Number, &MC::years},
+    {"Monthly Payment", 4, K::Result},
+};
+
+// The first five in the existing mortgage's box, the rest beside the investment's results.
+using AI = AcceleratedInputs;
+constexpr FormRow<AI> kAcceleratedRows[] = {
+    {"&Loan Amount", 0, K::Number, &AI::loan_amount},
+    {"Number of &Years", 1, K::Number, &AI::years},
+    {"Years L&eft", 2, K::Number, &AI::years_left},
+    {"&Rate %", 3, K::Number, &AI::rate},
+    {"A&dditional Monthly Payment", 4, K::Number, &AI::additional_payment},
+    {"&Investment Rate %", 5, K::Number, &AI::investment_rate, 1},
+    {"&Tax Rate %", 6, K::Number, &AI::tax_rate, 1},
+    {"In&flation Rate %", 7, K::Number, &AI::inflation_rate, 1},
+};
+
+using R = RefinanceDialog;
+using RI = RefinanceInputs;
+constexpr FormRow<RI> kRefinanceRows[] = {
+    {"&Start Age of Mortgage", R::StartAge, K::Number, &RI::start_age},
+    {"A&mount ", R::Amount, K::Number, &RI::amount},
+    {"&Rate %", R::Rate, K::Number, &RI::rate},
+    {"No of &Years", R::Years, K::Number, &RI::years},
+    {"Monthly Payment", R::ExistingPayment, K::Result},
+    {"&Age at Refinancing", R::RefinancingAge, K::Number, &RI::refinancing_age, 1},
+    {"Amount ", R::NewAmount, K::Result, {}, 1},
+    {"Cash &Out", R::CashOut, K::Number, &RI::cash_out, 1},
+    {"Use Cash Out as sa&vings", R::CashOutAsSavings, K::Check, &RI::cash_out_as_savings, 1},
+    {"Ra&te %", R::NewRate, K::Number, &RI::new_rate, 1},
+    {"No of Y&ears", R::NewYears, K::Number, &RI::new_years, 1},
+    {"Monthly Payment", R::NewPayment, K::Result, {}, 1},
+    {"&Closing Costs", R::ClosingCosts, K::Number, &RI::closing_costs, 1},
+    {"&Include closing costs in mortgage", R::IncludeClosing, K::Check, &RI::include_closing_costs, 1},
+    {"Mortgage &Points %", R::Points, K::Number, &RI::points, 1},
+    {"I&nclude points in mortgage", R::IncludePoints, K::Check, &RI::include_points, 1},
+    {"Effective Ta&x Rate %", R::TaxRate, K::Number, &RI::tax_rate, 2},
+    {"Savings Rate %", R::SavingsRate, K::Number, &RI::savings_rate, 2},
+    {"Refinanced Amount", R::RefinancedAmount, K::Result, {}, 2},
+    {"Total Mortgage Costs", R::TotalCosts, K::Result, {}, 2},
+    {"Months to Break Even", R::BreakEven, K::Result, {}, 2},
+};
+
+// A titled box holding a form.
+QFormLayout* formBox(const char* title, QWidget* parent, QGroupBox*& box) {
+    box = new QGroupBox(title, parent);
+    return new QFormLayout(box);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Mortgage Calculator
 
 MortgageCalculatorDialog::MortgageCalculatorDialog(Shell& shell, CalculatorMemory& memory, QWidget* parent)
-    : QDialog(parent), shell_(shell), memory_(memory) {
+    : QDialog(parent), shell_(shell), memory_(memory), binder_(this, shell.scenario()) {
     setWindowTitle("Mortgage Calculator");
-    amount_ = numberEdit(this);
-    down_ = numberEdit(this);
-    rate_ = numberEdit(this);
-    years_ = numberEdit(this);
-    payment_ = resultEdit(this);
     auto* form = new QFormLayout;
-    form->addRow("&Amount", amount_);
-    form->addRow("&Down Payment", down_);
-    form->addRow("&Rate %", rate_);
-    form->addRow("&No Of Years", years_);
-    form->addRow("Monthly Payment", payment_);
-
-    QPushButton* calc = plainButton("&Calculate", this);
-    QPushButton* use = plainButton("&Use this mortgage in plan", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    connect(calc, &QPushButton::clicked, this, &MortgageCalculatorDialog::calculate);
-    connect(use, &QPushButton::clicked, this, &MortgageCalculatorDialog::useInPlan);
-    connect(ok, &QPushButton::clicked, this, &MortgageCalculatorDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &MortgageCalculatorDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(calc);
-    buttons->addWidget(use);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(helpButton(this, help_context::MortgageCalculator));
+    binder_.build(kMortgageCalcRows, {form});
+    QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
+    QPushButton* use = actionButton("&Use this mortgage in plan", this, [this] { useInPlan(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelHelpRow(this, help_context::MortgageCalculator, {calc, use}));
 
-    amount_->setText(text(memory_.mortgage.amount));
-    down_->setText(text(memory_.mortgage.down_payment));
-    rate_->setText(text(memory_.mortgage.rate));
-    years_->setText(text(memory_.mortgage.years));
-    payment_->setText(text(memory_.mortgage_payment));
+    binder_.fill(kMortgageCalcRows, memory_.mortgage);
+    paymentEdit()->setText(shownNumber(memory_.mortgage_payment));
 }
 
 MortgageCalcInputs MortgageCalculatorDialog::inputs() const {
-    return {bytes(amount_), bytes(down_), bytes(rate_), bytes(years_)};
+    MortgageCalcInputs in;
+    binder_.read(kMortgageCalcRows, in);
+    return in;
 }
 
 bool MortgageCalculatorDialog::calculate() {
     memory_.mortgage = inputs();
     const auto out = calculateMortgage(memory_.mortgage);
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return false;
     memory_.mortgage_payment = out.result.monthly_payment_text;
-    payment_->setText(shownNumber(out.result.monthly_payment_text));
+    paymentEdit()->setText(shownNumber(out.result.monthly_payment_text));
     return true;
 }
 
@@ -106,26 +137,18 @@ void MortgageCalculatorDialog::useInPlan() {
 
 AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
                                      const std::optional<AcceleratedOpening>& mortgage, QWidget* parent)
-    : QDialog(parent), shell_(shell), memory_(memory) {
+    : QDialog(parent), shell_(shell), memory_(memory), binder_(this, shell.scenario()) {
     setWindowTitle("Accelerated Mortgage Payment Analysis");
-    for (auto*& e : inputs_)
-        e = numberEdit(this);
-    auto* existing = new QGroupBox("Existing mortgage", this);
-    auto* existingForm = new QFormLayout(existing);
-    existingForm->addRow("&Loan Amount", inputs_[0]);
-    existingForm->addRow("Number of &Years", inputs_[1]);
-    existingForm->addRow("Years L&eft", inputs_[2]);
-    existingForm->addRow("&Rate %", inputs_[3]);
-    existingForm->addRow("A&dditional Monthly Payment", inputs_[4]);
-
-    auto* invest = new QGroupBox("Investing the additional payment instead", this);
-    auto* investForm = new QFormLayout(invest);
+    QGroupBox* existing = nullptr;
+    QGroupBox* invest = nullptr;
+    QGroupBox* outcome = nullptr;
+    QFormLayout* existingForm = formBox("Existing mortgage", this, existing);
+    QFormLayout* investForm = formBox("Investing the additional payment instead", this, invest);
+    QFormLayout* outForm = formBox("Results", this, outcome);
     for (int i = 0; i < 11; ++i)
         results_.append(resultEdit(this));
     investForm->addRow("Additional Monthly Payment", results_[8]);
-    investForm->addRow("&Investment Rate %", inputs_[5]);
-    investForm->addRow("&Tax Rate %", inputs_[6]);
-    investForm->addRow("In&flation Rate %", inputs_[7]);
+    binder_.build(kAcceleratedRows, {existingForm, investForm});
     // "would be worth X at the end of Y years." on two rows, so the dialog fits a 1024-pixel screen at
     // a large font beside the results.
     investForm->addRow("would be worth", results_[9]);
@@ -135,30 +158,14 @@ AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
     years->addStretch(1);
     investForm->addRow("at the end of", years);
 
-    auto* outcome = new QGroupBox("Results", this);
-    auto* outForm = new QFormLayout(outcome);
-    outForm->addRow("Existing Monthly Payment", results_[0]);
-    outForm->addRow("Existing Total Payments", results_[1]);
-    outForm->addRow("Existing Total Interest", results_[2]);
-    outForm->addRow("Accelerated Payment Years", results_[3]);
-    outForm->addRow("Accelerated Monthly Payment", results_[4]);
-    outForm->addRow("Accelerated Total Payments", results_[5]);
-    outForm->addRow("Accelerated Total Interest", results_[6]);
-    outForm->addRow("Savings", results_[7]);
+    const char* outcomes[] = {"Existing Monthly Payment",    "Existing Total Payments",
+                              "Existing Total Interest",     "Accelerated Payment Years",
+                              "Accelerated Monthly Payment", "Accelerated Total Payments",
+                              "Accelerated Total Interest",  "Savings"};
+    for (int i = 0; i < 8; ++i)
+        outForm->addRow(outcomes[i], results_[i]);
 
-    QPushButton* calc = plainButton("&Calculate", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    connect(calc, &QPushButton::clicked, this, &AcceleratedDialog::calculate);
-    connect(ok, &QPushButton::clicked, this, &AcceleratedDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &AcceleratedDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(calc);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(helpButton(this, help_context::AcceleratedPayment));
-
+    QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
     auto* left = new QVBoxLayout;
     left->addWidget(existing);
     left->addWidget(invest);
@@ -167,7 +174,7 @@ AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
     columns->addWidget(outcome, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelHelpRow(this, help_context::AcceleratedPayment, {calc}));
 
     AcceleratedInputs in = acceleratedOpening(memory_.accelerated, shell_.scenario().header);
     if (mortgage) {
@@ -177,25 +184,19 @@ AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
         in.rate = mortgage->rate;
         in.additional_payment = mortgage->additional_payment;
     }
-    const std::string* texts[] = {&in.loan_amount,       &in.years,           &in.years_left, &in.rate,
-                                  &in.additional_payment, &in.investment_rate, &in.tax_rate,   &in.inflation_rate};
-    for (int i = 0; i < 8; ++i)
-        inputs_[i]->setText(shownNumber(*texts[i]));
+    binder_.fill(kAcceleratedRows, in);
 }
 
 AcceleratedInputs AcceleratedDialog::inputs() const {
     AcceleratedInputs in;
-    std::string* texts[] = {&in.loan_amount,       &in.years,           &in.years_left, &in.rate,
-                            &in.additional_payment, &in.investment_rate, &in.tax_rate,   &in.inflation_rate};
-    for (int i = 0; i < 8; ++i)
-        *texts[i] = bytes(inputs_[i]);
+    binder_.read(kAcceleratedRows, in);
     return in;
 }
 
 bool AcceleratedDialog::calculate() {
     memory_.accelerated = inputs();
     const auto out = analyseAcceleratedPayment(memory_.accelerated);
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return false;
     const auto lines = out.result.lines();
     // lines(): the eight results, then the additional payment, the worth and the years.
@@ -212,69 +213,21 @@ void AcceleratedDialog::accept() {
 // ---------------------------------------------------------------- Refinance analysis
 
 RefinanceDialog::RefinanceDialog(Shell& shell, CalculatorMemory& memory, int mortgageSlot, QWidget* parent)
-    : QDialog(parent), shell_(shell), memory_(memory), mortgageSlot_(mortgageSlot) {
+    : QDialog(parent), shell_(shell), memory_(memory), mortgageSlot_(mortgageSlot),
+      binder_(this, shell.scenario()) {
     setWindowTitle("Refinance Analysis");
-    auto edit = [this](int id, bool result = false) {
-        QLineEdit* e = result ? resultEdit(this) : numberEdit(this);
-        fields_.insert(id, e);
-        return e;
-    };
-    auto* existing = new QGroupBox("Existing mortgage", this);
-    auto* existingForm = new QFormLayout(existing);
-    existingForm->addRow("&Start Age of Mortgage", edit(StartAge));
-    existingForm->addRow("A&mount ", edit(Amount));
-    existingForm->addRow("&Rate %", edit(Rate));
-    existingForm->addRow("No of &Years", edit(Years));
-    existingForm->addRow("Monthly Payment", edit(ExistingPayment, true));
+    QGroupBox* existing = nullptr;
+    QGroupBox* refi = nullptr;
+    QGroupBox* analysis = nullptr;
+    QFormLayout* existingForm = formBox("Existing mortgage", this, existing);
+    QFormLayout* refiForm = formBox("Refinanced mortgage", this, refi);
+    QFormLayout* analysisForm = formBox("Analysis", this, analysis);
+    binder_.build(kRefinanceRows, {existingForm, refiForm, analysisForm});
 
-    auto* refi = new QGroupBox("Refinanced mortgage", this);
-    auto* refiForm = new QFormLayout(refi);
-    refiForm->addRow("&Age at Refinancing", edit(RefinancingAge));
-    refiForm->addRow("Amount ", edit(NewAmount, true));
-    refiForm->addRow("Cash &Out", edit(CashOut));
-    cashOutSavings_ = new QCheckBox("Use Cash Out as sa&vings", this);
-    refiForm->addRow(cashOutSavings_);
-    refiForm->addRow("Ra&te %", edit(NewRate));
-    refiForm->addRow("No of Y&ears", edit(NewYears));
-    refiForm->addRow("Monthly Payment", edit(NewPayment, true));
-    refiForm->addRow("&Closing Costs", edit(ClosingCosts));
-    includeClosing_ = new QCheckBox("&Include closing costs in mortgage", this);
-    refiForm->addRow(includeClosing_);
-    refiForm->addRow("Mortgage &Points %", edit(Points));
-    includePoints_ = new QCheckBox("I&nclude points in mortgage", this);
-    refiForm->addRow(includePoints_);
-
-    auto* analysis = new QGroupBox("Analysis", this);
-    auto* analysisForm = new QFormLayout(analysis);
-    analysisForm->addRow("Effective Ta&x Rate %", edit(TaxRate));
-    analysisForm->addRow("Savings Rate %", edit(SavingsRate));
-    analysisForm->addRow("Refinanced Amount", edit(RefinancedAmount, true));
-    analysisForm->addRow("Total Mortgage Costs", edit(TotalCosts, true));
-    analysisForm->addRow("Months to Break Even", edit(BreakEven, true));
-
-    QPushButton* doAnalysis = plainButton("&Do Analysis", this);
-    QPushButton* details = plainButton("Show Detai&ls", this);
-    QPushButton* graphButton = plainButton("&Graph", this);
-    create_ = plainButton("Create This Re&finance Event", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    connect(doAnalysis, &QPushButton::clicked, this, &RefinanceDialog::analyse);
-    connect(details, &QPushButton::clicked, this, &RefinanceDialog::showDetails);
-    connect(graphButton, &QPushButton::clicked, this, &RefinanceDialog::graph);
-    connect(create_, &QPushButton::clicked, this, &RefinanceDialog::createEvent);
-    connect(ok, &QPushButton::clicked, this, &RefinanceDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &RefinanceDialog::reject);
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(doAnalysis);
-    actions->addWidget(details);
-    actions->addWidget(graphButton);
-    actions->addWidget(create_);
-    actions->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(helpButton(this, help_context::RefinanceAnalysis));
+    QPushButton* doAnalysis = actionButton("&Do Analysis", this, [this] { analyse(); });
+    QPushButton* details = actionButton("Show Detai&ls", this, [this] { showDetails(); });
+    QPushButton* graphButton = actionButton("&Graph", this, [this] { graph(); });
+    create_ = actionButton("Create This Re&finance Event", this, [this] { createEvent(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(existing);
@@ -285,28 +238,17 @@ RefinanceDialog::RefinanceDialog(Shell& shell, CalculatorMemory& memory, int mor
     columns->addWidget(refi, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(actions);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({doAnalysis, details, graphButton, create_}, {}));
+    layout->addLayout(okCancelHelpRow(this, help_context::RefinanceAnalysis));
 
     const Scenario& s = shell_.scenario();
     const bool fromEditor = mortgageSlot_ >= 0 && mortgageSlot_ < s.eventCount() &&
                             s.events[static_cast<std::size_t>(mortgageSlot_)].kind == EventKind::Mortgage;
     if (!fromEditor)
         mortgageSlot_ = -1;
-    const RefinanceInputs in = fromEditor
-                                   ? refinanceInputsFor(s.events[static_cast<std::size_t>(mortgageSlot_)],
-                                                        memory_.refinance)
-                                   : memory_.refinance;
-    const std::pair<int, const std::string*> texts[] = {
-        {StartAge, &in.start_age},   {Amount, &in.amount},       {Rate, &in.rate},
-        {Years, &in.years},          {RefinancingAge, &in.refinancing_age}, {CashOut, &in.cash_out},
-        {NewRate, &in.new_rate},     {NewYears, &in.new_years},  {ClosingCosts, &in.closing_costs},
-        {Points, &in.points},        {TaxRate, &in.tax_rate},    {SavingsRate, &in.savings_rate}};
-    for (const auto& [id, t] : texts)
-        field(id)->setText(shownNumber(*t));
-    cashOutSavings_->setChecked(in.cash_out_as_savings);
-    includeClosing_->setChecked(in.include_closing_costs);
-    includePoints_->setChecked(in.include_points);
+    binder_.fill(kRefinanceRows,
+                 fromEditor ? refinanceInputsFor(s.events[static_cast<std::size_t>(mortgageSlot_)], memory_.refinance)
+                            : memory_.refinance);
     create_->setEnabled(fromEditor);
     if (fromEditor) {
         const ScenarioEvent& m = s.events[static_cast<std::size_t>(mortgageSlot_)];
@@ -321,21 +263,7 @@ RefinanceDialog::RefinanceDialog(Shell& shell, CalculatorMemory& memory, int mor
 
 RefinanceInputs RefinanceDialog::inputs() const {
     RefinanceInputs in;
-    in.start_age = bytes(field(StartAge));
-    in.amount = bytes(field(Amount));
-    in.rate = bytes(field(Rate));
-    in.years = bytes(field(Years));
-    in.refinancing_age = bytes(field(RefinancingAge));
-    in.cash_out = bytes(field(CashOut));
-    in.cash_out_as_savings = cashOutSavings_->isChecked();
-    in.new_rate = bytes(field(NewRate));
-    in.new_years = bytes(field(NewYears));
-    in.closing_costs = bytes(field(ClosingCosts));
-    in.include_closing_costs = includeClosing_->isChecked();
-    in.points = bytes(field(Points));
-    in.include_points = includePoints_->isChecked();
-    in.tax_rate = bytes(field(TaxRate));
-    in.savings_rate = bytes(field(SavingsRate));
+    binder_.read(kRefinanceRows, in);
     return in;
 }
 
@@ -352,7 +280,7 @@ bool RefinanceDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool RefinanceDialog::updateRefinancedAmount() {
     const auto out = refinancedAmountFor(inputs());
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return false;
     const QString t = shownNumber(formatFixed(out.result, 2, 12, true));
     field(NewAmount)->setText(t);
@@ -371,7 +299,7 @@ void RefinanceDialog::showResult(const RefinanceResult& r) {
 
 std::optional<RefinanceResult> RefinanceDialog::analyse() {
     const auto out = analyseRefinance(inputs());
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return std::nullopt;
     showResult(out.result);
     return out.result;
@@ -394,7 +322,7 @@ bool RefinanceDialog::createEvent() {
         return false;
     const RefinanceInputs in = inputs();
     const auto out = createRefinanceEvent(shell_.scenario(), mortgageSlot_, in);
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return false;
     memory_.refinance = in;
     eventCreated_ = true;
@@ -433,9 +361,9 @@ RefinanceScheduleWindow::RefinanceScheduleWindow(Shell& shell, const RefinanceRe
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
     QPushButton* ok = okButton("OK", this);
-    QPushButton* graphButton = plainButton("&Graph", this);
+    QPushButton* graphButton =
+        actionButton("&Graph", this, [this, &shell, result] { refinanceGraph(shell, result, this); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(graphButton, &QPushButton::clicked, this, [this, &shell, result] { refinanceGraph(shell, result, this); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);

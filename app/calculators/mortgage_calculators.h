@@ -7,6 +7,7 @@
 #include "core/calculators/refinance.h"
 
 #include "app/calculators/calculator_memory.h"
+#include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 
 #include <QDialog>
@@ -33,22 +34,19 @@ public:
     void useInPlan();
     bool useInPlanChosen() const { return useInPlan_; }
 
-    QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* downPaymentEdit() const { return down_; }
-    QLineEdit* rateEdit() const { return rate_; }
-    QLineEdit* yearsEdit() const { return years_; }
-    QLineEdit* paymentEdit() const { return payment_; }
+    // The fields in MortgageCalcInputs' order, then the monthly payment.
+    QLineEdit* amountEdit() const { return binder_.edit(0); }
+    QLineEdit* downPaymentEdit() const { return binder_.edit(1); }
+    QLineEdit* rateEdit() const { return binder_.edit(2); }
+    QLineEdit* yearsEdit() const { return binder_.edit(3); }
+    QLineEdit* paymentEdit() const { return binder_.edit(4); }
 
 private:
     MortgageCalcInputs inputs() const;
 
     Shell& shell_;
     CalculatorMemory& memory_;
-    QLineEdit* amount_;
-    QLineEdit* down_;
-    QLineEdit* rate_;
-    QLineEdit* years_;
-    QLineEdit* payment_;
+    FormBinder binder_;
     bool useInPlan_ = false;
 };
 
@@ -63,14 +61,14 @@ public:
     void accept() override;
 
     AcceleratedInputs inputs() const;
-    QLineEdit* input(int i) const { return inputs_[i]; } // in AcceleratedInputs' order, 0..7
+    QLineEdit* input(int i) const { return binder_.edit(i); } // in AcceleratedInputs' order, 0..7
     // The results in AcceleratedResult::lines() order.
     QLineEdit* result(int i) const { return results_.value(i); }
 
 private:
     Shell& shell_;
     CalculatorMemory& memory_;
-    QLineEdit* inputs_[8];
+    FormBinder binder_;
     QList<QLineEdit*> results_;
 };
 
@@ -91,10 +89,10 @@ public:
     bool eventCreated() const { return eventCreated_; }
     void accept() override;
 
-    QLineEdit* field(int id) const { return fields_.value(id); }
-    QCheckBox* cashOutAsSavingsBox() const { return cashOutSavings_; }
-    QCheckBox* includeClosingBox() const { return includeClosing_; }
-    QCheckBox* includePointsBox() const { return includePoints_; }
+    QLineEdit* field(int id) const { return binder_.edit(id); }
+    QCheckBox* cashOutAsSavingsBox() const { return binder_.check(CashOutAsSavings); }
+    QCheckBox* includeClosingBox() const { return binder_.check(IncludeClosing); }
+    QCheckBox* includePointsBox() const { return binder_.check(IncludePoints); }
     QPushButton* createButton() const { return create_; }
 
     // Field numbers of the window.
@@ -103,6 +101,7 @@ public:
         RefinancingAge = 109, NewAmount = 110, NewRate = 111, NewYears = 112, NewPayment = 113,
         ClosingCosts = 114, Points = 116, TaxRate = 122, SavingsRate = 123,
         RefinancedAmount = 125, TotalCosts = 126, BreakEven = 127, CashOut = 128,
+        CashOutAsSavings = kOwnKeys, IncludeClosing, IncludePoints,
     };
 
 protected:
@@ -114,10 +113,7 @@ private:
     Shell& shell_;
     CalculatorMemory& memory_;
     int mortgageSlot_;
-    QHash<int, QLineEdit*> fields_;
-    QCheckBox* cashOutSavings_;
-    QCheckBox* includeClosing_;
-    QCheckBox* includePoints_;
+    FormBinder binder_;
     QPushButton* create_;
     bool eventCreated_ = false;
     bool checkingAmount_ = false;

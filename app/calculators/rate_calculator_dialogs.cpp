@@ -9,11 +9,11 @@
 #include "app/calculators/mortgage_calculators.h"
 #include "app/editors/debt_editors.h"
 #include "app/qt/dialog_kit.h"
+#include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
 #include "app/shell/command_table.h"
 #include "app/shell/commands.h"
 #include "app/shell/help_topics.h"
-#include "app/shell/help_window.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -34,50 +34,58 @@ namespace {
 
 QString text(const std::string& s) { return latin1(s); }
 
+using K = FieldKind;
+
+using II = InflationInputs;
+constexpr FormRow<II> kInflationRows[] = {
+    {"&Start Age", 0, K::Number, &II::start_age},
+    {"&End Age", 1, K::Number, &II::end_age},
+    {"Start Age &Amount", 2, K::Number, &II::amount},
+    {"&Inflation Rate %", 3, K::Number, &II::rate},
+    {"Inflated Amount", 4, K::Result},
+};
+
+// The rate of return shares its row with the button that works it out.
+using TI = TaxInflationInputs;
+constexpr FormRow<TI> kTaxInflationRows[] = {
+    {"&Amount invested", 0, K::Number, &TI::amount},
+    {"&Number of years amount is invested", 1, K::Number, &TI::years},
+    {"Effective yearly &rate of return on investment %", 2, K::Number, &TI::rate_of_return, kPlacedByDialog},
+    {"Rate at which investment is &taxed %", 3, K::Number, &TI::tax_rate},
+    {"Estimated yearly &inflation rate %", 4, K::Number, &TI::inflation_rate},
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- Inflation Calculator
 
 InflationDialog::InflationDialog(Shell& shell, CalculatorMemory& memory, QWidget* parent)
-    : QDialog(parent), shell_(shell), memory_(memory) {
+    : QDialog(parent), shell_(shell), memory_(memory), binder_(this, shell.scenario()) {
     setWindowTitle("Inflation Calculator");
-    start_ = numberEdit(this);
-    end_ = numberEdit(this);
-    amount_ = numberEdit(this);
-    rate_ = numberEdit(this);
-    result_ = app::resultEdit(this);
     auto* form = new QFormLayout;
-    form->addRow("&Start Age", start_);
-    form->addRow("&End Age", end_);
-    form->addRow("Start Age &Amount", amount_);
-    form->addRow("&Inflation Rate %", rate_);
-    form->addRow("Inflated Amount", result_);
-    QPushButton* calc = plainButton("&Calculate", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    connect(calc, &QPushButton::clicked, this, &InflationDialog::calculate);
-    connect(ok, &QPushButton::clicked, this, &InflationDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &InflationDialog::reject);
+    binder_.build(kInflationRows, {form});
+    QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttonRow({calc}, {ok, cancel, helpButton(this, help_context::InflationCalculator)}));
+    layout->addLayout(okCancelHelpRow(this, help_context::InflationCalculator, {calc}));
 
-    start_->setText(text(memory_.inflation.start_age));
-    end_->setText(text(memory_.inflation.end_age));
-    amount_->setText(text(memory_.inflation.amount));
-    rate_->setText(text(memory_.inflation.rate));
-    result_->setText(shownNumber(memory_.inflated_amount));
+    binder_.fill(kInflationRows, memory_.inflation);
+    resultEdit()->setText(shownNumber(memory_.inflated_amount));
 }
 
-InflationInputs InflationDialog::inputs() const { return {bytes(start_), bytes(end_), bytes(amount_), bytes(rate_)}; }
+InflationInputs InflationDialog::inputs() const {
+    InflationInputs in;
+    binder_.read(kInflationRows, in);
+    return in;
+}
 
 bool InflationDialog::calculate() {
     memory_.inflation = inputs();
     const auto out = calculateInflation(memory_.inflation);
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return false;
     memory_.inflated_amount = out.result.inflated_amount_text;
-    result_->setText(shownNumber(out.result.inflated_amount_text));
+    resultEdit()->setText(shownNumber(out.result.inflated_amount_text));
     return true;
 }
 
@@ -90,31 +98,23 @@ void InflationDialog::accept() {
 
 TaxInflationDialog::TaxInflationDialog(Shell& shell, CalculatorMemory& memory, EffectiveRateOpener effectiveRate,
                                        QWidget* parent)
-    : QDialog(parent), shell_(shell), memory_(memory) {
+    : QDialog(parent), shell_(shell), memory_(memory), binder_(this, shell.scenario()) {
     setWindowTitle("Taxes, Inflation and Your Investment");
-    for (auto*& e : inputs_)
-        e = numberEdit(this);
+    auto* form = new QFormLayout;
+    binder_.build(kTaxInflationRows, {form});
     for (auto*& e : results_)
         e = app::resultEdit(this);
     effective_ = plainButton("Calculate &Effective Yearly Rate", this);
     effective_->setEnabled(static_cast<bool>(effectiveRate));
     if (effectiveRate)
-        connect(effective_, &QPushButton::clicked, this, [this, effectiveRate] { effectiveRate(inputs_[2], this); });
+        connect(effective_, &QPushButton::clicked, this, [this, effectiveRate] { effectiveRate(input(2), this); });
     // Some styles measure a long caption a little short; a few characters' room keeps it whole.
     effective_->setMinimumWidth(effective_->sizeHint().width() + 6 * effective_->fontMetrics().averageCharWidth());
     auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(inputs_[2]);
+    rateRow->addWidget(input(2));
     rateRow->addWidget(effective_);
     rateRow->addStretch(1);
-    // A row holding a layout gets no buddy by itself; the label needs one for its mnemonic.
-    auto* rateLabel = new QLabel("Effective yearly &rate of return on investment %", this);
-    rateLabel->setBuddy(inputs_[2]);
-    auto* form = new QFormLayout;
-    form->addRow("&Amount invested", inputs_[0]);
-    form->addRow("&Number of years amount is invested", inputs_[1]);
-    form->addRow(rateLabel, rateRow);
-    form->addRow("Rate at which investment is &taxed %", inputs_[3]);
-    form->addRow("Estimated yearly &inflation rate %", inputs_[4]);
+    form->insertRow(2, binder_.label(2), rateRow);
 
     // The results read as one sentence with the figures in it.
     auto* sentence = new QGroupBox(this);
@@ -136,31 +136,25 @@ TaxInflationDialog::TaxInflationDialog(Shell& shell, CalculatorMemory& memory, E
     phrase({{"purchasing power.  It also represents a", results_[5]}, {"effective", nullptr}});
     phrase({{"yearly rate of return on your investment.", nullptr}});
 
-    QPushButton* calc = plainButton("&Calculate", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    connect(calc, &QPushButton::clicked, this, &TaxInflationDialog::calculate);
-    connect(ok, &QPushButton::clicked, this, &TaxInflationDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &TaxInflationDialog::reject);
+    QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(sentence);
-    layout->addLayout(buttonRow({calc}, {ok, cancel, helpButton(this, help_context::TaxesInflationInvestment)}));
+    layout->addLayout(okCancelHelpRow(this, help_context::TaxesInflationInvestment, {calc}));
 
-    const TaxInflationInputs& in = memory_.tax_inflation;
-    const std::string* texts[] = {&in.amount, &in.years, &in.rate_of_return, &in.tax_rate, &in.inflation_rate};
-    for (int i = 0; i < 5; ++i)
-        inputs_[i]->setText(text(*texts[i]));
+    binder_.fill(kTaxInflationRows, memory_.tax_inflation);
 }
 
 TaxInflationInputs TaxInflationDialog::inputs() const {
-    return {bytes(inputs_[0]), bytes(inputs_[1]), bytes(inputs_[2]), bytes(inputs_[3]), bytes(inputs_[4])};
+    TaxInflationInputs in;
+    binder_.read(kTaxInflationRows, in);
+    return in;
 }
 
 bool TaxInflationDialog::calculate() {
     memory_.tax_inflation = inputs();
     const auto out = analyseTaxInflation(memory_.tax_inflation);
-    if (!shownOk(out.refusal, shell_))
+    if (!binder_.shown(out.refusal, shell_.prompt()))
         return false;
     const auto lines = out.result.lines();
     for (std::size_t i = 0; i < lines.size() && i < 6; ++i)
@@ -227,14 +221,8 @@ TradeOffDialog::TradeOffDialog(Shell& shell, CalculatorMemory& memory, QWidget* 
         diffForm->addRow(differenceTitles[i], differences_[i]);
     }
 
-    QPushButton* calc = plainButton("&Calculate", this);
-    QPushButton* graphButton = plainButton("&Graph", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    connect(calc, &QPushButton::clicked, this, &TradeOffDialog::calculate);
-    connect(graphButton, &QPushButton::clicked, this, &TradeOffDialog::graph);
-    connect(ok, &QPushButton::clicked, this, &TradeOffDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &TradeOffDialog::reject);
+    QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
+    QPushButton* graphButton = actionButton("&Graph", this, [this] { graph(); });
 
     // The periods and the differences under the options rather than beside them: three options side
     // by side already take most of a 1024-pixel screen at a large font.
@@ -246,7 +234,7 @@ TradeOffDialog::TradeOffDialog(Shell& shell, CalculatorMemory& memory, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(below);
-    layout->addLayout(buttonRow({calc, graphButton}, {ok, cancel, helpButton(this, help_context::TradeOffAnalysis)}));
+    layout->addLayout(okCancelHelpRow(this, help_context::TradeOffAnalysis, {calc, graphButton}));
 
     const TradeOffOptions& o = memory_.trade_off;
     const std::array<float, 3>* rows[] = {&o.fixed_cost, &o.cost_per_period, &o.fixed_amount, &o.income_per_period};
@@ -269,8 +257,7 @@ std::optional<TradeOffOptions> TradeOffDialog::read() {
         for (int r = 0; r < 4; ++r) {
             const std::string t = bytes(numbers_[r][j]);
             if (const MaybeRefusal refused = checkTradeOffNumber(t)) {
-                showRefusal(*refused, shell_.prompt());
-                numbers_[r][j]->setFocus();
+                showRefusalInForm(*refused, shell_.prompt(), {{refused->field, numbers_[r][j]}});
                 return std::nullopt;
             }
             (*rows[r])[static_cast<std::size_t>(j)] = static_cast<float>(readReal(t));

@@ -2,6 +2,7 @@
 // The inflation calculator, "Taxes, Inflation and Your Investment" and the trade-off analysis.
 
 #include "app/calculators/calculator_memory.h"
+#include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 
 #include <QDialog>
@@ -24,22 +25,19 @@ public:
     bool calculate();
     void accept() override;
 
-    QLineEdit* startAgeEdit() const { return start_; }
-    QLineEdit* endAgeEdit() const { return end_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* rateEdit() const { return rate_; }
-    QLineEdit* resultEdit() const { return result_; }
+    // The fields in InflationInputs' order, then the inflated amount.
+    QLineEdit* startAgeEdit() const { return binder_.edit(0); }
+    QLineEdit* endAgeEdit() const { return binder_.edit(1); }
+    QLineEdit* amountEdit() const { return binder_.edit(2); }
+    QLineEdit* rateEdit() const { return binder_.edit(3); }
+    QLineEdit* resultEdit() const { return binder_.edit(4); }
 
 private:
     InflationInputs inputs() const;
 
     Shell& shell_;
     CalculatorMemory& memory_;
-    QLineEdit* start_;
-    QLineEdit* end_;
-    QLineEdit* amount_;
-    QLineEdit* rate_;
-    QLineEdit* result_;
+    FormBinder binder_;
 };
 
 class TaxInflationDialog : public QDialog {
@@ -54,7 +52,7 @@ public:
     void accept() override;
 
     // The inputs in TaxInflationInputs' order, 0..4.
-    QLineEdit* input(int i) const { return inputs_[i]; }
+    QLineEdit* input(int i) const { return binder_.edit(i); }
     // The sentence's six figures in TaxInflationResult::lines() order.
     QLineEdit* result(int i) const { return results_[i]; }
     QPushButton* effectiveRateButton() const { return effective_; }
@@ -64,7 +62,7 @@ private:
 
     Shell& shell_;
     CalculatorMemory& memory_;
-    QLineEdit* inputs_[5];
+    FormBinder binder_;
     QLineEdit* results_[6];
     QPushButton* effective_;
 };

@@ -1,16 +1,13 @@
 #include "app/editors/cash_flow_editors.h"
 
-#include "core/validation/number_text.h"
-
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/editors/event_editors.h"
+#include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
-#include "app/shell/help_window.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +21,8 @@ namespace ovalune::app {
 
 namespace {
 
-// A number as the dialog shows it: left-aligned printf text, without the padding blanks.
-QString numberText(double v, int precision, int width) {
-    return latin1(formatFixed(v, precision, width, true)).trimmed();
-}
+// What an event's number field takes, its terminator left out.
+constexpr int kNumberChars = kEventFieldChars - 1;
 
 int slotOf(const Scenario& s) {
     return std::clamp(s.current_event_slot, 0, kMaxEvents - 1);
@@ -38,13 +33,85 @@ template <class Dialog> bool runEditor(Shell& shell, bool editing, QWidget* pare
     return d.exec() == QDialog::Accepted;
 }
 
+using K = FieldKind;
+using E = EventField;
+
+template <class Form> constexpr FormRow<Form> description() {
+    return {"&Description", E::Description, K::Text, &Form::description, 0, kMaxEventDescriptionChars};
+}
+template <class Form> constexpr FormRow<Form> number(const char* label, E field, std::string Form::*member) {
+    return {label, field, K::Number, member, 0, kNumberChars};
+}
+template <class Form> constexpr FormRow<Form> check(const char* label, CashFlowKey key, bool Form::*member) {
+    return {label, key, K::Check, member};
+}
+
+using W = WithdrawalForm;
+constexpr FormRow<W> kWithdrawalRows[] = {
+    description<W>(),
+    number("&Start Age", E::StartAge, &W::start_age),
+    number("&End Age", E::EndAge, &W::end_age),
+    number("&Amount", E::Amount, &W::amount),
+    number("Apply &Rate (%)", E::ApplyRate, &W::apply_rate),
+    {"&Withdraw from:", E::Account, K::AccountListOrNone, &W::account_id},
+    check("&One time only withdrawal", OneTimeKey, &W::one_time),
+    check("Apply &inflation rate to withdrawal", InflateKey, &W::inflate),
+    check("Use s&mart withdrawal", SmartKey, &W::smart),
+    number("Mi&nimum smart withdrawal", E::MinimumSmart, &W::minimum_smart),
+};
+
+using D = DepositForm;
+constexpr FormRow<D> kDepositRows[] = {
+    description<D>(),
+    number("&Start Age", E::StartAge, &D::start_age),
+    number("&End Age", E::EndAge, &D::end_age),
+    number("&Amount", E::Amount, &D::amount),
+    {"Deposit &to:", E::Account, K::AccountList, &D::account_id},
+    number("Apply &Rate (%)", E::ApplyRate, &D::apply_rate),
+    check("&One time only deposit", OneTimeKey, &D::one_time),
+    check("Apply &inflation rate to deposits", InflateKey, &D::inflate),
+    check("Ta&x deposit at current tax rate", TaxedKey, &D::taxed),
+};
+
+using T = TransferForm;
+constexpr FormRow<T> kTransferRows[] = {
+    description<T>(),
+    number("&Start Age", E::StartAge, &T::start_age),
+    check("Transfer a&ll funds at Start Age", AllFundsKey, &T::all_funds),
+    number("&End Age", E::EndAge, &T::end_age),
+    number("&Amount", E::Amount, &T::amount),
+    number("Apply &Rate (%)", E::ApplyRate, &T::apply_rate),
+    check("&One transaction only", OneTimeKey, &T::one_time),
+    check("Apply &inflation rate to transfer", InflateKey, &T::inflate),
+    {"&From Account:", E::FromAccount, K::AccountList, &T::from_id},
+    {"&To Account:", E::ToAccount, K::AccountList, &T::to_id},
+};
+
+using F = FundamentalsForm;
+constexpr FormRow<F> kFundamentalsRows[] = {
+    description<F>(),
+    number("&Start Age", E::StartAge, &F::start_age),
+    {"A&ccount:", E::Account, K::AccountListOrNone, &F::account_id},
+    {"&Press to change selected account's rate", AccountRateButtonKey, K::Button},
+    number("Ta&x Rate (%)", E::TaxRate, &F::tax_rate),
+    number("&Inflation Rate (%)", E::InflationRate, &F::inflation_rate),
+};
+
+// A new deposit or transfer shows no figures and no account until they are typed and picked; its apply
+// rate shows 0: left blank it would be no number, and refused.
+template <class Form> Form newEventForm(const Form& of) {
+    Form f;
+    f.apply_rate = of.apply_rate;
+    return f;
+}
+
 } // namespace
 
 // ---- shared ---------------------------------------------------------------------------------------
 
 CashFlowDialog::CashFlowDialog(Shell& shell, bool editing, const char* title, int helpTopic, QWidget* parent)
     : QDialog(parent), shell_(shell), s_(shell.scenario()), slot_(slotOf(shell.scenario())),
-      editing_(editing), helpTopic_(helpTopic) {
+      editing_(editing), binder_(this, shell.scenario()), helpTopic_(helpTopic) {
     setWindowTitle(title);
     const ScenarioEvent& slot = s_.events[static_cast<std::size_t>(slot_)];
     event_ = editing_ ? slot : emptiedEvent(slot);
@@ -52,91 +119,15 @@ CashFlowDialog::CashFlowDialog(Shell& shell, bool editing, const char* title, in
     form_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 }
 
-QLineEdit* CashFlowDialog::addText(const char* label, EventField field, int maxChars) {
-    auto* e = new QLineEdit(this);
-    e->setMaxLength(maxChars);
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('n'))));
-    form_->addRow(label, e);
-    fields_.insert(static_cast<int>(field), e);
-    return e;
-}
-
-QLineEdit* CashFlowDialog::addNumber(const char* label, EventField field) {
-    auto* e = new QLineEdit(this);
-    e->setMaxLength(kEventFieldChars - 1);
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1String("-100000000.00")) + 16);
-    form_->addRow(label, e);
-    if (field != EventField::None)
-        fields_.insert(static_cast<int>(field), e);
-    return e;
-}
-
-QCheckBox* CashFlowDialog::addCheck(const char* text) {
-    auto* b = new QCheckBox(text, this);
-    form_->addRow(b);
-    return b;
-}
-
-QListWidget* CashFlowDialog::addAccountList(const char* label, EventField field, bool noSelection) {
-    auto* list = new QListWidget(this);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (noSelection) {
-        auto* none = new QListWidgetItem("No Selection", list);
-        none->setData(Qt::UserRole, -1);
-    }
-    for (int index : accountsByName(s_)) {
-        const Account& a = s_.accounts.records[static_cast<std::size_t>(index)];
-        auto* item = new QListWidgetItem(latin1(a.name.str()), list);
-        item->setData(Qt::UserRole, static_cast<int>(a.account_id));
-    }
-    const int rows = std::clamp(list->count(), 3, 6);
-    list->setFixedHeight(list->sizeHintForRow(0) * rows + 2 * list->frameWidth() + 2);
-    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('n'))));
-    form_->addRow(label, list);
-    fields_.insert(static_cast<int>(field), list);
-    return list;
-}
-
-void CashFlowDialog::selectAccount(QListWidget* list, int id) {
-    list->clearSelection();
-    list->setCurrentItem(nullptr);
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(Qt::UserRole).toInt() == id) {
-            list->setCurrentRow(i);
-            return;
-        }
-}
-
-int CashFlowDialog::selectedAccount(const QListWidget* list) {
-    const QList<QListWidgetItem*> items = list->selectedItems();
-    return items.isEmpty() ? -1 : items.first()->data(Qt::UserRole).toInt();
-}
-
-void CashFlowDialog::finishLayout() {
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CashFlowDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CashFlowDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { showHelpTopic(helpTopic_, this); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form_);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
+void CashFlowDialog::finishLayout() { finishDialog(this, form_, helpTopic_); }
 
 void CashFlowDialog::accept() {
     ScenarioEvent e = event_;
-    const MaybeRefusal r = store(e);
-    if (r) {
-        showRefusalInForm(*r, shell_.prompt(), fields_);
+    if (!binder_.shown(store(e), shell_.prompt()))
         return;
-    }
     storeExtras();
-    if (const MaybeRefusal refused = commitEvent(s_, slot_, e)) {
-        showRefusalInForm(*refused, shell_.prompt(), fields_);
+    if (!binder_.shown(commitEvent(s_, slot_, e), shell_.prompt()))
         return;
-    }
     shell_.scenarioEdited();
     QDialog::accept();
 }
@@ -151,50 +142,19 @@ WithdrawalDialog::WithdrawalDialog(Shell& shell, bool editing, QWidget* parent)
     if (budget && event_.budget_no >= 1 && event_.budget_no <= kMaxBudgets)
         event_.account_id =
             static_cast<int16_t>(s_.budgets[static_cast<std::size_t>(event_.budget_no - 1)].account_id);
-
-    description_ = addText("&Description", EventField::Description, kMaxEventDescriptionChars);
-    startAge_ = addNumber("&Start Age", EventField::StartAge);
-    endAge_ = addNumber("&End Age", EventField::EndAge);
-    amount_ = addNumber("&Amount", EventField::Amount);
-    applyRate_ = addNumber("Apply &Rate (%)", EventField::ApplyRate);
-    accounts_ = addAccountList("&Withdraw from:", EventField::Account, true);
-    oneTime_ = addCheck("&One time only withdrawal");
-    inflate_ = addCheck("Apply &inflation rate to withdrawal");
-    smart_ = addCheck("Use s&mart withdrawal");
-    minimumSmart_ = addNumber("Mi&nimum smart withdrawal", EventField::MinimumSmart);
-    finishLayout();
-
-    description_->setText(latin1(event_.description.str()));
-    startAge_->setText(numberText(event_.start_age, 2, 6));
-    endAge_->setText(numberText(event_.end_age, 2, 6));
-    amount_->setText(numberText(event_.amount, 2, 11));
-    applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
-    minimumSmart_->setText(numberText(event_.extra, 2, 11));
-    smart_->setChecked(event_.option == 1);
-    oneTime_->setChecked(event_.one_time == 1);
-    inflate_->setChecked(event_.inflate == 1);
-    selectAccount(accounts_, event_.account_id);
+    build(kWithdrawalRows);
+    binder_.fill(kWithdrawalRows, withdrawalFormOf(event_));
 
     // A budget's withdrawal follows its budget: only where the money comes from is chosen here.
     if (budget)
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{description_, startAge_, endAge_, amount_, applyRate_, oneTime_,
-                                             inflate_, smart_, minimumSmart_})
-            w->setEnabled(false);
+        for (const auto& row : kWithdrawalRows)
+            if (row.key.value != static_cast<int>(E::Account))
+                binder_.widget(row.key)->setEnabled(false);
 }
 
 MaybeRefusal WithdrawalDialog::store(ScenarioEvent& e) {
     WithdrawalForm f;
-    f.description = bytes(description_);
-    f.start_age = bytes(startAge_);
-    f.end_age = bytes(endAge_);
-    f.amount = bytes(amount_);
-    f.apply_rate = bytes(applyRate_);
-    f.minimum_smart = bytes(minimumSmart_);
-    f.one_time = oneTime_->isChecked();
-    f.inflate = inflate_->isChecked();
-    f.smart = smart_->isChecked();
-    f.account_id = selectedAccount(accounts_);
+    binder_.read(kWithdrawalRows, f);
     return storeWithdrawal(s_, e, f);
 }
 
@@ -202,46 +162,14 @@ MaybeRefusal WithdrawalDialog::store(ScenarioEvent& e) {
 
 DepositDialog::DepositDialog(Shell& shell, bool editing, QWidget* parent)
     : CashFlowDialog(shell, editing, "Deposit", help_context::Deposit, parent) {
-    description_ = addText("&Description", EventField::Description, kMaxEventDescriptionChars);
-    startAge_ = addNumber("&Start Age", EventField::StartAge);
-    endAge_ = addNumber("&End Age", EventField::EndAge);
-    amount_ = addNumber("&Amount", EventField::Amount);
-    accounts_ = addAccountList("Deposit &to:", EventField::Account, false);
-    applyRate_ = addNumber("Apply &Rate (%)", EventField::ApplyRate);
-    oneTime_ = addCheck("&One time only deposit");
-    inflate_ = addCheck("Apply &inflation rate to deposits");
-    taxed_ = addCheck("Ta&x deposit at current tax rate");
-    finishLayout();
-
-    if (editing_) {
-        description_->setText(latin1(event_.description.str()));
-        startAge_->setText(numberText(event_.start_age, 2, 6));
-        endAge_->setText(numberText(event_.end_age, 2, 6));
-        amount_->setText(numberText(event_.amount, 2, 11));
-        applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
-        oneTime_->setChecked(event_.one_time == 1);
-        inflate_->setChecked(event_.inflate == 1);
-        taxed_->setChecked(event_.option == 1);
-        selectAccount(accounts_, event_.account_id);
-    } else {
-        // A new deposit has no account until one is picked. Its apply rate shows 0: left blank it would
-        // be no number, and refused.
-        selectAccount(accounts_, -1);
-        applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
-    }
+    build(kDepositRows);
+    const DepositForm f = depositFormOf(event_);
+    binder_.fill(kDepositRows, editing_ ? f : newEventForm(f));
 }
 
 MaybeRefusal DepositDialog::store(ScenarioEvent& e) {
     DepositForm f;
-    f.description = bytes(description_);
-    f.start_age = bytes(startAge_);
-    f.end_age = bytes(endAge_);
-    f.amount = bytes(amount_);
-    f.apply_rate = bytes(applyRate_);
-    f.one_time = oneTime_->isChecked();
-    f.inflate = inflate_->isChecked();
-    f.taxed = taxed_->isChecked();
-    f.account_id = selectedAccount(accounts_);
+    binder_.read(kDepositRows, f);
     return storeDeposit(s_, e, f);
 }
 
@@ -249,55 +177,22 @@ MaybeRefusal DepositDialog::store(ScenarioEvent& e) {
 
 TransferDialog::TransferDialog(Shell& shell, bool editing, QWidget* parent)
     : CashFlowDialog(shell, editing, "Transfer", help_context::Transfer, parent) {
-    description_ = addText("&Description", EventField::Description, kMaxEventDescriptionChars);
-    startAge_ = addNumber("&Start Age", EventField::StartAge);
-    allFunds_ = addCheck("Transfer a&ll funds at Start Age");
-    endAge_ = addNumber("&End Age", EventField::EndAge);
-    amount_ = addNumber("&Amount", EventField::Amount);
-    applyRate_ = addNumber("Apply &Rate (%)", EventField::ApplyRate);
-    oneTime_ = addCheck("&One transaction only");
-    inflate_ = addCheck("Apply &inflation rate to transfer");
-    from_ = addAccountList("&From Account:", EventField::FromAccount, false);
-    to_ = addAccountList("&To Account:", EventField::ToAccount, false);
-    finishLayout();
-
-    if (editing_) {
-        description_->setText(latin1(event_.description.str()));
-        startAge_->setText(numberText(event_.start_age, 2, 6));
-        endAge_->setText(numberText(event_.end_age, 2, 6));
-        amount_->setText(numberText(event_.amount, 2, 11));
-        applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
-        allFunds_->setChecked(event_.all_funds == 1);
-        oneTime_->setChecked(event_.one_time == 1);
-        inflate_->setChecked(event_.inflate == 1);
-        selectAccount(from_, event_.option);
-        selectAccount(to_, event_.account_id);
-    } else {
-        selectAccount(from_, -1);
-        selectAccount(to_, -1);
-        applyRate_->setText(numberText(event_.adjust_rate, 2, 6));
-    }
-    allFundsToggled(allFunds_->isChecked());
-    connect(allFunds_, &QCheckBox::toggled, this, &TransferDialog::allFundsToggled);
+    build(kTransferRows);
+    const TransferForm f = transferFormOf(event_);
+    binder_.fill(kTransferRows, editing_ ? f : newEventForm(f));
+    allFundsToggled(allFundsBox()->isChecked());
+    connect(allFundsBox(), &QCheckBox::toggled, this, &TransferDialog::allFundsToggled);
 }
 
 void TransferDialog::allFundsToggled(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{amount_, endAge_, applyRate_, oneTime_, inflate_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{amountEdit(), endAgeEdit(), applyRateEdit(), oneTimeBox(), inflateBox()})
         w->setEnabled(!on);
 }
 
 MaybeRefusal TransferDialog::store(ScenarioEvent& e) {
     TransferForm f;
-    f.description = bytes(description_);
-    f.start_age = bytes(startAge_);
-    f.end_age = bytes(endAge_);
-    f.amount = bytes(amount_);
-    f.apply_rate = bytes(applyRate_);
-    f.all_funds = allFunds_->isChecked();
-    f.one_time = oneTime_->isChecked();
-    f.inflate = inflate_->isChecked();
-    f.from_id = selectedAccount(from_);
-    f.to_id = selectedAccount(to_);
+    binder_.read(kTransferRows, f);
     return storeTransfer(s_, e, f);
 }
 
@@ -314,25 +209,15 @@ FundamentalsDialog::FundamentalsDialog(Shell& shell, bool editing, QWidget* pare
     }
     runAccountRate = [](AccountRateDialog& d) { return d.exec(); };
 
-    description_ = addText("&Description", EventField::Description, kMaxEventDescriptionChars);
-    startAge_ = addNumber("&Start Age", EventField::StartAge);
-    accounts_ = addAccountList("A&ccount:", EventField::Account, true);
-    rateButton_ = new QPushButton("&Press to change selected account's rate", this);
-    rateButton_->setAutoDefault(false);
-    form_->addRow(QString(), rateButton_);
-    taxRate_ = addNumber("Ta&x Rate (%)", EventField::TaxRate);
-    inflationRate_ = addNumber("&Inflation Rate (%)", EventField::InflationRate);
-    finishLayout();
+    build(kFundamentalsRows);
+    FundamentalsForm f = fundamentalsFormOf(event_);
+    // A new event's start age is typed, not taken from the slot.
+    if (!editing_)
+        f.start_age.clear();
+    binder_.fill(kFundamentalsRows, f);
 
-    description_->setText(latin1(event_.description.str()));
-    if (editing_)
-        startAge_->setText(numberText(event_.start_age, 2, 6));
-    taxRate_->setText(numberText(event_.amount, 2, 6));
-    inflationRate_->setText(numberText(event_.amount2, 2, 6));
-    selectAccount(accounts_, event_.account_id);
-
-    connect(rateButton_, &QPushButton::clicked, this, &FundamentalsDialog::openAccountRate);
-    connect(accounts_, &QListWidget::itemDoubleClicked, this, [this] { openAccountRate(); });
+    connect(accountRateButton(), &QPushButton::clicked, this, &FundamentalsDialog::openAccountRate);
+    connect(accountList(), &QListWidget::itemDoubleClicked, this, [this] { openAccountRate(); });
 }
 
 float FundamentalsDialog::workingRate(int id) const {
@@ -343,7 +228,7 @@ float FundamentalsDialog::workingRate(int id) const {
 }
 
 void FundamentalsDialog::openAccountRate() {
-    const int id = selectedAccount(accounts_);
+    const int id = selectedAccount(accountList());
     const Account* a = id >= 0 ? s_.accountById(id) : nullptr;
     if (!a)
         return;
@@ -355,17 +240,12 @@ void FundamentalsDialog::openAccountRate() {
 
 MaybeRefusal FundamentalsDialog::store(ScenarioEvent& e) {
     FundamentalsForm f;
-    f.description = bytes(description_);
-    f.start_age = bytes(startAge_);
-    f.tax_rate = bytes(taxRate_);
-    f.inflation_rate = bytes(inflationRate_);
-    const QList<QListWidgetItem*> picked = accounts_->selectedItems();
-    const int id = selectedAccount(accounts_);
-    if (!picked.isEmpty() && id < 0) {
+    binder_.read(kFundamentalsRows, f);
+    const int id = f.account_id;
+    if (!accountList()->selectedItems().isEmpty() && id < 0) {
         f.pick = FundamentalsForm::Pick::NoSelection;
     } else if (id >= 0 && rateOpened_.contains(id)) {
         f.pick = FundamentalsForm::Pick::RateOpened;
-        f.account_id = id;
         f.account_rate = workingRate(id);
     }
     return storeFundamentals(e, f);
@@ -383,29 +263,17 @@ AccountRateDialog::AccountRateDialog(Shell& shell, const QString& accountName, f
     : QDialog(parent), shell_(shell), rate_(rate) {
     setWindowTitle("Account Rate");
     auto* name = new QLabel(accountName, this);
-    edit_ = new QLineEdit(numberText(rate, 3, 8), this);
-    edit_->setAlignment(Qt::AlignRight);
-    edit_->setFixedWidth(edit_->fontMetrics().horizontalAdvance(QLatin1String("-1000.00000")) + 16);
-    effective_ = new QPushButton("&Calculate Effective Yearly Rate", this);
-    effective_->setAutoDefault(false);
-    connect(effective_, &QPushButton::clicked, this,
-            [this] { openEffectiveRateCalculator(shell_, this, edit_); });
+    edit_ = numberEdit(this, "-1000.00000");
+    edit_->setText(numberText(rate, 3, 8));
+    effective_ = actionButton("&Calculate Effective Yearly Rate", this,
+                              [this] { openEffectiveRateCalculator(shell_, this, edit_); });
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow("Account:", name);
     form->addRow("&Rate (%)", edit_);
     form->addRow(QString(), effective_);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &AccountRateDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &AccountRateDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { showHelpTopic(help_context::Fundamentals, this); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    finishDialog(this, form, help_context::Fundamentals);
 }
 
 void AccountRateDialog::accept() {

@@ -3,6 +3,7 @@
 // "Account Rate". Each edits a copy of the current event slot and writes it back only when OK has
 // stored every field, so Cancel, or an OK that was refused, leaves the scenario as it was.
 
+#include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 #include "core/model/cash_flow_forms.h"
 
@@ -23,7 +24,18 @@ namespace ovalune::app {
 
 class EventEditors;
 
-// What the cash-flow editors share: the slot and its working copy, OK/Cancel/Help, showing a refusal.
+// Keys of the editors' widgets that no refusal names.
+enum CashFlowKey {
+    OneTimeKey = kOwnKeys,
+    InflateKey,
+    SmartKey,
+    TaxedKey,
+    AllFundsKey,
+    AccountRateButtonKey,
+};
+
+// What the cash-flow editors share: the slot and its working copy, the form's widgets, OK/Cancel/Help,
+// showing a refusal.
 class CashFlowDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,23 +49,35 @@ public:
     // The working copy as it was opened (what Cancel leaves in the slot).
     const ScenarioEvent& event() const { return event_; }
 
+    // The editor's fields; null where an editor has no such field.
+    QLineEdit* descriptionEdit() const { return binder_.edit(EventField::Description); }
+    QLineEdit* startAgeEdit() const { return binder_.edit(EventField::StartAge); }
+    QLineEdit* endAgeEdit() const { return binder_.edit(EventField::EndAge); }
+    QLineEdit* amountEdit() const { return binder_.edit(EventField::Amount); }
+    QLineEdit* applyRateEdit() const { return binder_.edit(EventField::ApplyRate); }
+    QLineEdit* minimumSmartEdit() const { return binder_.edit(EventField::MinimumSmart); }
+    QLineEdit* taxRateEdit() const { return binder_.edit(EventField::TaxRate); }
+    QLineEdit* inflationRateEdit() const { return binder_.edit(EventField::InflationRate); }
+    QListWidget* accountList() const { return binder_.list(EventField::Account); }
+    QListWidget* fromList() const { return binder_.list(EventField::FromAccount); }
+    QListWidget* toList() const { return binder_.list(EventField::ToAccount); }
+    QCheckBox* oneTimeBox() const { return binder_.check(OneTimeKey); }
+    QCheckBox* inflateBox() const { return binder_.check(InflateKey); }
+    QCheckBox* smartBox() const { return binder_.check(SmartKey); }
+    QCheckBox* taxedBox() const { return binder_.check(TaxedKey); }
+    QCheckBox* allFundsBox() const { return binder_.check(AllFundsKey); }
+
 protected:
     // Stores the fields into `e` in the editor's order; returns the first refusal.
     virtual MaybeRefusal store(ScenarioEvent& e) = 0;
     // After a completed OK, before the slot is written: anything else the editor changes.
     virtual void storeExtras() {}
 
-    // The widgets below, built in order into the form and listed by field for refusals.
-    QLineEdit* addText(const char* label, EventField field, int maxChars);
-    QLineEdit* addNumber(const char* label, EventField field);
-    QCheckBox* addCheck(const char* text);
-    // An account list, by name. `noSelection` heads it with "No Selection" (ID -1).
-    QListWidget* addAccountList(const char* label, EventField field, bool noSelection);
-    // Selects the account with `id` in `list`; nothing selected when it is not listed.
-    static void selectAccount(QListWidget* list, int id);
-    // The ID of the selected entry; -1 for "No Selection" and for nothing selected.
-    static int selectedAccount(const QListWidget* list);
-    void finishLayout();
+    // Builds the editor's rows, then OK, Cancel and Help under them.
+    template <class Rows> void build(const Rows& rows) {
+        binder_.build(rows, {form_});
+        finishLayout();
+    }
 
     Shell& shell_;
     Scenario& s_;
@@ -61,9 +85,11 @@ protected:
     bool editing_;
     ScenarioEvent event_;
     QFormLayout* form_;
-    QHash<int, QWidget*> fields_;
+    FormBinder binder_;
 
 private:
+    void finishLayout();
+
     int helpTopic_;
 };
 
@@ -72,31 +98,8 @@ class WithdrawalDialog : public CashFlowDialog {
 public:
     WithdrawalDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
 
-    QLineEdit* descriptionEdit() const { return description_; }
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* endAgeEdit() const { return endAge_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* applyRateEdit() const { return applyRate_; }
-    QLineEdit* minimumSmartEdit() const { return minimumSmart_; }
-    QListWidget* accountList() const { return accounts_; }
-    QCheckBox* oneTimeBox() const { return oneTime_; }
-    QCheckBox* inflateBox() const { return inflate_; }
-    QCheckBox* smartBox() const { return smart_; }
-
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
-
-private:
-    QLineEdit* description_;
-    QLineEdit* startAge_;
-    QLineEdit* endAge_;
-    QLineEdit* amount_;
-    QLineEdit* applyRate_;
-    QLineEdit* minimumSmart_;
-    QListWidget* accounts_;
-    QCheckBox* oneTime_;
-    QCheckBox* inflate_;
-    QCheckBox* smart_;
 };
 
 class DepositDialog : public CashFlowDialog {
@@ -104,29 +107,8 @@ class DepositDialog : public CashFlowDialog {
 public:
     DepositDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
 
-    QLineEdit* descriptionEdit() const { return description_; }
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* endAgeEdit() const { return endAge_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* applyRateEdit() const { return applyRate_; }
-    QListWidget* accountList() const { return accounts_; }
-    QCheckBox* oneTimeBox() const { return oneTime_; }
-    QCheckBox* inflateBox() const { return inflate_; }
-    QCheckBox* taxedBox() const { return taxed_; }
-
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
-
-private:
-    QLineEdit* description_;
-    QLineEdit* startAge_;
-    QLineEdit* endAge_;
-    QLineEdit* amount_;
-    QListWidget* accounts_;
-    QLineEdit* applyRate_;
-    QCheckBox* oneTime_;
-    QCheckBox* inflate_;
-    QCheckBox* taxed_;
 };
 
 class TransferDialog : public CashFlowDialog {
@@ -134,33 +116,11 @@ class TransferDialog : public CashFlowDialog {
 public:
     TransferDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
 
-    QLineEdit* descriptionEdit() const { return description_; }
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* endAgeEdit() const { return endAge_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* applyRateEdit() const { return applyRate_; }
-    QListWidget* fromList() const { return from_; }
-    QListWidget* toList() const { return to_; }
-    QCheckBox* allFundsBox() const { return allFunds_; }
-    QCheckBox* oneTimeBox() const { return oneTime_; }
-    QCheckBox* inflateBox() const { return inflate_; }
-
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
 
 private:
     void allFundsToggled(bool on);
-
-    QLineEdit* description_;
-    QLineEdit* startAge_;
-    QCheckBox* allFunds_;
-    QLineEdit* endAge_;
-    QLineEdit* amount_;
-    QLineEdit* applyRate_;
-    QCheckBox* oneTime_;
-    QCheckBox* inflate_;
-    QListWidget* from_;
-    QListWidget* to_;
 };
 
 class FundamentalsDialog : public CashFlowDialog {
@@ -174,12 +134,7 @@ public:
     // How "Account Rate" is opened; tests replace it to answer the dialog.
     std::function<int(class AccountRateDialog&)> runAccountRate;
 
-    QLineEdit* descriptionEdit() const { return description_; }
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* taxRateEdit() const { return taxRate_; }
-    QLineEdit* inflationRateEdit() const { return inflationRate_; }
-    QListWidget* accountList() const { return accounts_; }
-    QPushButton* accountRateButton() const { return rateButton_; }
+    QPushButton* accountRateButton() const { return binder_.button(AccountRateButtonKey); }
 
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
@@ -188,12 +143,6 @@ protected:
 private:
     float workingRate(int id) const;
 
-    QLineEdit* description_;
-    QLineEdit* startAge_;
-    QListWidget* accounts_;
-    QPushButton* rateButton_;
-    QLineEdit* taxRate_;
-    QLineEdit* inflationRate_;
     QSet<int> rateOpened_;        // accounts "Account Rate" was opened for
     QHash<int, float> confirmed_; // and the rates its OK accepted
 };

@@ -10,7 +10,6 @@
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
-#include "app/shell/help_window.h"
 #include "app/shell/mortgage_schedule_window.h"
 
 #include <QCheckBox>
@@ -29,16 +28,70 @@ namespace ovalune::app {
 
 namespace {
 
-QString text(const std::string& s) { return latin1(s); }
-
-QLineEdit* descriptionEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(static_cast<int>(kEventDescriptionChars));
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('n'))));
-    return e;
-}
-
 QString paymentText(float payment) { return shownNumber(formatFixed(payment, 2, 11, true)); }
+
+using K = FieldKind;
+using DF = DebtField;
+constexpr int kDescription = static_cast<int>(kEventDescriptionChars);
+
+using M = MortgageForm;
+constexpr FormRow<M> kMortgageRows[] = {
+    {"&Description", DF::Description, K::Text, &M::description, 0, kDescription},
+    {"&Start Age", DF::StartAge, K::Number, &M::start_age},
+    {"Pa&yoff Age", DF::PayoffAge, K::Number, &M::payoff_age},
+    {"A&mount ", DF::Amount, K::Number, &M::amount},
+    {"Down Payment / &Equity", DF::DownPayment, K::Number, &M::down_payment},
+    {"&Rate", DF::Rate, K::Number, &M::rate},
+    {"&No of Years", DF::Years, K::Number, &M::years},
+    {"Monthly Payment", PaymentShownKey, K::Result},
+    {"A&ppreciation Rate", DF::AppreciationRate, K::Number, &M::appreciation_rate, 1},
+    {"Se&ll Age", DF::SellAge, K::Number, &M::sell_age, 1},
+    {"&Closing Costs", DF::ClosingCosts, K::Number, &M::closing_costs, 1},
+    {"Percent of Selling Price at Sa&le", DF::SellingPct, K::Number, &M::selling_pct, 1},
+    {"&Taxes", DF::Taxes, K::Number, &M::taxes, 1},
+    {"Do not &withdraw down payment", KeepDownKey, K::Check, &M::keep_down_payment, 1},
+    {"Apply &inflation rate to taxes", InflateTaxesKey, K::Check, &M::inflate_taxes, 1},
+    {"Withdraw payments from &account:", DF::PaymentAccount, K::AccountComboOrNone, &M::payment_account_id,
+     kPlacedByDialog},
+    {"Accelerated Payment Monthly Am&ount", DF::AccelPayment, K::Number, &M::accel_payment, 2},
+};
+
+using L = LoanForm;
+constexpr FormRow<L> kLoanRows[] = {
+    {"&Description", DF::Description, K::Text, &L::description, 0, kDescription},
+    {"&Start Age", DF::StartAge, K::Number, &L::start_age},
+    {"Pa&yoff Age", DF::PayoffAge, K::Number, &L::payoff_age},
+    {"S&ell asset age", DF::SellAge, K::Number, &L::sell_age},
+    {"A&mount", DF::Amount, K::Number, &L::amount},
+    {"Down &Payment", DF::DownPayment, K::Number, &L::down_payment},
+    {"&Rate", DF::Rate, K::Number, &L::rate},
+    {"&No of Years", DF::Years, K::Number, &L::years},
+    {"Monthly Payment", PaymentShownKey, K::Result},
+    {"Dep&osit to:", DF::DepositAccount, K::AccountCombo, &L::deposit_account_id},
+    {"&Withdrawal payments from account:", DF::PaymentAccount, K::AccountComboOrNone, &L::payment_account_id},
+};
+
+using C = CreditCardForm;
+constexpr FormRow<C> kCreditCardRows[] = {
+    {"C&ompany", DF::Description, K::Text, &C::company, 0, kDescription},
+    {"&Balance", DF::Amount, K::Number, &C::balance},
+    {"&Rate", DF::Rate, K::Number, &C::rate},
+    {"&Start Age", DF::StartAge, K::Number, &C::start_age},
+    {"Pa&yoff Age", DF::PayoffAge, K::Number, &C::payoff_age},
+    {"Monthly &Payments", DF::MonthlyPayments, K::Number, &C::monthly_payments},
+    {"Monthly Pur&chases", DF::MonthlyPurchases, K::Number, &C::monthly_purchases},
+    {"&Withdraw payments from account:", DF::PaymentAccount, K::AccountComboOrNone, &C::payment_account_id},
+    {"Months", MonthsKey, K::Result},
+    {"Years", YearsKey, K::Result},
+    {"Total Interest", InterestKey, K::Result},
+};
+
+// The form above the dialog's own row of buttons.
+void layOut(QDialog* d, QLayout* form, QHBoxLayout* buttons) {
+    auto* layout = new QVBoxLayout(d);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
 
 } // namespace
 
@@ -46,16 +99,27 @@ QString paymentText(float payment) { return shownNumber(formatFixed(payment, 2, 
 
 DebtDialog::DebtDialog(Shell& shell, bool editing, QWidget* parent)
     : QDialog(parent), shell_(shell),
-      slot_(std::clamp(shell.scenario().current_event_slot, 0, kMaxEvents - 1)), editing_(editing) {
+      slot_(std::clamp(shell.scenario().current_event_slot, 0, kMaxEvents - 1)), editing_(editing),
+      binder_(this, shell.scenario()) {
     const ScenarioEvent& live = shell.scenario().events[static_cast<std::size_t>(slot_)];
     event_ = editing ? live : emptiedEvent(live);
 }
 
-bool DebtDialog::shown(const MaybeRefusal& r) {
-    if (!r)
-        return true;
-    showRefusalInForm(*r, shell_.prompt(), fields_);
-    return false;
+void DebtDialog::showFigures() { paymentEdit()->setText(paymentText(event_.monthly_payment)); }
+
+bool DebtDialog::calculate() {
+    if (!shown(store(DebtStep::Calculate)))
+        return false;
+    showFigures();
+    return true;
+}
+
+void DebtDialog::accept() {
+    if (!shown(store(DebtStep::Ok)))
+        return;
+    showFigures();
+    if (writeBack())
+        QDialog::accept();
 }
 
 bool DebtDialog::writeBack() {
@@ -65,51 +129,17 @@ bool DebtDialog::writeBack() {
     return true;
 }
 
-QPushButton* DebtDialog::helpButton(int context) {
-    QPushButton* help = plainButton("&Help", this);
-    connect(help, &QPushButton::clicked, this, [this, context] { showHelpTopic(context, this); });
-    return help;
-}
-
 // ---------------------------------------------------------------- Mortgage
 
 MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& memory, QWidget* parent,
                                const std::optional<MortgageCalcInputs>& start)
     : DebtDialog(shell, editing, parent), memory_(memory) {
     setWindowTitle("Mortgage");
-    auto add = [this](DebtField f, QLineEdit* e) {
-        edits_.insert(static_cast<int>(f), e);
-        fields_.insert(static_cast<int>(f), e);
-        return e;
-    };
     auto* left = new QFormLayout;
-    left->addRow("&Description", add(DebtField::Description, descriptionEdit(this)));
-    left->addRow("&Start Age", add(DebtField::StartAge, numberEdit(this)));
-    left->addRow("Pa&yoff Age", add(DebtField::PayoffAge, numberEdit(this)));
-    left->addRow("A&mount ", add(DebtField::Amount, numberEdit(this)));
-    left->addRow("Down Payment / &Equity", add(DebtField::DownPayment, numberEdit(this)));
-    left->addRow("&Rate", add(DebtField::Rate, numberEdit(this)));
-    left->addRow("&No of Years", add(DebtField::Years, numberEdit(this)));
-    payment_ = resultEdit(this);
-    left->addRow("Monthly Payment", payment_);
-
     auto* right = new QFormLayout;
-    right->addRow("A&ppreciation Rate", add(DebtField::AppreciationRate, numberEdit(this)));
-    right->addRow("Se&ll Age", add(DebtField::SellAge, numberEdit(this)));
-    right->addRow("&Closing Costs", add(DebtField::ClosingCosts, numberEdit(this)));
-    right->addRow("Percent of Selling Price at Sa&le", add(DebtField::SellingPct, numberEdit(this)));
-    right->addRow("&Taxes", add(DebtField::Taxes, numberEdit(this)));
-    keepDown_ = new QCheckBox("Do not &withdraw down payment", this);
-    inflateTaxes_ = new QCheckBox("Apply &inflation rate to taxes", this);
-    right->addRow(keepDown_);
-    right->addRow(inflateTaxes_);
-    account_ = new QComboBox(this);
-    account_->setMinimumContentsLength(24);
-    fields_.insert(static_cast<int>(DebtField::PaymentAccount), account_);
-
     auto* accel = new QGroupBox("Accelerated payments", this);
     auto* accelForm = new QFormLayout(accel);
-    accelForm->addRow("Accelerated Payment Monthly Am&ount", add(DebtField::AccelPayment, numberEdit(accel)));
+    binder_.build(kMortgageRows, {left, right, accelForm});
     accelFrom_[0] = new QCheckBox("Apply accelerated monthly payment starting at Mortgage Start A&ge", accel);
     accelFrom_[1] =
         new QCheckBox("Apply accelerated monthly payment starting at Initial &Values Start Age", accel);
@@ -122,19 +152,10 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
                 accelFrom_[1 - i]->setChecked(false);
         });
 
-    refinance_ = plainButton("Do Re&financing Analysis", this);
-    accelerated_ = plainButton("Do Accelerated &Payment Analysis", this);
-    QPushButton* calc = plainButton("Calc&ulate", this);
-    QPushButton* sched = plainButton("Sc&hedule", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    QPushButton* help = helpButton(help_context::Mortgage);
-    connect(refinance_, &QPushButton::clicked, this, &MortgageDialog::refinancingAnalysis);
-    connect(accelerated_, &QPushButton::clicked, this, &MortgageDialog::acceleratedAnalysis);
-    connect(calc, &QPushButton::clicked, this, &MortgageDialog::calculate);
-    connect(sched, &QPushButton::clicked, this, &MortgageDialog::schedule);
-    connect(ok, &QPushButton::clicked, this, &MortgageDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &MortgageDialog::reject);
+    refinance_ = actionButton("Do Re&financing Analysis", this, [this] { refinancingAnalysis(); });
+    accelerated_ = actionButton("Do Accelerated &Payment Analysis", this, [this] { acceleratedAnalysis(); });
+    QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
+    QPushButton* sched = actionButton("Sc&hedule", this, [this] { schedule(); });
     // A mortgage not yet in the plan has nothing to analyse.
     refinance_->setEnabled(editing);
     accelerated_->setEnabled(editing);
@@ -143,31 +164,18 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     columns->addLayout(left);
     columns->addSpacing(16);
     columns->addLayout(right);
-    auto* analysis = new QHBoxLayout;
-    analysis->addWidget(refinance_);
-    analysis->addWidget(accelerated_);
-    analysis->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(calc);
-    buttons->addWidget(sched);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     // The account under both columns: with its label beside the wide list in the right column the
     // dialog did not fit a 1024-pixel screen at a large font.
-    auto* accountLabel = new QLabel("Withdraw payments from &account:", this);
-    accountLabel->setBuddy(account_);
     auto* accountRow = new QHBoxLayout;
-    accountRow->addWidget(accountLabel);
-    accountRow->addWidget(account_);
+    accountRow->addWidget(binder_.label(DF::PaymentAccount));
+    accountRow->addWidget(accountBox());
     accountRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(accountRow);
     layout->addWidget(accel);
-    layout->addLayout(analysis);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({refinance_, accelerated_}, {}));
+    layout->addLayout(okCancelHelpRow(this, help_context::Mortgage, {calc, sched}));
 
     MortgageForm f = mortgageFormOf(event_);
     if (!editing && start) {
@@ -176,67 +184,17 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
         f.rate = start->rate;
         f.years = start->years;
     }
-    fill(f);
-    payment_->setText(paymentText(event_.monthly_payment));
-}
-
-void MortgageDialog::fill(const MortgageForm& f) {
-    auto set = [this](DebtField field, const std::string& t) { edit(field)->setText(text(t)); };
-    set(DebtField::Description, f.description);
-    set(DebtField::StartAge, f.start_age);
-    set(DebtField::PayoffAge, f.payoff_age);
-    set(DebtField::Amount, f.amount);
-    set(DebtField::DownPayment, f.down_payment);
-    set(DebtField::Rate, f.rate);
-    set(DebtField::Years, f.years);
-    set(DebtField::AppreciationRate, f.appreciation_rate);
-    set(DebtField::SellAge, f.sell_age);
-    set(DebtField::ClosingCosts, f.closing_costs);
-    set(DebtField::SellingPct, f.selling_pct);
-    set(DebtField::Taxes, f.taxes);
-    set(DebtField::AccelPayment, f.accel_payment);
-    keepDown_->setChecked(f.keep_down_payment);
-    inflateTaxes_->setChecked(f.inflate_taxes);
+    binder_.fill(kMortgageRows, f);
     accelFrom_[0]->setChecked(f.accel_from == 1);
     accelFrom_[1]->setChecked(f.accel_from == 2);
-    fillAccountCombo(account_, shell_.scenario(), true, f.payment_account_id);
+    showFigures();
 }
 
-MortgageForm MortgageDialog::form() const {
+MaybeRefusal MortgageDialog::store(DebtStep step) {
     MortgageForm f;
-    f.description = bytes(edit(DebtField::Description));
-    f.start_age = bytes(edit(DebtField::StartAge));
-    f.payoff_age = bytes(edit(DebtField::PayoffAge));
-    f.amount = bytes(edit(DebtField::Amount));
-    f.down_payment = bytes(edit(DebtField::DownPayment));
-    f.rate = bytes(edit(DebtField::Rate));
-    f.years = bytes(edit(DebtField::Years));
-    f.appreciation_rate = bytes(edit(DebtField::AppreciationRate));
-    f.sell_age = bytes(edit(DebtField::SellAge));
-    f.closing_costs = bytes(edit(DebtField::ClosingCosts));
-    f.selling_pct = bytes(edit(DebtField::SellingPct));
-    f.taxes = bytes(edit(DebtField::Taxes));
-    f.accel_payment = bytes(edit(DebtField::AccelPayment));
-    f.keep_down_payment = keepDown_->isChecked();
-    f.inflate_taxes = inflateTaxes_->isChecked();
+    binder_.read(kMortgageRows, f);
     f.accel_from = accelFrom_[0]->isChecked() ? 1 : accelFrom_[1]->isChecked() ? 2 : 0;
-    f.payment_account_id = chosenAccountId(account_);
-    return f;
-}
-
-bool MortgageDialog::calculate() {
-    const bool ok = shown(storeMortgageForm(shell_.scenario(), event_, form(), DebtStep::Calculate));
-    if (ok)
-        payment_->setText(paymentText(event_.monthly_payment));
-    return ok;
-}
-
-void MortgageDialog::accept() {
-    if (!shown(storeMortgageForm(shell_.scenario(), event_, form(), DebtStep::Ok)))
-        return;
-    payment_->setText(paymentText(event_.monthly_payment));
-    if (writeBack())
-        QDialog::accept();
+    return storeMortgageForm(shell_.scenario(), event_, f, step);
 }
 
 void MortgageDialog::schedule() {
@@ -267,90 +225,18 @@ void MortgageDialog::refinancingAnalysis() {
 
 LoanDialog::LoanDialog(Shell& shell, bool editing, QWidget* parent) : DebtDialog(shell, editing, parent) {
     setWindowTitle("Loan");
-    auto add = [this](DebtField f, QLineEdit* e) {
-        edits_.insert(static_cast<int>(f), e);
-        fields_.insert(static_cast<int>(f), e);
-        return e;
-    };
     auto* form = new QFormLayout;
-    form->addRow("&Description", add(DebtField::Description, descriptionEdit(this)));
-    form->addRow("&Start Age", add(DebtField::StartAge, numberEdit(this)));
-    form->addRow("Pa&yoff Age", add(DebtField::PayoffAge, numberEdit(this)));
-    form->addRow("S&ell asset age", add(DebtField::SellAge, numberEdit(this)));
-    form->addRow("A&mount", add(DebtField::Amount, numberEdit(this)));
-    form->addRow("Down &Payment", add(DebtField::DownPayment, numberEdit(this)));
-    form->addRow("&Rate", add(DebtField::Rate, numberEdit(this)));
-    form->addRow("&No of Years", add(DebtField::Years, numberEdit(this)));
-    payment_ = resultEdit(this);
-    form->addRow("Monthly Payment", payment_);
-    deposit_ = new QComboBox(this);
-    deposit_->setMinimumContentsLength(24);
-    account_ = new QComboBox(this);
-    account_->setMinimumContentsLength(24);
-    fields_.insert(static_cast<int>(DebtField::DepositAccount), deposit_);
-    fields_.insert(static_cast<int>(DebtField::PaymentAccount), account_);
-    form->addRow("Dep&osit to:", deposit_);
-    form->addRow("&Withdrawal payments from account:", account_);
-
-    QPushButton* calc = plainButton("Calc&ulate", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    QPushButton* help = helpButton(help_context::Loan);
-    connect(calc, &QPushButton::clicked, this, &LoanDialog::calculate);
-    connect(ok, &QPushButton::clicked, this, &LoanDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &LoanDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(calc);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    const LoanForm f = loanFormOf(event_);
-    edit(DebtField::Description)->setText(text(f.description));
-    edit(DebtField::StartAge)->setText(text(f.start_age));
-    edit(DebtField::PayoffAge)->setText(text(f.payoff_age));
-    edit(DebtField::SellAge)->setText(text(f.sell_age));
-    edit(DebtField::Amount)->setText(text(f.amount));
-    edit(DebtField::DownPayment)->setText(text(f.down_payment));
-    edit(DebtField::Rate)->setText(text(f.rate));
-    edit(DebtField::Years)->setText(text(f.years));
-    payment_->setText(paymentText(event_.monthly_payment));
-    fillAccountCombo(deposit_, shell_.scenario(), false, f.deposit_account_id);
-    fillAccountCombo(account_, shell_.scenario(), true, f.payment_account_id);
+    binder_.build(kLoanRows, {form});
+    QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
+    layOut(this, form, okCancelHelpRow(this, help_context::Loan, {calc}));
+    binder_.fill(kLoanRows, loanFormOf(event_));
+    showFigures();
 }
 
-LoanForm LoanDialog::form() const {
+MaybeRefusal LoanDialog::store(DebtStep step) {
     LoanForm f;
-    f.description = bytes(edit(DebtField::Description));
-    f.start_age = bytes(edit(DebtField::StartAge));
-    f.payoff_age = bytes(edit(DebtField::PayoffAge));
-    f.sell_age = bytes(edit(DebtField::SellAge));
-    f.amount = bytes(edit(DebtField::Amount));
-    f.down_payment = bytes(edit(DebtField::DownPayment));
-    f.rate = bytes(edit(DebtField::Rate));
-    f.years = bytes(edit(DebtField::Years));
-    f.deposit_account_id = chosenAccountId(deposit_);
-    f.payment_account_id = chosenAccountId(account_);
-    return f;
-}
-
-bool LoanDialog::calculate() {
-    const bool ok = shown(storeLoanForm(shell_.scenario(), event_, form(), DebtStep::Calculate));
-    if (ok)
-        payment_->setText(paymentText(event_.monthly_payment));
-    return ok;
-}
-
-void LoanDialog::accept() {
-    if (!shown(storeLoanForm(shell_.scenario(), event_, form(), DebtStep::Ok)))
-        return;
-    payment_->setText(paymentText(event_.monthly_payment));
-    if (writeBack())
-        QDialog::accept();
+    binder_.read(kLoanRows, f);
+    return storeLoanForm(shell_.scenario(), event_, f, step);
 }
 
 // ---------------------------------------------------------------- Credit Card Debt
@@ -359,117 +245,66 @@ CreditCardDialog::CreditCardDialog(Shell& shell, bool editing, CalculatorMemory&
                                    QWidget* parent)
     : DebtDialog(shell, editing, parent), memory_(memory), tool_(payoffTool) {
     setWindowTitle("Credit Card Debt");
-    auto add = [this](DebtField f, QLineEdit* e) {
-        edits_.insert(static_cast<int>(f), e);
-        fields_.insert(static_cast<int>(f), e);
-        return e;
-    };
     auto* form = new QFormLayout;
-    form->addRow("C&ompany", add(DebtField::Description, descriptionEdit(this)));
-    form->addRow("&Balance", add(DebtField::Amount, numberEdit(this)));
-    form->addRow("&Rate", add(DebtField::Rate, numberEdit(this)));
-    form->addRow("&Start Age", add(DebtField::StartAge, numberEdit(this)));
-    form->addRow("Pa&yoff Age", add(DebtField::PayoffAge, numberEdit(this)));
-    form->addRow("Monthly &Payments", add(DebtField::MonthlyPayments, numberEdit(this)));
-    form->addRow("Monthly Pur&chases", add(DebtField::MonthlyPurchases, numberEdit(this)));
-    account_ = new QComboBox(this);
-    account_->setMinimumContentsLength(24);
-    fields_.insert(static_cast<int>(DebtField::PaymentAccount), account_);
-    form->addRow("&Withdraw payments from account:", account_);
-    for (int i = 0; i < 3; ++i)
-        results_[i] = resultEdit(this);
-    form->addRow("Months", results_[0]);
-    form->addRow("Years", results_[1]);
-    form->addRow("Total Interest", results_[2]);
-
-    QPushButton* calc = plainButton("Calc&ulate", this);
-    QPushButton* ok = okButton("OK", this);
-    QPushButton* cancel = plainButton("Cancel", this);
-    QPushButton* help = helpButton(help_context::CreditCardDebt);
-    connect(calc, &QPushButton::clicked, this, &CreditCardDialog::calculate);
-    connect(ok, &QPushButton::clicked, this, &CreditCardDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &CreditCardDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(calc);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    binder_.build(kCreditCardRows, {form});
+    QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
+    layOut(this, form, okCancelHelpRow(this, help_context::CreditCardDebt, {calc}));
 
     if (tool_) {
         setWindowTitle("Credit Card Debt Payoff");
-        for (DebtField f : {DebtField::Description, DebtField::StartAge, DebtField::PayoffAge})
-            edit(f)->setEnabled(false);
-        account_->setEnabled(false);
-        edit(DebtField::Amount)->setText(text(memory_.credit_card.balance));
-        edit(DebtField::Rate)->setText(text(memory_.credit_card.rate));
-        edit(DebtField::MonthlyPayments)->setText(text(memory_.credit_card.monthly_payments));
-        edit(DebtField::MonthlyPurchases)->setText(text(memory_.credit_card.monthly_purchases));
+        for (DebtField f : {DF::Description, DF::StartAge, DF::PayoffAge, DF::PaymentAccount})
+            binder_.widget(f)->setEnabled(false);
+        edit(DF::Amount)->setText(latin1(memory_.credit_card.balance));
+        edit(DF::Rate)->setText(latin1(memory_.credit_card.rate));
+        edit(DF::MonthlyPayments)->setText(latin1(memory_.credit_card.monthly_payments));
+        edit(DF::MonthlyPurchases)->setText(latin1(memory_.credit_card.monthly_purchases));
         return;
     }
-    const CreditCardForm f = creditCardFormOf(event_);
-    edit(DebtField::Description)->setText(text(f.company));
-    edit(DebtField::Amount)->setText(text(f.balance));
-    edit(DebtField::Rate)->setText(text(f.rate));
-    edit(DebtField::StartAge)->setText(text(f.start_age));
-    edit(DebtField::PayoffAge)->setText(text(f.payoff_age));
-    edit(DebtField::MonthlyPayments)->setText(text(f.monthly_payments));
-    edit(DebtField::MonthlyPurchases)->setText(text(f.monthly_purchases));
-    fillAccountCombo(account_, shell_.scenario(), true, f.payment_account_id);
-    showResults(creditCardResultLines(event_));
+    binder_.fill(kCreditCardRows, creditCardFormOf(event_));
+    showFigures();
 }
 
 CreditCardForm CreditCardDialog::form() const {
     CreditCardForm f;
-    f.company = bytes(edit(DebtField::Description));
-    f.balance = bytes(edit(DebtField::Amount));
-    f.rate = bytes(edit(DebtField::Rate));
-    f.start_age = bytes(edit(DebtField::StartAge));
-    f.payoff_age = bytes(edit(DebtField::PayoffAge));
-    f.monthly_payments = bytes(edit(DebtField::MonthlyPayments));
-    f.monthly_purchases = bytes(edit(DebtField::MonthlyPurchases));
-    f.payment_account_id = chosenAccountId(account_);
+    binder_.read(kCreditCardRows, f);
     return f;
 }
 
+CreditCardFields CreditCardDialog::toolFields() const {
+    const CreditCardForm f = form();
+    return {f.balance, f.rate, f.monthly_payments, f.monthly_purchases};
+}
+
+MaybeRefusal CreditCardDialog::store(DebtStep step) {
+    return storeCreditCardForm(shell_.scenario(), event_, form(), step);
+}
+
+void CreditCardDialog::showFigures() { showResults(creditCardResultLines(event_)); }
+
 void CreditCardDialog::showResults(const std::vector<ResultLine>& lines) {
+    const DebtKey keys[] = {MonthsKey, YearsKey, InterestKey};
     for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
-        results_[i]->setText(shownNumber(lines[i].text));
+        binder_.edit(keys[i])->setText(shownNumber(lines[i].text));
 }
 
 bool CreditCardDialog::calculate() {
-    if (tool_) {
-        const CreditCardFields in{bytes(edit(DebtField::Amount)), bytes(edit(DebtField::Rate)),
-                                  bytes(edit(DebtField::MonthlyPayments)),
-                                  bytes(edit(DebtField::MonthlyPurchases))};
-        memory_.credit_card = in;
-        const auto out = creditCardPayoffTool(in);
-        if (!shown(out.refusal))
-            return false;
-        showResults(creditCardPayoffLines(out.result));
-        return true;
-    }
-    const bool ok = shown(storeCreditCardForm(shell_.scenario(), event_, form(), DebtStep::Calculate));
-    if (ok)
-        showResults(creditCardResultLines(event_));
-    return ok;
+    if (!tool_)
+        return DebtDialog::calculate();
+    memory_.credit_card = toolFields();
+    const auto out = creditCardPayoffTool(memory_.credit_card);
+    if (!shown(out.refusal))
+        return false;
+    showResults(creditCardPayoffLines(out.result));
+    return true;
 }
 
 void CreditCardDialog::accept() {
-    if (tool_) {
-        memory_.credit_card = {bytes(edit(DebtField::Amount)), bytes(edit(DebtField::Rate)),
-                               bytes(edit(DebtField::MonthlyPayments)), bytes(edit(DebtField::MonthlyPurchases))};
-        QDialog::accept();
+    if (!tool_) {
+        DebtDialog::accept();
         return;
     }
-    if (!shown(storeCreditCardForm(shell_.scenario(), event_, form(), DebtStep::Ok)))
-        return;
-    showResults(creditCardResultLines(event_));
-    if (writeBack())
-        QDialog::accept();
+    memory_.credit_card = toolFields();
+    QDialog::accept();
 }
 
 // ---------------------------------------------------------------- registration

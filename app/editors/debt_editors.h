@@ -6,6 +6,7 @@
 #include "core/calculators/debt_events.h"
 
 #include "app/calculators/calculator_memory.h"
+#include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 
 #include <QDialog>
@@ -21,29 +22,47 @@ namespace ovalune::app {
 
 class EventEditors;
 
-// The part the three editors share: the slot, the copy and the write-back.
+// Keys of the debt editors' widgets that no refusal names.
+enum DebtKey { PaymentShownKey = kOwnKeys, KeepDownKey, InflateTaxesKey, MonthsKey, YearsKey, InterestKey };
+
+// The part the three editors share: the slot, the copy, the form's widgets, Calculate, OK and the
+// write-back.
 class DebtDialog : public QDialog {
     Q_OBJECT
 public:
     // The event in the current slot; `editing` shows it, else the dialog starts from an empty event.
     DebtDialog(Shell& shell, bool editing, QWidget* parent);
 
+    // Calculate: stores the figures into the copy and shows what follows from them; false after showing
+    // a refusal.
+    virtual bool calculate();
+    // OK: also takes the accounts, then writes the copy back.
+    void accept() override;
+
     const ScenarioEvent& event() const { return event_; }
     int slot() const { return slot_; }
 
+    // The editor's fields; null where an editor has no such field.
+    QLineEdit* edit(DebtField f) const { return binder_.edit(f); }
+    QLineEdit* paymentEdit() const { return binder_.edit(PaymentShownKey); }
+    QComboBox* accountBox() const { return binder_.combo(DebtField::PaymentAccount); }
+
 protected:
+    // Stores the form into the copy as far as `step` asks.
+    virtual MaybeRefusal store(DebtStep step) = 0;
+    // Shows the figures the copy holds after a store.
+    virtual void showFigures();
     // Shows the refusal with the cursor in its field; true when there was none.
-    bool shown(const MaybeRefusal& r);
+    bool shown(const MaybeRefusal& r) { return binder_.shown(r, shell_.prompt()); }
     // Stores the copy into the slot and counts it in (the event list undoes the count of an edit); false,
     // after showing why, when the event holds what no scenario file holds.
     bool writeBack();
-    QPushButton* helpButton(int context);
 
     Shell& shell_;
     int slot_;
     bool editing_;
     ScenarioEvent event_;
-    QHash<int, QWidget*> fields_;
+    FormBinder binder_;
 };
 
 class MortgageDialog : public DebtDialog {
@@ -53,35 +72,25 @@ public:
     MortgageDialog(Shell& shell, bool editing, CalculatorMemory& memory, QWidget* parent = nullptr,
                    const std::optional<MortgageCalcInputs>& start = std::nullopt);
 
-    void accept() override;
-    bool calculate();
     void schedule();
     void acceleratedAnalysis();
     void refinancingAnalysis();
     // A refinance event was created from this dialog, which then closed as cancelled.
     bool refinanceCreated() const { return refinanceCreated_; }
 
-    QLineEdit* edit(DebtField f) const { return edits_.value(static_cast<int>(f)); }
-    QLineEdit* paymentEdit() const { return payment_; }
-    QCheckBox* keepDownPaymentBox() const { return keepDown_; }
-    QCheckBox* inflateTaxesBox() const { return inflateTaxes_; }
+    QCheckBox* keepDownPaymentBox() const { return binder_.check(KeepDownKey); }
+    QCheckBox* inflateTaxesBox() const { return binder_.check(InflateTaxesKey); }
     QCheckBox* accelFromStartBox() const { return accelFrom_[0]; }
     QCheckBox* accelFromScenarioBox() const { return accelFrom_[1]; }
-    QComboBox* accountBox() const { return account_; }
     QPushButton* refinanceButton() const { return refinance_; }
     QPushButton* acceleratedButton() const { return accelerated_; }
 
-private:
-    MortgageForm form() const;
-    void fill(const MortgageForm& f);
+protected:
+    MaybeRefusal store(DebtStep step) override;
 
+private:
     CalculatorMemory& memory_;
-    QHash<int, QLineEdit*> edits_;
-    QLineEdit* payment_;
-    QCheckBox* keepDown_;
-    QCheckBox* inflateTaxes_;
     QCheckBox* accelFrom_[2];
-    QComboBox* account_;
     QPushButton* refinance_;
     QPushButton* accelerated_;
     bool refinanceCreated_ = false;
@@ -92,21 +101,10 @@ class LoanDialog : public DebtDialog {
 public:
     LoanDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
 
-    void accept() override;
-    bool calculate();
+    QComboBox* depositBox() const { return binder_.combo(DebtField::DepositAccount); }
 
-    QLineEdit* edit(DebtField f) const { return edits_.value(static_cast<int>(f)); }
-    QLineEdit* paymentEdit() const { return payment_; }
-    QComboBox* depositBox() const { return deposit_; }
-    QComboBox* accountBox() const { return account_; }
-
-private:
-    LoanForm form() const;
-
-    QHash<int, QLineEdit*> edits_;
-    QLineEdit* payment_;
-    QComboBox* deposit_;
-    QComboBox* account_;
+protected:
+    MaybeRefusal store(DebtStep step) override;
 };
 
 class CreditCardDialog : public DebtDialog {
@@ -117,23 +115,24 @@ public:
                      QWidget* parent = nullptr);
 
     void accept() override;
-    bool calculate();
+    bool calculate() override;
 
-    QLineEdit* edit(DebtField f) const { return edits_.value(static_cast<int>(f)); }
-    QLineEdit* monthsEdit() const { return results_[0]; }
-    QLineEdit* yearsEdit() const { return results_[1]; }
-    QLineEdit* interestEdit() const { return results_[2]; }
-    QComboBox* accountBox() const { return account_; }
+    QLineEdit* monthsEdit() const { return binder_.edit(MonthsKey); }
+    QLineEdit* yearsEdit() const { return binder_.edit(YearsKey); }
+    QLineEdit* interestEdit() const { return binder_.edit(InterestKey); }
+
+protected:
+    MaybeRefusal store(DebtStep step) override;
+    void showFigures() override;
 
 private:
     CreditCardForm form() const;
+    // The payoff tool's figures: the four fields it reads.
+    CreditCardFields toolFields() const;
     void showResults(const std::vector<ResultLine>& lines);
 
     CalculatorMemory& memory_;
     bool tool_;
-    QHash<int, QLineEdit*> edits_;
-    QLineEdit* results_[3];
-    QComboBox* account_;
 };
 
 // Registers "Mortgage", "Loan" and "Credit Card Debt" with the event editors.

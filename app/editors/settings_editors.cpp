@@ -14,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -31,25 +30,34 @@ namespace ovalune::app {
 
 namespace {
 
-QString numberText(double v, int precision, int width) {
-    return latin1(formatFixed(v, precision, width, true)).trimmed();
-}
-
 QString moneyText(float v) { return latin1(formatMoney(formatFixed(v, 2, 11, true))); }
 
 int fieldNo(SettingsField f) { return static_cast<int>(f); }
 
-// OK, Cancel and Help under `content`; only OK answers Enter, Esc cancels.
-void finishDialog(QDialog* d, QLayout* content, int helpTopic) {
-    auto* ok = okButton("OK", d);
-    auto* cancel = plainButton("Cancel", d);
-    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    auto* layout = new QVBoxLayout(d);
-    layout->addLayout(content);
-    layout->addLayout(buttonRow({}, {ok, cancel, helpButton(d, helpTopic)}));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
+using K = FieldKind;
+using S = SettingsField;
+// What a settings number field takes, its terminator left out.
+constexpr int kChars = kSettingsFieldChars - 1;
+
+using IV = InitialValuesForm;
+constexpr FormRow<IV> kInitialValuesRows[] = {
+    {"&Start Age", S::StartAge, K::Number, &IV::start_age, 0, kChars, "120.000"},
+    {"&End Age", S::EndAge, K::Number, &IV::end_age, 0, kChars, "120.00"},
+    {"Birth &Month", S::BirthMonth, K::Number, &IV::birth_month, 0, kChars, "12"},
+    {"Birth &Day", S::BirthDay, K::Number, &IV::birth_day, 0, kChars, "31"},
+    // Follows the birthday as checked when clicked, not as the box shows it.
+    {"&Use Birthday", UseBirthdayKey, K::Check},
+    {"&Tax rate", S::TaxRate, K::Number, &IV::tax_rate, 0, kChars, "1000.00"},
+    {"&Inflation rate", S::InflationRate, K::Number, &IV::inflation_rate, 0, kChars, "-20.00"},
+};
+
+using AA = AssetAllocationForm;
+constexpr FormRow<AA> kAssetAllocationRows[] = {
+    {"&Proportional asset allocation withdrawal", ProportionalKey, K::Check},
+    {"&Equal asset allocation withdrawal", EqualKey, K::Check},
+    {"&Age to start withdrawals", S::AllocationAge, K::Number, &AA::start_age, 0, kChars, "120.0"},
+    {"&Minimum withdrawal amount", S::AllocationAmount, K::Number, &AA::minimum, 0, kChars},
+};
 
 void showWarnings(const std::vector<Refusal>& warnings, Prompt& prompt) {
     for (const Refusal& w : warnings)
@@ -61,7 +69,7 @@ void showWarnings(const std::vector<Refusal>& warnings, Prompt& prompt) {
 // ---- Initial Values -------------------------------------------------------------------------------
 
 InitialValuesDialog::InitialValuesDialog(Shell& shell, const Clock& clock, QWidget* parent)
-    : QDialog(parent), shell_(shell), clock_(clock) {
+    : QDialog(parent), shell_(shell), clock_(clock), binder_(this, shell.scenario()) {
     setWindowTitle("Initial Values");
     const ScenarioHeader& h = shell_.scenario().header;
     birthdayOn_ = h.use_birthday == 1;
@@ -70,22 +78,7 @@ InitialValuesDialog::InitialValuesDialog(Shell& shell, const Clock& clock, QWidg
 
     auto* editable = new QFormLayout;
     editable->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    startAge_ = numberEdit(this, "120.000");
-    endAge_ = numberEdit(this, "120.00");
-    birthMonth_ = numberEdit(this, "12");
-    birthDay_ = numberEdit(this, "31");
-    useBirthday_ = new QCheckBox("&Use Birthday", this);
-    taxRate_ = numberEdit(this, "1000.00");
-    inflationRate_ = numberEdit(this, "-20.00");
-    for (QLineEdit* e : {startAge_, endAge_, birthMonth_, birthDay_, taxRate_, inflationRate_})
-        e->setMaxLength(kSettingsFieldChars - 1);
-    editable->addRow("&Start Age", startAge_);
-    editable->addRow("&End Age", endAge_);
-    editable->addRow("Birth &Month", birthMonth_);
-    editable->addRow("Birth &Day", birthDay_);
-    editable->addRow(useBirthday_);
-    editable->addRow("&Tax rate", taxRate_);
-    editable->addRow("&Inflation rate", inflationRate_);
+    binder_.build(kInitialValuesRows, {editable});
 
     auto* shown = new QFormLayout;
     shown->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -98,7 +91,6 @@ InitialValuesDialog::InitialValuesDialog(Shell& shell, const Clock& clock, QWidg
     for (int i = 0; i < 11; ++i) {
         summary_[static_cast<std::size_t>(i)] = resultEdit(this);
         shown->addRow(labels[i], summary_[static_cast<std::size_t>(i)]);
-        summary_[static_cast<std::size_t>(i)]->setFocusPolicy(Qt::NoFocus);
     }
     for (std::size_t k = 0; k < 5; ++k) {
         summary_[2 * k]->setText(moneyText(totals.money[k]));
@@ -113,38 +105,24 @@ InitialValuesDialog::InitialValuesDialog(Shell& shell, const Clock& clock, QWidg
     finishDialog(this, columns, help_context::InitialValues);
 
     const float start = shownStartAge(h.start_age, birthdayOn_, h.birth_month, h.birth_day, clock_.today());
-    startAge_->setText(numberText(start, 3, 6));
-    endAge_->setText(numberText(h.end_age, 2, 6));
+    startAgeEdit()->setText(numberText(start, 3, 6));
+    endAgeEdit()->setText(numberText(h.end_age, 2, 6));
     if (h.birth_month != 0)
-        birthMonth_->setText(QString::number(h.birth_month));
+        birthMonthEdit()->setText(QString::number(h.birth_month));
     if (h.birth_day != 0)
-        birthDay_->setText(QString::number(h.birth_day));
-    useBirthday_->setChecked(birthdayOn_);
-    taxRate_->setText(numberText(h.tax_rate, 2, 7));
-    inflationRate_->setText(numberText(h.inflation_rate, 2, 7));
+        birthDayEdit()->setText(QString::number(h.birth_day));
+    useBirthdayBox()->setChecked(birthdayOn_);
+    taxRateEdit()->setText(numberText(h.tax_rate, 2, 7));
+    inflationRateEdit()->setText(numberText(h.inflation_rate, 2, 7));
 
-    fields_ = {{fieldNo(SettingsField::StartAge), startAge_},         {fieldNo(SettingsField::EndAge), endAge_},
-               {fieldNo(SettingsField::BirthMonth), birthMonth_},     {fieldNo(SettingsField::BirthDay), birthDay_},
-               {fieldNo(SettingsField::TaxRate), taxRate_},           {fieldNo(SettingsField::InflationRate), inflationRate_}};
-    connect(useBirthday_, &QCheckBox::clicked, this, &InitialValuesDialog::useBirthdayClicked);
-    connect(birthMonth_, &QLineEdit::textEdited, this, &InitialValuesDialog::birthdayEdited);
-    connect(birthDay_, &QLineEdit::textEdited, this, &InitialValuesDialog::birthdayEdited);
-    setTabOrder(startAge_, endAge_);
-    setTabOrder(endAge_, birthMonth_);
-    setTabOrder(birthMonth_, birthDay_);
-    setTabOrder(birthDay_, useBirthday_);
-    setTabOrder(useBirthday_, taxRate_);
-    setTabOrder(taxRate_, inflationRate_);
+    connect(useBirthdayBox(), &QCheckBox::clicked, this, &InitialValuesDialog::useBirthdayClicked);
+    connect(birthMonthEdit(), &QLineEdit::textEdited, this, &InitialValuesDialog::birthdayEdited);
+    connect(birthDayEdit(), &QLineEdit::textEdited, this, &InitialValuesDialog::birthdayEdited);
 }
 
 InitialValuesForm InitialValuesDialog::form() const {
     InitialValuesForm f;
-    f.start_age = bytes(startAge_);
-    f.end_age = bytes(endAge_);
-    f.birth_month = bytes(birthMonth_);
-    f.birth_day = bytes(birthDay_);
-    f.tax_rate = bytes(taxRate_);
-    f.inflation_rate = bytes(inflationRate_);
+    binder_.read(kInitialValuesRows, f);
     f.use_birthday = birthdayOn_;
     return f;
 }
@@ -152,84 +130,68 @@ InitialValuesForm InitialValuesDialog::form() const {
 void InitialValuesDialog::useBirthdayClicked() {
     const BirthdayToggle t = toggleUseBirthday(form(), clock_.today());
     if (t.refusal) {
-        useBirthday_->setChecked(birthdayOn_);
-        showRefusalInForm(*t.refusal, shell_.prompt(), fields_);
+        useBirthdayBox()->setChecked(birthdayOn_);
+        binder_.shown(t.refusal, shell_.prompt());
         return;
     }
     birthdayOn_ = t.use_birthday;
-    useBirthday_->setChecked(birthdayOn_);
-    startAge_->setText(numberText(t.shown_start_age, 3, 6));
+    useBirthdayBox()->setChecked(birthdayOn_);
+    startAgeEdit()->setText(numberText(t.shown_start_age, 3, 6));
 }
 
 // While the birthday is in use, the start age follows a corrected birthday as it is typed.
 void InitialValuesDialog::birthdayEdited() {
     if (!birthdayOn_)
         return;
-    const FieldCheck start = check_field(bytes(startAge_), kInitialStartAgeLimits);
-    const FieldCheck month = check_field(bytes(birthMonth_), kBirthMonthLimits);
-    const FieldCheck day = check_field(bytes(birthDay_), kBirthDayLimits);
+    const InitialValuesForm f = form();
+    const FieldCheck start = check_field(f.start_age, kInitialStartAgeLimits);
+    const FieldCheck month = check_field(f.birth_month, kBirthMonthLimits);
+    const FieldCheck day = check_field(f.birth_day, kBirthDayLimits);
     if (start.ok && month.ok && day.ok)
-        startAge_->setText(
+        startAgeEdit()->setText(
             numberText(shownStartAge(start.value, true, month.whole, day.whole, clock_.today()), 3, 6));
 }
 
 void InitialValuesDialog::accept() {
-    if (const MaybeRefusal r = applyInitialValues(shell_.scenario(), form(), clock_.today())) {
-        showRefusalInForm(*r, shell_.prompt(), fields_);
+    if (!binder_.shown(applyInitialValues(shell_.scenario(), form(), clock_.today()), shell_.prompt()))
         return;
-    }
     shell_.scenarioEdited();
     QDialog::accept();
 }
 
 // ---- Asset allocation -----------------------------------------------------------------------------
 
-AssetAllocationDialog::AssetAllocationDialog(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
+AssetAllocationDialog::AssetAllocationDialog(Shell& shell, QWidget* parent)
+    : QDialog(parent), shell_(shell), binder_(this, shell.scenario()) {
     setWindowTitle("Asset Allocation Withdrawal Options");
     const Scenario& s = shell_.scenario();
-    proportional_ = new QCheckBox("&Proportional asset allocation withdrawal", this);
-    equal_ = new QCheckBox("&Equal asset allocation withdrawal", this);
-    startAge_ = numberEdit(this, "120.0");
-    minimum_ = numberEdit(this);
-    startAge_->setMaxLength(kSettingsFieldChars - 1);
-    minimum_->setMaxLength(kSettingsFieldChars - 1);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->addRow(proportional_);
-    form->addRow(equal_);
-    form->addRow("&Age to start withdrawals", startAge_);
-    form->addRow("&Minimum withdrawal amount", minimum_);
+    binder_.build(kAssetAllocationRows, {form});
     finishDialog(this, form, help_context::AssetAllocationOptions);
 
     // The two marks exclude each other, and a checked one may be cleared: neither is "no method".
-    connect(proportional_, &QCheckBox::clicked, this, [this](bool on) {
-        if (on)
-            equal_->setChecked(false);
-    });
-    connect(equal_, &QCheckBox::clicked, this, [this](bool on) {
-        if (on)
-            proportional_->setChecked(false);
-    });
-    proportional_->setChecked(s.accounts.aa_method == 1);
-    equal_->setChecked(s.accounts.aa_method == 2);
+    QCheckBox* boxes[] = {proportionalBox(), equalBox()};
+    for (int i = 0; i < 2; ++i)
+        connect(boxes[i], &QCheckBox::clicked, this, [other = boxes[1 - i]](bool on) {
+            if (on)
+                other->setChecked(false);
+        });
+    proportionalBox()->setChecked(s.accounts.aa_method == 1);
+    equalBox()->setChecked(s.accounts.aa_method == 2);
     const bool known = assetAllocationEvent(s) >= 0 || s.accounts.aa_start_age > 0;
-    startAge_->setText(known ? numberText(s.accounts.aa_start_age, 1, 3) : QString("65"));
-    minimum_->setText(known ? numberText(s.accounts.aa_min_withdrawal, 2, 12) : QString("1000.00"));
-    fields_ = {{fieldNo(SettingsField::AllocationAge), startAge_},
-               {fieldNo(SettingsField::AllocationAmount), minimum_}};
+    startAgeEdit()->setText(known ? numberText(s.accounts.aa_start_age, 1, 3) : QString("65"));
+    minimumEdit()->setText(known ? numberText(s.accounts.aa_min_withdrawal, 2, 12) : QString("1000.00"));
 }
 
 void AssetAllocationDialog::accept() {
     AssetAllocationForm f;
-    f.method = proportional_->isChecked() ? 1 : equal_->isChecked() ? 2 : 0;
-    f.start_age = bytes(startAge_);
-    f.minimum = bytes(minimum_);
+    binder_.read(kAssetAllocationRows, f);
+    f.method = proportionalBox()->isChecked() ? 1 : equalBox()->isChecked() ? 2 : 0;
     Scenario& s = shell_.scenario();
     Scenario copy = s;
-    if (const MaybeRefusal r = storeAssetAllocation(copy, f)) {
-        showRefusalInForm(*r, shell_.prompt(), fields_);
+    if (!binder_.shown(storeAssetAllocation(copy, f), shell_.prompt()))
         return;
-    }
     s.accounts = copy.accounts;
     s.events = copy.events;
     s.event_count = copy.event_count;
@@ -288,7 +250,7 @@ LifeTableDialog::LifeTableDialog(Shell& shell, DistributionSettings& settings, i
 
 // The age labels follow the start age as it is typed.
 void LifeTableDialog::relabelAges() {
-    const FieldCheck start = check_field(bytes(startAge_), false, kSettingsFieldChars, 1, 120, 7, "AGE ERROR");
+    const FieldCheck start = check_field(bytes(startAge_), kTableStartAgeLimits);
     for (int row = 0; row < kMrdTableAges; ++row)
         ages_[static_cast<std::size_t>(row)]->setText(start.ok ? QString::number(start.whole + row) : QString());
 }

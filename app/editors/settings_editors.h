@@ -3,6 +3,7 @@
 // Distribution Options" and its life-expectancy tables. Each works on a copy of what it edits and writes
 // it back only when OK has stored every field, so Cancel leaves the scenario as it was.
 
+#include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 #include "core/model/date_time.h"
 #include "core/model/settings_forms.h"
@@ -26,6 +27,9 @@ namespace ovalune::app {
 class EventEditors;
 class CommandTable;
 
+// Keys of the settings dialogs' widgets that no refusal names.
+enum SettingsKey { UseBirthdayKey = kOwnKeys, ProportionalKey, EqualKey };
+
 class InitialValuesDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,13 +38,13 @@ public:
 
     void accept() override;
 
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* endAgeEdit() const { return endAge_; }
-    QLineEdit* birthMonthEdit() const { return birthMonth_; }
-    QLineEdit* birthDayEdit() const { return birthDay_; }
-    QCheckBox* useBirthdayBox() const { return useBirthday_; }
-    QLineEdit* taxRateEdit() const { return taxRate_; }
-    QLineEdit* inflationRateEdit() const { return inflationRate_; }
+    QLineEdit* startAgeEdit() const { return binder_.edit(SettingsField::StartAge); }
+    QLineEdit* endAgeEdit() const { return binder_.edit(SettingsField::EndAge); }
+    QLineEdit* birthMonthEdit() const { return binder_.edit(SettingsField::BirthMonth); }
+    QLineEdit* birthDayEdit() const { return binder_.edit(SettingsField::BirthDay); }
+    QCheckBox* useBirthdayBox() const { return binder_.check(UseBirthdayKey); }
+    QLineEdit* taxRateEdit() const { return binder_.edit(SettingsField::TaxRate); }
+    QLineEdit* inflationRateEdit() const { return binder_.edit(SettingsField::InflationRate); }
     // The read-only totals, in the order they are shown.
     QLineEdit* summaryField(int i) const { return summary_[static_cast<std::size_t>(i)]; }
 
@@ -52,15 +56,8 @@ private:
     Shell& shell_;
     const Clock& clock_;
     bool birthdayOn_;
-    QLineEdit* startAge_;
-    QLineEdit* endAge_;
-    QLineEdit* birthMonth_;
-    QLineEdit* birthDay_;
-    QCheckBox* useBirthday_;
-    QLineEdit* taxRate_;
-    QLineEdit* inflationRate_;
+    FormBinder binder_;
     std::array<QLineEdit*, 11> summary_{};
-    QHash<int, QWidget*> fields_;
 };
 
 class AssetAllocationDialog : public QDialog {
@@ -70,18 +67,14 @@ public:
 
     void accept() override;
 
-    QCheckBox* proportionalBox() const { return proportional_; }
-    QCheckBox* equalBox() const { return equal_; }
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* minimumEdit() const { return minimum_; }
+    QCheckBox* proportionalBox() const { return binder_.check(ProportionalKey); }
+    QCheckBox* equalBox() const { return binder_.check(EqualKey); }
+    QLineEdit* startAgeEdit() const { return binder_.edit(SettingsField::AllocationAge); }
+    QLineEdit* minimumEdit() const { return binder_.edit(SettingsField::AllocationAmount); }
 
 private:
     Shell& shell_;
-    QCheckBox* proportional_;
-    QCheckBox* equal_;
-    QLineEdit* startAge_;
-    QLineEdit* minimum_;
-    QHash<int, QWidget*> fields_;
+    FormBinder binder_;
 };
 
 // One life-expectancy table of `settings` (the distribution dialog's working copy).

@@ -1,15 +1,19 @@
 #include "app/qt/dialog_kit.h"
 
 #include "core/calculators/debt_events.h"
+#include "core/validation/number_text.h"
 
 #include "app/qt/text.h"
 #include "app/shell/help_window.h"
 #include "app/shell/shell.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace ovalune::app {
 
@@ -28,6 +32,8 @@ QLineEdit* resultEdit(QWidget* parent, const char* widest) {
 }
 
 QString shownNumber(const std::string& text) { return latin1(text).trimmed(); }
+
+QString numberText(double v, int precision, int width) { return shownNumber(formatFixed(v, precision, width, true)); }
 
 QPushButton* plainButton(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -73,6 +79,36 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_li
     for (QWidget* w : right)
         row->addWidget(w);
     return row;
+}
+
+void selectAccount(QListWidget* list, int id) {
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toInt() == id) {
+            list->setCurrentRow(i);
+            return;
+        }
+}
+
+int selectedAccount(const QListWidget* list) {
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    return items.isEmpty() ? -1 : items.first()->data(Qt::UserRole).toInt();
+}
+
+QHBoxLayout* okCancelHelpRow(QDialog* d, int helpTopic, std::initializer_list<QWidget*> left) {
+    QPushButton* ok = okButton("OK", d);
+    QPushButton* cancel = plainButton("Cancel", d);
+    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    return buttonRow(left, {ok, cancel, helpButton(d, helpTopic)});
+}
+
+void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left) {
+    auto* layout = new QVBoxLayout(d);
+    layout->addLayout(content);
+    layout->addLayout(okCancelHelpRow(d, helpTopic, left));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool shownOk(const MaybeRefusal& r, Shell& shell) {

@@ -5,6 +5,8 @@
 
 #include "core/validation/refusal.h"
 
+#include <QObject>
+#include <QPushButton>
 #include <QString>
 
 #include <initializer_list>
@@ -14,7 +16,9 @@ class QBoxLayout;
 class QHBoxLayout;
 class QComboBox;
 class QDialog;
+class QLayout;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QWidget;
 
@@ -32,6 +36,8 @@ QLineEdit* numberEdit(QWidget* parent, const char* widest = "-100000000.00");
 QLineEdit* resultEdit(QWidget* parent, const char* widest = "$100,000,000.00");
 // A number as the core gives it, without the padding blanks of its printf form.
 QString shownNumber(const std::string& text);
+// A stored number as a field shows it: printf's "%-W.Pf" without the padding blanks.
+QString numberText(double v, int precision, int width);
 
 // A push button that never answers Enter: only the dialog's OK does.
 QPushButton* plainButton(const QString& text, QWidget* parent);
@@ -42,6 +48,13 @@ QPushButton* okButton(const QString& text, QWidget* parent);
 QPushButton* helpButton(QWidget* parent, int context);
 // Buttons in a row: `left` from the left edge, `right` against the right edge.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
+// A plain button that calls `onClick`.
+template <class F> QPushButton* actionButton(const QString& text, QWidget* parent, F onClick);
+// The dialog's own row: `left` from the left edge, then OK (the default), Cancel and Help; OK and Cancel
+// call the dialog's accept() and reject(), so a dialog that checks its fields overrides accept().
+QHBoxLayout* okCancelHelpRow(QDialog* d, int helpTopic, std::initializer_list<QWidget*> left = {});
+// `content` above okCancelHelpRow, the dialog as large as its content asks and no larger.
+void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left = {});
 // True when nothing was refused; otherwise shows the refusal and returns false.
 bool shownOk(const MaybeRefusal& r, Shell& shell);
 
@@ -50,5 +63,15 @@ bool shownOk(const MaybeRefusal& r, Shell& shell);
 void fillAccountCombo(QComboBox* box, const Scenario& s, bool withNone, int account_id);
 // The ID of the chosen account; -1 for "No Selection" or nothing chosen.
 int chosenAccountId(const QComboBox* box);
+// The same for a list of accounts whose items carry their IDs: selects `id`, or nothing when it is not
+// listed; the ID of the selected item, -1 for "No Selection" and for nothing selected.
+void selectAccount(QListWidget* list, int id);
+int selectedAccount(const QListWidget* list);
+
+template <class F> QPushButton* actionButton(const QString& text, QWidget* parent, F onClick) {
+    QPushButton* b = plainButton(text, parent);
+    QObject::connect(b, &QPushButton::clicked, parent, onClick);
+    return b;
+}
 
 } // namespace ovalune::app

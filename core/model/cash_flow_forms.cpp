@@ -57,6 +57,9 @@ bool accountInUse(const Scenario& s, int account_id) {
     return account_id >= 0 && s.find_account(account_id) >= 0;
 }
 
+std::string shownAgeOrRate(float v) { return stripBlanks(formatFixed(v, 2, 6, true)); }
+std::string shownAmount(float v) { return stripBlanks(formatFixed(v, 2, 11, true)); }
+
 void storeDescription(ScenarioEvent& e, const std::string& text) {
     e.description.set(text, kMaxEventDescriptionChars);
 }
@@ -196,6 +199,56 @@ MaybeRefusal storeFundamentals(ScenarioEvent& e, const FundamentalsForm& f) {
     e.kind = EventKind::Fundamentals;
     e.end_age = e.start_age;
     return std::nullopt;
+}
+
+namespace {
+
+// What the withdrawal, deposit and transfer editors show alike.
+template <class Form> Form flowFormOf(const ScenarioEvent& e) {
+    Form f;
+    f.description = e.description.str();
+    f.start_age = shownAgeOrRate(e.start_age);
+    f.end_age = shownAgeOrRate(e.end_age);
+    f.amount = shownAmount(e.amount);
+    f.apply_rate = shownAgeOrRate(e.adjust_rate);
+    f.one_time = e.one_time == 1;
+    f.inflate = e.inflate == 1;
+    return f;
+}
+
+} // namespace
+
+WithdrawalForm withdrawalFormOf(const ScenarioEvent& e) {
+    WithdrawalForm f = flowFormOf<WithdrawalForm>(e);
+    f.minimum_smart = shownAmount(e.extra);
+    f.smart = e.option == 1;
+    f.account_id = e.account_id;
+    return f;
+}
+
+DepositForm depositFormOf(const ScenarioEvent& e) {
+    DepositForm f = flowFormOf<DepositForm>(e);
+    f.taxed = e.option == 1;
+    f.account_id = e.account_id;
+    return f;
+}
+
+TransferForm transferFormOf(const ScenarioEvent& e) {
+    TransferForm f = flowFormOf<TransferForm>(e);
+    f.all_funds = e.all_funds == 1;
+    f.from_id = e.option;
+    f.to_id = e.account_id;
+    return f;
+}
+
+FundamentalsForm fundamentalsFormOf(const ScenarioEvent& e) {
+    FundamentalsForm f;
+    f.description = e.description.str();
+    f.start_age = shownAgeOrRate(e.start_age);
+    f.tax_rate = shownAgeOrRate(e.amount);
+    f.inflation_rate = shownAgeOrRate(e.amount2);
+    f.account_id = e.account_id;
+    return f;
 }
 
 ScenarioEvent newFundamentalsEvent(const Scenario& s, int slot) {

@@ -109,6 +109,14 @@ struct FundamentalsForm {
 };
 MaybeRefusal storeFundamentals(ScenarioEvent& e, const FundamentalsForm& f);
 
+// The fields as the editors show an event: ages and rates as "%-6.2f", amounts as "%-11.2f", without
+// the padding blanks.
+WithdrawalForm withdrawalFormOf(const ScenarioEvent& e);
+DepositForm depositFormOf(const ScenarioEvent& e);
+TransferForm transferFormOf(const ScenarioEvent& e);
+// The event's own account as `account_id`, its pick left Unchanged.
+FundamentalsForm fundamentalsFormOf(const ScenarioEvent& e);
+
 // A new fundamentals event continues the rates of the nearest earlier one before `slot` in the table,
 // or starts from the initial tax and inflation rates.
 ScenarioEvent newFundamentalsEvent(const Scenario& s, int slot);

@@ -196,7 +196,7 @@ SettingsOutcome storeLifeTable(DistributionSettings& d, int t, const LifeTableFo
         out.refusal = makeRefusal("There is no such life expectancy table.", kMrdValueCaption);
         return out;
     }
-    const FieldCheck start = check_field(f.start_age, false, kSettingsFieldChars, 1.0, 120.0, 7, "AGE ERROR");
+    const FieldCheck start = check_field(f.start_age, kTableStartAgeLimits);
     if (!start.ok) {
         out.refusal = withField(start.refusal, SettingsField::TableStartAge);
         return out;

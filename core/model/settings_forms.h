@@ -122,6 +122,8 @@ SettingsOutcome storeDistributionOptions(Scenario& s, const DistributionForm& f)
 // ---- Life-expectancy tables ----------------------------------------------------------------------
 
 inline constexpr int kMaxTableNameChars = 29;
+// The first age of a table, whole years; the editor's age labels follow it only while it passes.
+inline constexpr FieldLimits kTableStartAgeLimits{false, kSettingsFieldChars, 1.0, 120.0, 7, "AGE ERROR"};
 inline constexpr const char* kMrdValueCaption = "Probable MRD Value Error";
 
 struct LifeTableForm {

@@ -293,6 +293,43 @@ TEST(CashFlowForms, DepositTruncatesBothAgesAndTransferKeepsItsSides) {
     EXPECT_EQ(t.account_id, x.brokerage);
 }
 
+// An editor opened on a stored event shows its figures as "%-6.2f" (ages, rates) and "%-11.2f" (amounts)
+// without the padding, and an OK without changes stores the same event again.
+TEST(CashFlowForms, AnEventShownInItsFormStoresBackUnchanged) {
+    Fixture x;
+    ScenarioEvent w, d, t, f;
+    WithdrawalForm wf = goodWithdrawal(x.brokerage);
+    wf.inflate = wf.smart = true;
+    ASSERT_FALSE(storeWithdrawal(x.s, w, wf).has_value());
+    DepositForm df = goodDeposit(x.savings);
+    df.taxed = df.inflate = true;
+    ASSERT_FALSE(storeDeposit(x.s, d, df).has_value());
+    TransferForm tf = goodTransfer(x.savings, x.brokerage);
+    tf.all_funds = true;
+    ASSERT_FALSE(storeTransfer(x.s, t, tf).has_value());
+    ASSERT_FALSE(storeFundamentals(f, goodFundamentals()).has_value());
+
+    const WithdrawalForm shown = withdrawalFormOf(w);
+    EXPECT_EQ(shown.start_age, "65.00"); // stored whole
+    EXPECT_EQ(shown.end_age, "70.50");
+    EXPECT_EQ(shown.amount, "1000.00");
+    EXPECT_EQ(shown.minimum_smart, "50.00");
+    EXPECT_EQ(fundamentalsFormOf(f).tax_rate, "12.00");
+
+    ScenarioEvent again = w;
+    ASSERT_FALSE(storeWithdrawal(x.s, again, shown).has_value());
+    EXPECT_EQ(again, w);
+    again = d;
+    ASSERT_FALSE(storeDeposit(x.s, again, depositFormOf(d)).has_value());
+    EXPECT_EQ(again, d);
+    again = t;
+    ASSERT_FALSE(storeTransfer(x.s, again, transferFormOf(t)).has_value());
+    EXPECT_EQ(again, t);
+    again = f;
+    ASSERT_FALSE(storeFundamentals(again, fundamentalsFormOf(f)).has_value());
+    EXPECT_EQ(again, f);
+}
+
 TEST(CashFlowForms, FundamentalsAccountFollowsWhatWasDoneInTheList) {
     ScenarioEvent e;
     e.account_id = 4;
