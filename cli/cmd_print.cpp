@@ -189,7 +189,7 @@ int runPrint(Context& ctx, const std::vector<std::string>& args) {
             return kExitUsage;
         job = printJobFor(s, reportInfo(command)->print_type, today, now);
         if (bySelection) {
-            job.print_type = selected.find('I') != std::string::npos ? 9 : 10;
+            job.print_type = selectedAgePrintType(selected);
             job.selected_age = selectedAgeOf(selected);
         }
     } else if (what == "budget") {

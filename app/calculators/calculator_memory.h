@@ -18,7 +18,7 @@ struct CalculatorMemory {
     AcceleratedInputs accelerated;
     RefinanceInputs refinance;
     InflationInputs inflation;
-    std::string inflated_amount;
+    std::string inflated_amount = "0.00"; // what the inputs' zeros give, as the result field shows it
     TaxInflationInputs tax_inflation;
     TradeOffOptions trade_off = defaultTradeOffOptions();
     CreditCardFields credit_card;

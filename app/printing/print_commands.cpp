@@ -70,7 +70,7 @@ PageProducer reportPages(Shell& shell, int command) {
 
 PageProducer selectedAgePages(Shell& shell, const std::string& selectedText) {
     return [&shell, selectedText](PrintJob& job) {
-        job = shell.printing().job(selectedText.find('I') != std::string::npos ? 9 : 10);
+        job = shell.printing().job(selectedAgePrintType(selectedText));
         job.selected_age = selectedAgeOf(selectedText);
         // The breakdown is read from the screen page the window lists, not from a new run.
         return BuildSelectedAge(sources(shell), selectedText);

@@ -23,7 +23,8 @@ std::vector<int> reportColumnWidths(const std::vector<int>& titleWidths, const s
 class ReportsWindow : public QDialog {
     Q_OBJECT
 public:
-    // Lists spage1 of the working directory as report `command` (891 .. 899).
+    // Lists spage1 of the working directory as the report of `command`, one of the reportCommand
+    // numbers of report_kind.h.
     ReportsWindow(Shell& shell, int command, QWidget* parent = nullptr);
 
     QTableWidget* list() const { return list_; }

@@ -485,7 +485,8 @@ const PrintGrid* printGrid(int print_type) {
         {120, 55, 8, 8},  // 11 budget
         {160, 55, 0, 10}, // 12 mortgage schedule
     };
-    if (print_type < 0 || print_type > kMortgagePrintType)
+    static_assert(std::size(kGrids) == kPrintTypeCount, "one grid a print type");
+    if (print_type < 0 || print_type >= kPrintTypeCount)
         return nullptr;
     return &kGrids[print_type];
 }

@@ -4,6 +4,7 @@
 // into a PageScene of device units that a painter only replays. Nothing here draws, so every position
 // is testable without a printer.
 
+#include "core/output/report_kind.h"
 #include "core/graphs/graph_types.h"
 #include "core/model/date_time.h"
 
@@ -23,9 +24,9 @@ class Prompt;
 inline constexpr const char* kPrintErrorCaption = "Print Error";
 inline constexpr const char* kCannotPrintPageText = "Cannot print page!";
 inline constexpr const char* kPrintDocumentName = "Printing Schedule";
-inline constexpr int kResultsPrintType = 0;
-inline constexpr int kBudgetPrintType = 11;
-inline constexpr int kMortgagePrintType = 12;
+inline constexpr int kResultsPrintType = printType(PrintType::Results);
+inline constexpr int kBudgetPrintType = printType(PrintType::Budget);
+inline constexpr int kMortgagePrintType = printType(PrintType::MortgageSchedule);
 
 using graphs::Rect;
 using graphs::Rgb;
@@ -69,7 +70,7 @@ std::vector<int> printSequence(int pageCount, int from, int to, int copies, bool
 struct PrintJob {
     int print_type = kResultsPrintType;
     std::string title;     // types 11 and 12: the producer's title (budget name, mortgage)
-    int selected_age = 0;  // types 9 and 10
+    int selected_age = 0;  // the selected-age types
     std::string file_line; // "File: NAME" or report title 1
     std::string date_line; // the date or report title 2
     std::string time_line; // the time or report title 3

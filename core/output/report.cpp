@@ -35,14 +35,14 @@ constexpr int kAccountsPerPage = 10;
 double d(float v) { return static_cast<double>(v); }
 
 const ReportInfo kReports[] = {
-    {kNetWorthReport, "Net Worth Report", 1},
-    {kIncomingReport, "Incoming Report", 2},
-    {kOutgoingReport, "Outgoing Report", 3},
-    {kAccountsReport, "Accounts Report", 4},
-    {kGroupReport, "Group Report", 5},
-    {kIncomingEventsReport, "Incoming Events Report", 6},
-    {kOutgoingEventsReport, "Outgoing Events Report", 7},
-    {kAccountsInOutReport, "Accounts/Incoming/Outgoing Report", 8},
+    {kNetWorthReport, "Net Worth Report", printType(PrintType::NetWorth)},
+    {kIncomingReport, "Incoming Report", printType(PrintType::Incoming)},
+    {kOutgoingReport, "Outgoing Report", printType(PrintType::Outgoing)},
+    {kAccountsReport, "Accounts Report", printType(PrintType::Accounts)},
+    {kGroupReport, "Group Report", printType(PrintType::Groups)},
+    {kIncomingEventsReport, "Incoming Events Report", printType(PrintType::IncomingEvents)},
+    {kOutgoingEventsReport, "Outgoing Events Report", printType(PrintType::OutgoingEvents)},
+    {kAccountsInOutReport, "Accounts/Incoming/Outgoing Report", printType(PrintType::AccountsInOut)},
 };
 
 const char* prefix(bool for_screen) { return for_screen ? "spage" : "rpage"; }
@@ -78,19 +78,25 @@ const ReportInfo* reportInfo(int command) {
 }
 
 std::string printTitle(int print_type, bool title_page, int selected_age) {
-    switch (print_type) {
-    case 1: return "Net Worth Report";
-    case 2: return "Incoming Report";
-    case 3: return "Outgoing Report";
-    case 4: return title_page ? "Account Report" : " Accounts";
-    case 5: return title_page ? "Group Report" : " Groups";
-    case 6: return "Incoming Events Report";
-    case 7: return "Outgoing Events Report";
-    case 8: return "Accounts/Incoming/Outgoing Report";
-    case 9: return strFormat("Accounts Incoming Report -- Age %d", selected_age);
-    case 10: return strFormat("Accounts Outgoing Report -- Age %d", selected_age);
+    using P = PrintType;
+    switch (static_cast<P>(print_type)) {
+    case P::NetWorth: return "Net Worth Report";
+    case P::Incoming: return "Incoming Report";
+    case P::Outgoing: return "Outgoing Report";
+    case P::Accounts: return title_page ? "Account Report" : " Accounts";
+    case P::Groups: return title_page ? "Group Report" : " Groups";
+    case P::IncomingEvents: return "Incoming Events Report";
+    case P::OutgoingEvents: return "Outgoing Events Report";
+    case P::AccountsInOut: return "Accounts/Incoming/Outgoing Report";
+    case P::SelectedAgeIncoming: return strFormat("Accounts Incoming Report -- Age %d", selected_age);
+    case P::SelectedAgeOutgoing: return strFormat("Accounts Outgoing Report -- Age %d", selected_age);
     default: return std::string();
     }
+}
+
+int selectedAgePrintType(const std::string& selected_text) {
+    return printType(selected_text.find('I') != std::string::npos ? PrintType::SelectedAgeIncoming
+                                                                   : PrintType::SelectedAgeOutgoing);
 }
 
 int selectedAgeOf(const std::string& selected_text) {
@@ -104,10 +110,12 @@ int BuildYearTable(const ReportSources& src, int kind, bool for_screen) {
          "Equity Accounts\tLiabilities\n"),
         " Age\tTotal Incoming\tDeposits\tInterest From Taxable\tInterest From Non Taxable\tLoans\tAssets\tEquity\n",
         " Age\t Total Outgoing\tWithdrawals\tInterest\tLoan/Mortgage\tTaxes\tPenalties\n"};
-    if (kind < 1 || kind > 3)
+    static_assert(kIncomingTable == kNetWorthTable + 1 && kOutgoingTable == kNetWorthTable + 2,
+                  "headings are indexed by kind");
+    if (kind < kNetWorthTable || kind > kOutgoingTable)
         return 0;
-    const int start = kind == 1 ? 8 : 7;
-    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, headings[kind - 1], kYearTerminator, start, start),
+    const int start = kind == kNetWorthTable ? 8 : 7;
+    PageWriter pages(src.workdir, prefix(for_screen), layoutFor(for_screen, headings[kind - kNetWorthTable], kYearTerminator, start, start),
                      src.prompt);
     if (!pages.beginBlock())
         return 0;
@@ -117,12 +125,12 @@ int BuildYearTable(const ReportSources& src, int kind, bool for_screen) {
         if (!pages.beginRow())
             return 0;
         const YearResult& y = res.year_results[static_cast<std::size_t>(r)];
-        if (kind == 1) {
+        if (kind == kNetWorthTable) {
             std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
                          d(y[col_net_worth]), d(y[col_investment]), d(y[col_tax_free]), d(y[col_retirement]),
                          d(y[col_asset_accounts]), d(y[col_equity]),
                          d(res.debt_by_age[static_cast<std::size_t>(wholeAgeSlot(y[col_age]))]));
-        } else if (kind == 2) {
+        } else if (kind == kIncomingTable) {
             std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
                          d(y[col_incoming]), d(y[col_deposits]), d(y[col_taxable_income]),
                          d(y[col_non_taxable_income]), d(y[col_loans]), d(y[col_appreciation]),
@@ -602,9 +610,9 @@ bool readScreenPage(const std::filesystem::path& workdir, Prompt& prompt, Screen
 
 int buildReport(const ReportSources& src, int command, bool for_screen) {
     switch (command) {
-    case kNetWorthReport: return BuildYearTable(src, 1, for_screen);
-    case kIncomingReport: return BuildYearTable(src, 2, for_screen);
-    case kOutgoingReport: return BuildYearTable(src, 3, for_screen);
+    case kNetWorthReport: return BuildYearTable(src, kNetWorthTable, for_screen);
+    case kIncomingReport: return BuildYearTable(src, kIncomingTable, for_screen);
+    case kOutgoingReport: return BuildYearTable(src, kOutgoingTable, for_screen);
     case kAccountsReport: return BuildAccountTable(src, src.results.account_count, for_screen);
     case kGroupReport: return BuildGroupTable(src, for_screen);
     case kIncomingEventsReport: return BuildEventsTable(src, 0, for_screen);

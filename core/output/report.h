@@ -34,16 +34,20 @@ struct ReportInfo {
 const ReportInfo* reportInfo(int command);
 
 // The printed title of a print type: `title_page` selects the title page's form where the content
-// pages differ (types 4 and 5); types 9 and 10 name the selected age. Types 11 and 12 carry their
-// producer's title and give "".
+// pages differ (accounts and groups); the selected-age types name the age. The budget and the mortgage
+// schedule carry their producer's title and give "".
 std::string printTitle(int print_type, bool title_page, int selected_age = 0);
+
+// The print type of the breakdown of the reports window's selected text: its incoming ("I") or
+// outgoing page.
+int selectedAgePrintType(const std::string& selected_text);
 
 // The whole age of the reports window's selected text: the number before its first ".", "I" or "O".
 int selectedAgeOf(const std::string& selected_text);
 
 // The builders. Each returns the number of page files written, 0 on failure (after telling the user).
 // A caller that was printing clears its printing state when a build returns 0.
-int BuildYearTable(const ReportSources& src, int kind, bool for_screen); // kind 1, 2, 3
+int BuildYearTable(const ReportSources& src, int kind, bool for_screen); // kNetWorthTable .. kOutgoingTable
 int BuildAccountTable(const ReportSources& src, int account_count, bool for_screen);
 int BuildGroupTable(const ReportSources& src, bool for_screen);
 int BuildEventsTable(const ReportSources& src, int direction, bool for_screen); // 0 incoming, 1 outgoing

@@ -28,4 +28,34 @@ inline constexpr int kIncomingEventsReport = reportCommand(ReportKind::IncomingE
 inline constexpr int kOutgoingEventsReport = reportCommand(ReportKind::OutgoingEvents);
 inline constexpr int kAccountsInOutReport = reportCommand(ReportKind::AccountsInOut);
 
+// What a printout is laid out as: its column grid and its title. The eight reports come first in their
+// menu order, so a report's print type is not its command less the base (the graph's command sits
+// between its events reports).
+enum class PrintType : int {
+    Results = 0,
+    NetWorth,
+    Incoming,
+    Outgoing,
+    Accounts,
+    Groups,
+    IncomingEvents,
+    OutgoingEvents,
+    AccountsInOut,
+    SelectedAgeIncoming, // the two breakdown pages of one row of the accounts in/out report
+    SelectedAgeOutgoing,
+    Budget,
+    MortgageSchedule,
+};
+inline constexpr int kPrintTypeCount = static_cast<int>(PrintType::MortgageSchedule) + 1;
+constexpr int printType(PrintType t) { return static_cast<int>(t); }
+
+// The kinds BuildYearTable builds: the first three reports, numbered as their print types.
+inline constexpr int kNetWorthTable = printType(PrintType::NetWorth);
+inline constexpr int kIncomingTable = printType(PrintType::Incoming);
+inline constexpr int kOutgoingTable = printType(PrintType::Outgoing);
+static_assert(kNetWorthTable == static_cast<int>(ReportKind::NetWorth) &&
+                  kIncomingTable == static_cast<int>(ReportKind::Incoming) &&
+                  kOutgoingTable == static_cast<int>(ReportKind::Outgoing),
+              "the year tables are numbered as their reports");
+
 } // namespace ovalune

@@ -37,6 +37,7 @@ class TestCalculatorWindows : public QObject {
     Q_OBJECT
 private slots:
     void toolsCommandsAreRegistered();
+    void inflationAndTaxesStartAtZero();
     void inflationIsRememberedUntilTheProgramEnds();
     void inflationRefusesAnEndAgeEqualToTheStart();
     void calculatorsRefuseTypingMistakesAndResultsTheyCannotShow();
@@ -63,6 +64,22 @@ void TestCalculatorWindows::toolsCommandsAreRegistered() {
     });
     shell.commands().run(cmd::InflationCalculator);
     QVERIFY(close.acted());
+}
+
+// Before anything was typed each field shows 0, the years invested 1 and the inflated amount the 0.00
+// those inputs give: a blank field would be no number and refused.
+void TestCalculatorWindows::inflationAndTaxesStartAtZero() {
+    TestShell shell;
+    CalculatorMemory memory;
+    InflationDialog inflation(shell, memory);
+    TaxInflationDialog taxes(shell, memory);
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {inflation.startAgeEdit(), "0"}, {inflation.endAgeEdit(), "0"}, {inflation.amountEdit(), "0"},
+        {inflation.rateEdit(), "0"},     {inflation.resultEdit(), "0.00"}, {taxes.input(0), "0"},
+        {taxes.input(1), "1"},           {taxes.input(2), "0"},           {taxes.input(3), "0"},
+        {taxes.input(4), "0"}};
+    for (const auto& [field, shown] : fields)
+        QCOMPARE(field->text(), QString(shown));
 }
 
 void TestCalculatorWindows::inflationIsRememberedUntilTheProgramEnds() {
@@ -94,10 +111,11 @@ void TestCalculatorWindows::inflationRefusesAnEndAgeEqualToTheStart() {
     d.endAgeEdit()->setText("50");
     d.amountEdit()->setText("1000");
     d.rateEdit()->setText("3");
+    const QString before = d.resultEdit()->text();
     QVERIFY(!d.calculate());
     QCOMPARE(shell.shownTexts(), std::vector<std::string>{"End Age must be greater the Start Age."});
     QCOMPARE(shell.prompt_.calls[0].caption, std::string("End Age Error!"));
-    QCOMPARE(d.resultEdit()->text(), QString());
+    QCOMPARE(d.resultEdit()->text(), before); // no new result
 }
 
 void TestCalculatorWindows::taxInflationReadsAsASentence() {
@@ -156,7 +174,7 @@ void TestCalculatorWindows::calculatorsRefuseTypingMistakesAndResultsTheyCannotS
     inflation.rateEdit()->setText("abc");
     QVERIFY(!inflation.calculate());
     QCOMPARE(shell.shownTexts().back(), std::string("Inflation Rate must be a value from -100 - 100."));
-    QCOMPARE(inflation.resultEdit()->text(), QString());
+    QCOMPARE(inflation.resultEdit()->text(), QString("0.00")); // still the opening result
     inflation.rateEdit()->setText("3");
     QVERIFY(inflation.calculate());
     QCOMPARE(inflation.resultEdit()->text(), QString("1343.92"));

@@ -6,6 +6,7 @@
 #include "core/interaction/prompt.h"
 #include "core/model/scenario.h"
 #include "core/text/format.h"
+#include "core/output/print_layout.h"
 #include "core/output/report.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,28 @@ TEST(ReportIdentities, TitlesAndTypes) {
     EXPECT_EQ(printTitle(5, false), " Groups");
     EXPECT_EQ(printTitle(9, true, 70), "Accounts Incoming Report -- Age 70");
     EXPECT_EQ(selectedAgeOf("72I"), 72);
+}
+
+// Each report prints as its own type, with a title and a column grid, and a selected row of the accounts
+// in/out report prints its incoming or outgoing breakdown.
+TEST(ReportIdentities, EveryReportPrintsAsItsOwnType) {
+    const int commands[] = {kNetWorthReport,       kIncomingReport,       kOutgoingReport,     kAccountsReport,
+                            kGroupReport,          kIncomingEventsReport, kOutgoingEventsReport, kAccountsInOutReport};
+    std::vector<int> types;
+    for (const int command : commands) {
+        SCOPED_TRACE(command);
+        const ReportInfo* info = reportInfo(command);
+        ASSERT_NE(info, nullptr);
+        EXPECT_FALSE(printTitle(info->print_type, true).empty());
+        EXPECT_NE(printGrid(info->print_type), nullptr);
+        types.push_back(info->print_type);
+    }
+    // Types 1 to 8 in menu order, as the column grids number them.
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(selectedAgePrintType(" 65.0-I"), 9);
+    EXPECT_EQ(selectedAgePrintType(" 65.0-O"), 10);
+    EXPECT_NE(printGrid(kMortgagePrintType), nullptr);
+    EXPECT_EQ(printGrid(kMortgagePrintType + 1), nullptr);
 }
 
 } // namespace
