@@ -11,10 +11,10 @@ std::string AnalysisLog::key(const std::string& path) {
     return ec ? path : p.string();
 }
 
-void AnalysisLog::record(const std::string& path, double successRate, const QString& how) {
+void AnalysisLog::record(const std::string& path, const QString& rate, const QString& how) {
     if (path.empty())
         return;
-    rates_[key(path)] = QString("%1% (%2)").arg(successRate * 100.0, 0, 'f', 1).arg(how);
+    rates_[key(path)] = QString("%1 (%2)").arg(rate, how);
 }
 
 std::optional<QString> AnalysisLog::successText(const std::string& path) const {

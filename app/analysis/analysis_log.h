@@ -12,9 +12,11 @@ namespace ovalune::app {
 
 class AnalysisLog {
 public:
-    // `path`: the scenario file the analysis was run on; `how`: the mode and size of the analysis.
-    void record(const std::string& path, double successRate, const QString& how);
-    // The last analysis of `path` ("87.5% (random account rates, 10,000 runs)"), if one was run.
+    // `path`: the scenario file the analysis was run on; `rate`: the success rate as the analysis showed it
+    // ("86.3 % ± 1.5", or "No rate" when its runs could not vary); `how`: the mode and size of the
+    // analysis, and why there is no rate when there is none.
+    void record(const std::string& path, const QString& rate, const QString& how);
+    // The last analysis of `path` ("87.5 % ± 0.7 (random account rates, 10,000 runs)"), if one was run.
     std::optional<QString> successText(const std::string& path) const;
 
 private:

@@ -2,12 +2,14 @@
 
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_log.h"
+#include "app/analysis/run_window.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
 #include "app/shell/shell.h"
+#include "core/analysis/analysis_text.h"
 #include "core/interaction/overwrite.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
@@ -43,17 +45,24 @@ namespace ovalune::app {
 namespace {
 
 constexpr const char* kFromGroup = "group";
+// A group given no class of its own: each of its accounts follows its own setting.
+constexpr const char* kPerAccount = "per account";
 const QStringList kClassTexts{"fixed", "stocks", "bonds", "bills", "mix:60"};
 
-QString money(float v) { return QString::fromStdString(money13(v)).trimmed(); }
+QString money(float v) { return QString::fromStdString(analysisMoney(v)); }
+
+QString utf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+
+// A cell that sorts by a number kept beside its text (money, ages, years).
+class NumberItem : public QTableWidgetItem {
+public:
+    NumberItem(const QString& text, double value) : QTableWidgetItem(text) { setData(Qt::UserRole + 1, value); }
+    bool operator<(const QTableWidgetItem& other) const override {
+        return data(Qt::UserRole + 1).toDouble() < other.data(Qt::UserRole + 1).toDouble();
+    }
+};
 
 QString count(int n) { return QLocale(QLocale::English).toString(n); }
-
-bool isSavings(int16_t kind) {
-    return kind == static_cast<int16_t>(AccountKind::InvestmentSavings) ||
-           kind == static_cast<int16_t>(AccountKind::TaxFreeSavings) ||
-           kind == static_cast<int16_t>(AccountKind::RetirementSavings);
-}
 
 QTableWidget* table(const QStringList& headings, QWidget* parent) {
     auto* t = new QTableWidget(0, static_cast<int>(headings.size()), parent);
@@ -96,11 +105,22 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
       source_(new QLabel(this)), runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
       exportButton_(new QPushButton("Export CSV...", this)), ratesButton_(new QPushButton("Export Rates...", this)),
       progress_(new QProgressBar(this)), status_(new QLabel(this)),
-      rate_(new QLabel(this)), rateDetail_(new QLabel(this)), tabs_(new QTabWidget(this)), bands_(new CurvesView(this)),
-      histogram_(new HistogramView(this)),
-      attribution_(table({"Ran dry first", "Runs", "At age (runs)", "Drawn on that year by (runs)"}, this)),
-      worstTitle_(new QLabel("Worst start years:", this)),
-      worstYears_(table({"Start year", "Outcome", "Ending net worth"}, this)) {
+      rate_(new QLabel(this)), rateDetail_(new QLabel(this)), tabs_(new QTabWidget(this)),
+      definition_(new QLabel(this)), gaps_(new QLabel("Why the plan as entered sits apart from the bands: these "
+                                                      "planned rates differ from what the runs give on average.",
+                                                      this)),
+      gapsTable_(table({"Account", "Planned rate", "Runs' average", "From"}, this)), bands_(new PlotView(this)), funded_(new PlotView(this)),
+      endings_(new PlotView(this)), histogram_(new HistogramView(this)),
+      causes_(table({"What ended it, at the failure age", "Runs", "Failed at age (runs)", "Drawn on that year by (runs)"},
+                    this)),
+      attribution_(table({"First savings account emptied", "Runs", "Emptied at age (runs)",
+                          "Drawn on that year by (runs)"},
+                         this)),
+      startYears_(table({"Start year", "Outcome", "Money ran out at age", "Lowest net worth", "Ending net worth"}, this)),
+      randomRuns_(new QWidget(this)), openWorst_(new QPushButton("Open the &Worst Run", this)),
+      openMedian_(new QPushButton("Open the M&edian Run", this)), openBest_(new QPushButton("Open the &Best Run", this)),
+      runNumber_(new QSpinBox(this)), openNumber_(new QPushButton("&Open Run", this)),
+      openYear_(new QPushButton("&Open Start Year", this)) {
     setWindowTitle("Plan Analysis");
     setObjectName("PlanAnalysisWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -155,9 +175,12 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     auto* histContent = new QWidget(historicalPanel_);
     auto* hist = new QVBoxLayout(histContent);
     hist->setContentsMargins(0, 0, 0, 0);
-    auto* classNote = new QLabel("An account set to \"group\" earns its group's class; \"fixed\" keeps its own "
-                                 "rate; \"mix:P\" is P% stocks, the rest bonds.",
+    auto* classNote = new QLabel("Each account starts on a class by its kind and name (cash-like savings on bills, "
+                                 "bond funds on bonds, stock funds on stocks, other savings on mix:60; assets keep "
+                                 "their own rate). \"group\" follows its group's class; \"fixed\" keeps the "
+                                 "account's own rate; \"mix:P\" is P% stocks, the rest bonds.",
                                  histContent);
+    classNote->setToolTip(kDefaultClassRule);
     classNote->setWordWrap(true);
     classes_->setParent(histContent);
     inflation_->setParent(histContent);
@@ -174,13 +197,13 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
 
     // The figures.
     QFont big = rate_->font();
-    big.setPointSizeF(big.pointSizeF() * 3);
+    big.setPointSizeF(big.pointSizeF() * 2.4);
     big.setBold(true);
     rate_->setFont(big);
-    rate_->setMinimumWidth(QFontMetrics(big).horizontalAdvance("100.0%") + 8);
-    auto* definition = new QLabel(kSuccessDefinition, this);
-    definition->setWordWrap(true);
+    rate_->setMinimumWidth(QFontMetrics(big).horizontalAdvance("100.0 %") + 8);
+    definition_->setWordWrap(true);
     rateDetail_->setWordWrap(true);
+    gaps_->setWordWrap(true);
     auto* rateText = new QVBoxLayout;
     rateText->addWidget(new QLabel("<b>Success rate</b>", this));
     rateText->addWidget(rateDetail_);
@@ -192,31 +215,102 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
 
     auto* failures = new QWidget(this);
     auto* failuresLayout = new QVBoxLayout(failures);
-    attribution_->setWordWrap(true);
-    attribution_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    attribution_->horizontalHeader()->setMinimumSectionSize(40);
-    connect(attribution_->horizontalHeader(), &QHeaderView::sectionResized, attribution_,
-            [this] { attribution_->resizeRowsToContents(); });
+    for (QTableWidget* t : {causes_, attribution_}) {
+        t->setWordWrap(true);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        t->horizontalHeader()->setMinimumSectionSize(40);
+        connect(t->horizontalHeader(), &QHeaderView::sectionResized, t, [t] { t->resizeRowsToContents(); });
+    }
+    failuresLayout->addWidget(causes_, 3);
     failuresLayout->addWidget(attribution_, 2);
-    failuresLayout->addWidget(worstTitle_);
-    failuresLayout->addWidget(worstYears_, 1);
-    tabs_->addTab(bands_, "Net worth by age");
+
+    // Every start year, or the worst, median and best random runs: any of them opens as a run of its own.
+    auto* runs = new QWidget(this);
+    auto* runsLayout = new QVBoxLayout(runs);
+    startYears_->setSortingEnabled(true);
+    startYears_->setSelectionMode(QAbstractItemView::SingleSelection);
+    startYears_->setToolTip("Click a heading to sort; double-click a start year to open it year by year.");
+    runsLayout->addWidget(startYears_, 1);
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addStretch(1);
+    yearRow->addWidget(openYear_);
+    runsLayout->addLayout(yearRow);
+    runNumber_->setRange(1, kMaxAnalysisRuns);
+    runNumber_->setGroupSeparatorShown(true);
+    auto* randomLayout = new QVBoxLayout(randomRuns_);
+    auto* randomNote = new QLabel("Open one run as a projection of its own, made again from its seed with the "
+                                  "rates it drew, to read year by year why it failed. Runs are ordered by when "
+                                  "their money ran out, then by their ending net worth.",
+                                  randomRuns_);
+    randomNote->setWordWrap(true);
+    randomLayout->addWidget(randomNote);
+    // One above the other, so a narrow window keeps them whole.
+    for (QPushButton* b : {openWorst_, openMedian_, openBest_}) {
+        auto* pickRow = new QHBoxLayout;
+        pickRow->addWidget(b);
+        pickRow->addStretch(1);
+        randomLayout->addLayout(pickRow);
+    }
+    auto* numberRow = new QHBoxLayout;
+    auto* numberLabel = new QLabel("Run &number:", randomRuns_);
+    numberLabel->setBuddy(runNumber_);
+    numberRow->addWidget(numberLabel);
+    numberRow->addWidget(runNumber_);
+    numberRow->addWidget(openNumber_);
+    numberRow->addStretch(1);
+    randomLayout->addLayout(numberRow);
+    randomLayout->addStretch(1);
+    runsLayout->addWidget(randomRuns_);
+    const auto openAt = [this](std::size_t (*pick)(std::size_t)) {
+        if (!result_ || result_->run_outcomes.empty())
+            return;
+        const std::vector<int> order = result_->runsWorstFirst();
+        openRun(order[pick(order.size())]);
+    };
+    connect(openWorst_, &QPushButton::clicked, this, [openAt] { openAt([](std::size_t) -> std::size_t { return 0; }); });
+    connect(openMedian_, &QPushButton::clicked, this,
+            [openAt] { openAt([](std::size_t n) -> std::size_t { return (n - 1) / 2; }); });
+    connect(openBest_, &QPushButton::clicked, this, [openAt] { openAt([](std::size_t n) { return n - 1; }); });
+    connect(openNumber_, &QPushButton::clicked, this, [this] { openRun(runNumber_->value() - 1); });
+    const auto openSelectedYear = [this] {
+        const int row = startYears_->currentRow();
+        if (row >= 0 && startYears_->item(row, 0))
+            openRun(startYears_->item(row, 0)->data(Qt::UserRole).toInt());
+    };
+    connect(openYear_, &QPushButton::clicked, this, openSelectedYear);
+    connect(startYears_, &QTableWidget::cellDoubleClicked, this, openSelectedYear);
+
+    auto* fanTab = new QWidget(this);
+    auto* fanLayout = new QVBoxLayout(fanTab);
+    fanLayout->setContentsMargins(0, 0, 0, 0);
+    fanLayout->addWidget(bands_, 1);
+    gaps_->setParent(fanTab);
+    gaps_->setContentsMargins(6, 2, 6, 0);
+    fanLayout->addWidget(gaps_);
+    gapsTable_->setParent(fanTab);
+    gapsTable_->setMaximumHeight(4 * gapsTable_->verticalHeader()->defaultSectionSize());
+    fanLayout->addWidget(gapsTable_);
+    tabs_->addTab(fanTab, "Net worth by age");
+    tabs_->addTab(funded_, "Still funded");
     tabs_->addTab(histogram_, "Age money ran out");
-    tabs_->addTab(failures, "Where it ran out");
+    tabs_->addTab(endings_, "Ending net worth");
+    tabs_->addTab(failures, "What ended it");
+    tabs_->addTab(runs, "Runs");
 
     // The charts draw legibly smaller than their usual least size, which would not leave room for the
     // historical settings on a small screen.
-    bands_->setMinimumSize(280, 150);
-    histogram_->setMinimumSize(280, 150);
-    auto* figuresPanel = new QWidget(this);
-    auto* figures = new QVBoxLayout(figuresPanel);
+    for (QWidget* chart : std::initializer_list<QWidget*>{bands_, funded_, endings_, histogram_})
+        chart->setMinimumSize(280, 150);
+    auto* figuresContent = new QWidget(this);
+    auto* figures = new QVBoxLayout(figuresContent);
     figures->setContentsMargins(0, 0, 0, 0);
     figures->addLayout(rateRow);
     // Under the figure rather than beside it, where a narrow window would make it a tall column.
-    figures->addWidget(definition);
-    // On a short screen the charts and tables scroll rather than shrink past legibility; the figure and
-    // its definition above them stay in view.
-    figures->addWidget(scrolling(tabs_, figuresPanel), 1);
+    figures->addWidget(definition_);
+    figures->addWidget(tabs_, 1);
+    // On a short screen the figure, its explanation and the charts scroll together rather than shrink
+    // past legibility: every sentence of the explanation is part of the figure.
+    auto* figuresPanel = scrolling(figuresContent, this);
     // The historical settings start 360 pixels wide and take a third of any change of the window's width;
     // the user may move the divide.
     auto* body = new QSplitter(Qt::Horizontal, this);
@@ -301,13 +395,19 @@ void AnalysisWindow::fillClassTable() {
         for (int i = 0; i < s.accountCount() && !held; ++i)
             held = s.accounts.records[static_cast<std::size_t>(i)].group == g;
         if (held)
-            addRow("Group: " + latin1(s.groups.names[static_cast<std::size_t>(g)].str()), -(g + 1), kClassTexts,
-                   "fixed");
+            addRow("Group: " + latin1(s.groups.names[static_cast<std::size_t>(g)].str()), -(g + 1),
+                   QStringList{kPerAccount} + kClassTexts, kPerAccount);
     }
+    // Each account starts on the class the default rule gives it, shown before the run.
     for (int i = 0; i < s.accountCount(); ++i) {
         const Account& a = s.accounts.records[static_cast<std::size_t>(i)];
-        addRow(latin1(a.name.str()), a.account_id, QStringList{kFromGroup} + kClassTexts,
-               isSavings(a.kind) ? "mix:60" : kFromGroup);
+        const QString chosen = QString::fromStdString(classChoiceText(defaultClassFor(a)));
+        QStringList choices = QStringList{kFromGroup} + kClassTexts;
+        if (!choices.contains(chosen))
+            choices << chosen;
+        addRow(latin1(a.name.str()), a.account_id, choices, chosen);
+        classes_->item(classes_->rowCount() - 1, 0)->setToolTip(
+            QString("By default %1 follows %2, by its kind and name.").arg(latin1(a.name.str()), chosen));
     }
     classes_->resizeColumnToContents(1);
 }
@@ -374,7 +474,7 @@ std::optional<AnalysisOptions> AnalysisWindow::options() {
         const int key = classes_->item(row, 0)->data(Qt::UserRole).toInt();
         auto* box = qobject_cast<QComboBox*>(classes_->cellWidget(row, 1));
         const QString text = box->currentText().trimmed();
-        if (key >= 0 && text == kFromGroup)
+        if ((key >= 0 && text == kFromGroup) || (key < 0 && text == kPerAccount))
             continue;
         const std::optional<ClassChoice> c = parseClassChoice(text.toStdString());
         if (!c) {
@@ -390,6 +490,8 @@ std::optional<AnalysisOptions> AnalysisWindow::options() {
         else
             o.group_class[-key - 1] = *c;
     }
+    // An account left on "group" in a group with no class follows the default, as on the command line.
+    applyDefaultClasses(shell_.scenario(), o);
     return o;
 }
 
@@ -460,7 +562,9 @@ void AnalysisWindow::poll() {
         result_ = std::move(workerResult_);
         workerResult_.reset();
         showResult(*result_);
-        log_.record(analysedPath_, result_->successRate(), describe(*result_));
+        log_.record(analysedPath_, utf8(successRateText(*result_)),
+                    result_->runs_vary ? describe(*result_)
+                                       : describe(*result_) + "; " + utf8(noVariationText(*result_)));
         status_->setText(QString("Done: %1.").arg(describe(*result_)));
     } else {
         progress_->setValue(0);
@@ -497,75 +601,205 @@ void AnalysisWindow::clearFigures() {
     result_.reset();
     rate_->setText("-");
     rateDetail_->setText("No analysis has been run yet.");
+    definition_->setText(QString(kSuccessRule) + " the end age.");
+    gaps_->setVisible(false);
+    gapsTable_->setRowCount(0);
+    gapsTable_->setVisible(false);
     bands_->clear();
+    funded_->clear();
+    endings_->clear();
     histogram_->clear();
+    causes_->setRowCount(0);
     attribution_->setRowCount(0);
-    worstYears_->setRowCount(0);
-    worstTitle_->setVisible(false);
-    worstYears_->setVisible(false);
+    startYears_->setRowCount(0);
+    startYears_->setVisible(false);
+    openYear_->setVisible(false);
+    randomRuns_->setEnabled(false);
     exportButton_->setEnabled(false);
     ratesButton_->setEnabled(false);
 }
 
 void AnalysisWindow::showResult(const AnalysisResult& r) {
-    rate_->setText(QString("%1%").arg(r.successRate() * 100.0, 0, 'f', 1));
-    rateDetail_->setText(QString("%1 of %2 runs of %3 succeeded.").arg(count(r.successes), count(r.runs), analysedName_));
-
-    graphs::GraphData bands;
-    bands.curves_title = "NET WORTH BY AGE";
-    bands.header = {"Plan analysis of " + analysedName_.toStdString(), describe(r).toStdString(),
-                    "Percentiles over all runs"};
-    bands.account_names = {"5th percentile", "25th percentile", "Median", "75th percentile", "95th percentile",
-                           "Plan as entered"};
-    for (std::size_t row = 0; row < r.ages.size(); ++row) {
-        graphs::GraphRow g{};
-        g[0] = r.ages[row];
-        bands.rows.push_back(g);
-        std::vector<float> values(r.net_worth_bands[row].begin(), r.net_worth_bands[row].end());
-        values.push_back(row < r.planned_net_worth.size() ? r.planned_net_worth[row] : 0.0f);
-        bands.balances.push_back(std::move(values));
+    rate_->setText(utf8(successRateText(r)));
+    QString detail = utf8(successRateDetail(r));
+    if (r.runs_vary) {
+        detail += QString("\nMedian net worth at %1: %2.").arg(static_cast<int>(r.end_age)).arg(money(r.ending_net_worth[2]));
+        const int failing = r.runs - r.successes;
+        if (r.shortfall_runs > 0)
+            detail += QString(" In %1 of the %2 failing runs the savings could not pay; the median they could not "
+                              "pay through the end age: %3.")
+                          .arg(count(r.shortfall_runs), count(failing), money(r.median_shortfall));
     }
-    bands.account_groups.assign(bands.account_names.size(), 0);
-    bands.end_age = r.ages.empty() ? 0.0f : r.ages.back();
-    bands_->setData(std::move(bands));
+    rateDetail_->setText(detail);
+    definition_->setText(utf8(successDefinition(r.end_age)));
+    gapsTable_->setRowCount(static_cast<int>(r.rate_gaps.size()));
+    for (std::size_t k = 0; k < r.rate_gaps.size(); ++k) {
+        const RateGap& g = r.rate_gaps[k];
+        setRow(gapsTable_, static_cast<int>(k),
+               {latin1(g.account), QString("%1 %").arg(g.planned, 0, 'f', 2), QString("%1 %").arg(g.mean, 0, 'f', 2),
+                latin1(g.source)});
+    }
+    gapsTable_->resizeColumnsToContents();
+    const bool gaps = !r.rate_gaps.empty() && r.runs_vary;
+    gaps_->setVisible(gaps);
+    gapsTable_->setVisible(gaps);
+    showCharts(r);
+    showFailures(r);
+    showRuns(r);
+    exportButton_->setEnabled(true);
+    ratesButton_->setEnabled(true);
+}
+
+void AnalysisWindow::showCharts(const AnalysisResult& r) {
+    PlotView::Plot fan;
+    fan.x_title = "Age";
+    fan.x.assign(r.ages.begin(), r.ages.end());
+    PlotView::Line planned{"Plan as entered", {}, chart_colors::kPlan, 2, true};
+    planned.y.assign(r.planned_net_worth.begin(), r.planned_net_worth.end());
+    if (r.runs_vary) {
+        fan.title = QString("Net worth by age over %1 %2").arg(count(r.runs), r.mode == AnalysisMode::Historical ? "start years" : "runs");
+        PlotView::Band outer{"5th to 95th percentile", {}, {}, chart_colors::kOuterBand};
+        PlotView::Band inner{"25th to 75th", {}, {}, chart_colors::kInnerBand};
+        PlotView::Line median{"Median", {}, chart_colors::kMedian, 3, false};
+        for (const Bands& b : r.net_worth_bands) {
+            outer.low.push_back(b[0]);
+            inner.low.push_back(b[1]);
+            median.y.push_back(b[2]);
+            inner.high.push_back(b[3]);
+            outer.high.push_back(b[4]);
+        }
+        fan.bands = {outer, inner};
+        fan.lines = {median, planned};
+    } else {
+        fan.title = "Net worth by age: every run is the plan as entered";
+        fan.lines = {planned};
+    }
+    bands_->setPlot(std::move(fan));
+
+    PlotView::Plot funded;
+    funded.title = "Share of runs still funded at each age";
+    funded.x_title = "Age";
+    funded.y_scale = PlotView::Scale::Percent;
+    funded.empty_text = "The runs did not vary: there is no share to show.";
+    if (r.runs_vary) {
+        funded.x.assign(r.ages.begin(), r.ages.end());
+        PlotView::Line share{"Still funded (at the end age: the success rate)", {}, chart_colors::kBars, 2.5, false};
+        for (double f : r.funded_share)
+            share.y.push_back(f * 100.0);
+        funded.lines = {share};
+    }
+    funded_->setPlot(std::move(funded));
 
     histogram_->setCounts(r.failure_ages, r.runs);
 
+    // Ending net worth in 30 ranges from the 1st to the 99th percentile; the few runs beyond fall in the end ranges.
+    PlotView::Plot endings;
+    endings.title = QString("Ending net worth at %1: runs in each range (the outer ranges hold the 1 % beyond)")
+                        .arg(static_cast<int>(r.end_age));
+    endings.x_title = "Net worth at the end age";
+    endings.x_scale = PlotView::Scale::Money;
+    endings.y_scale = PlotView::Scale::Count;
+    endings.bar_color = chart_colors::kBars;
+    endings.empty_text = "The runs did not vary: every run ends where the plan as entered ends.";
+    if (r.runs_vary && !r.run_outcomes.empty()) {
+        std::vector<float> ends;
+        for (const RunOutcome& o : r.run_outcomes)
+            ends.push_back(o.ending_net_worth);
+        const double lo = percentile(ends, 1), hi = percentile(ends, 99);
+        constexpr int kBins = 30;
+        const double width = hi > lo ? (hi - lo) / kBins : 1.0;
+        endings.bars.assign(kBins, 0.0);
+        for (int k = 0; k < kBins; ++k)
+            endings.x.push_back(lo + (k + 0.5) * width);
+        for (float v : ends) {
+            const int k = std::clamp(static_cast<int>((v - lo) / width), 0, kBins - 1);
+            endings.bars[static_cast<std::size_t>(k)] += 1;
+        }
+    }
+    endings_->setPlot(std::move(endings));
+}
+
+void AnalysisWindow::showFailures(const AnalysisResult& r) {
+    const auto fill = [](QTableWidget* t, int row, const QString& what, int runs,
+                         const std::vector<std::pair<int, int>>& ages,
+                         const std::vector<std::pair<std::string, int>>& events) {
+        setRow(t, row,
+               {what, count(runs), latin1(agesText(ages)), latin1(eventsText(events, events.size()))});
+    };
+    causes_->setRowCount(static_cast<int>(r.failure_causes.size()));
+    for (std::size_t k = 0; k < r.failure_causes.size(); ++k) {
+        const FailureCause& c = r.failure_causes[k];
+        fill(causes_, static_cast<int>(k), latin1(failureCauseText(c)), c.runs, c.ages, c.events);
+    }
     attribution_->setRowCount(static_cast<int>(r.attribution.size()));
     for (std::size_t k = 0; k < r.attribution.size(); ++k) {
         const AccountAttribution& a = r.attribution[k];
-        QStringList ages, events;
-        for (const auto& [age, n] : a.ages)
-            ages << QString("%1 (%2)").arg(age).arg(n);
-        for (const auto& [event, n] : a.events)
-            events << QString("%1 (%2)").arg(latin1(event)).arg(n);
-        setRow(attribution_, static_cast<int>(k),
-               {latin1(a.name), count(a.runs), ages.join(", "), events.join(", ")});
+        fill(attribution_, static_cast<int>(k), latin1(a.name), a.runs, a.ages, a.events);
     }
     // Every age and event is a figure of its own: the long cells wrap rather than being cut.
-    attribution_->resizeColumnToContents(0);
-    attribution_->resizeColumnToContents(1);
-    attribution_->setColumnWidth(2, attribution_->fontMetrics().horizontalAdvance("00 (0000), 00 (0000),"));
-    attribution_->resizeRowsToContents();
-
-    const bool historical = r.mode == AnalysisMode::Historical;
-    worstTitle_->setVisible(historical);
-    worstYears_->setVisible(historical);
-    if (historical) {
-        const std::vector<StartYearOutcome> worst = r.worstStartYears(10);
-        worstYears_->setRowCount(static_cast<int>(worst.size()));
-        for (std::size_t k = 0; k < worst.size(); ++k) {
-            const StartYearOutcome& y = worst[k];
-            setRow(worstYears_, static_cast<int>(k),
-                   {QString::number(y.year),
-                    y.verdict.success ? QString("succeeded")
-                                      : QString("money ran out at age %1").arg(static_cast<int>(y.verdict.failure_age)),
-                    money(y.ending_net_worth)});
-        }
-        worstYears_->resizeColumnsToContents();
+    for (QTableWidget* t : {causes_, attribution_}) {
+        t->resizeColumnToContents(0);
+        t->resizeColumnToContents(1);
+        t->setColumnWidth(2, t->fontMetrics().horizontalAdvance("00 (0000), 00 (0000),"));
+        t->resizeRowsToContents();
     }
-    exportButton_->setEnabled(true);
-    ratesButton_->setEnabled(true);
+}
+
+void AnalysisWindow::showRuns(const AnalysisResult& r) {
+    const bool historical = r.mode == AnalysisMode::Historical;
+    startYears_->setVisible(historical);
+    openYear_->setVisible(historical);
+    randomRuns_->setVisible(!historical);
+    randomRuns_->setEnabled(!historical);
+    runNumber_->setRange(1, std::max(1, r.runs));
+    startYears_->setSortingEnabled(false);
+    startYears_->setRowCount(historical ? r.runs : 0);
+    if (historical) {
+        const std::vector<int> order = r.runsWorstFirst();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const int i = order[k];
+            const RunOutcome& o = r.run_outcomes[static_cast<std::size_t>(i)];
+            const int year = r.first_start_year + i;
+            const int row = static_cast<int>(k);
+            auto* yearItem = new NumberItem(QString::number(year), year);
+            yearItem->setData(Qt::UserRole, i);
+            startYears_->setItem(row, 0, yearItem);
+            startYears_->setItem(row, 1, new NumberItem(o.verdict.success ? "succeeded" : "failed", o.verdict.success));
+            // Sorting by the age puts the earliest failure first and the successes last.
+            startYears_->setItem(row, 2,
+                                 new NumberItem(o.verdict.success ? QString("-")
+                                                                  : QString::number(static_cast<int>(o.verdict.failure_age)),
+                                                o.verdict.success ? 1000.0 : o.verdict.failure_age));
+            startYears_->setItem(row, 3, new NumberItem(money(o.lowest_net_worth), o.lowest_net_worth));
+            startYears_->setItem(row, 4, new NumberItem(money(o.ending_net_worth), o.ending_net_worth));
+            for (int c = 1; c < 5; ++c)
+                startYears_->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        startYears_->resizeColumnsToContents();
+        startYears_->selectRow(0);
+    }
+    startYears_->setSortingEnabled(true);
+    // Filled worst first; a click on a heading sorts by that column.
+    startYears_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+RunWindow* AnalysisWindow::openRun(int index) {
+    if (!result_ || !analysedScenario_ || index < 0 || index >= result_->runs)
+        return nullptr;
+    const std::vector<int> order = result_->runsWorstFirst();
+    const auto rank = static_cast<int>(std::find(order.begin(), order.end(), index) - order.begin());
+    const QString label =
+        result_->mode == AnalysisMode::Historical
+            ? QString("Start year %1 of the analysis of %2").arg(result_->first_start_year + index).arg(analysedName_)
+            : QString("Run %1 of %2 of the analysis of %3 (%4 from the worst)")
+                  .arg(count(index + 1), count(result_->runs), analysedName_, count(rank + 1));
+    auto* w = new RunWindow(shell_, *analysedScenario_, analysedOptions_, *result_, index, label, this);
+    if (!w->ok()) {
+        delete w;
+        return nullptr;
+    }
+    w->show();
+    return w;
 }
 
 std::optional<std::filesystem::path> AnalysisWindow::chooseCsvTarget(const QString& title) {

@@ -1,7 +1,9 @@
 #pragma once
 // The plan analysis window: the scenario run many times with random rates or historical returns on a
-// worker thread, with a progress bar and Cancel, then the success rate, the net-worth percentile bands
-// over the plan as it stands, the ages at which money ran out and the accounts it ran out of.
+// worker thread, with a progress bar and Cancel, then the success rate with its sampling error (or why
+// there is none), the net-worth bands over the plan as it stands, the share of runs still funded by age,
+// the ages at which money ran out and what ended the failing runs, the ending net worth, every start
+// year, and any run opened on its own.
 
 #include "core/analysis/plan_analysis.h"
 #include "core/analysis/returns_table.h"
@@ -28,12 +30,10 @@ class QWidget;
 namespace ovalune::app {
 
 class AnalysisLog;
-class CurvesView;
 class HistogramView;
+class PlotView;
+class RunWindow;
 class Shell;
-
-inline constexpr const char* kSuccessDefinition =
-    "A run succeeds when its liquid accounts are never depleted and net worth stays at or above 0 to the end age.";
 
 class AnalysisWindow : public QDialog {
     Q_OBJECT
@@ -51,6 +51,9 @@ public:
     // Writes the rates every run of the analysis shown grew each account by, through the file chooser:
     // the runs are made again from their seeds, with a progress dialog that can cancel.
     void exportRates();
+
+    // Opens run `index` of the analysis shown as a projection of its own; nothing when none is shown.
+    RunWindow* openRun(int index);
 
     // The settings as the window would pass them (without progress and cancel); nothing when one is
     // refused.
@@ -72,12 +75,19 @@ public:
     QProgressBar* progressBar() const { return progress_; }
     QLabel* statusLabel() const { return status_; }
     QLabel* rateLabel() const { return rate_; }
+    QLabel* rateDetail() const { return rateDetail_; }
     QLabel* sourceLabel() const { return source_; }
     QTabWidget* tabs() const { return tabs_; }
-    CurvesView* bandsView() const { return bands_; }
+    PlotView* bandsView() const { return bands_; }
+    PlotView* fundedView() const { return funded_; }
+    PlotView* endingsView() const { return endings_; }
     HistogramView* histogramView() const { return histogram_; }
+    QTableWidget* causesTable() const { return causes_; }
     QTableWidget* attributionTable() const { return attribution_; }
-    QTableWidget* worstYearsTable() const { return worstYears_; }
+    QTableWidget* startYearsTable() const { return startYears_; }
+    QTableWidget* gapsTable() const { return gapsTable_; }
+    QLabel* definitionLabel() const { return definition_; }
+    QPushButton* openWorstButton() const { return openWorst_; }
 
 signals:
     // An analysis ended: shown, cancelled or refused.
@@ -94,6 +104,9 @@ private:
     void setRunning(bool on);
     void poll();
     void showResult(const AnalysisResult& r);
+    void showCharts(const AnalysisResult& r);
+    void showFailures(const AnalysisResult& r);
+    void showRuns(const AnalysisResult& r);
     void clearFigures();
     bool loadReturns();
     QString describe(const AnalysisResult& r) const;
@@ -118,11 +131,23 @@ private:
     QLabel* rate_;
     QLabel* rateDetail_;
     QTabWidget* tabs_;
-    CurvesView* bands_;
+    QLabel* definition_;
+    QLabel* gaps_;
+    QTableWidget* gapsTable_;
+    PlotView* bands_;
+    PlotView* funded_;
+    PlotView* endings_;
     HistogramView* histogram_;
+    QTableWidget* causes_;
     QTableWidget* attribution_;
-    QLabel* worstTitle_;
-    QTableWidget* worstYears_;
+    QTableWidget* startYears_;
+    QWidget* randomRuns_;
+    QPushButton* openWorst_;
+    QPushButton* openMedian_;
+    QPushButton* openBest_;
+    QSpinBox* runNumber_;
+    QPushButton* openNumber_;
+    QPushButton* openYear_;
 
     std::optional<ReturnsTable> returns_;
     std::optional<AnalysisResult> result_;

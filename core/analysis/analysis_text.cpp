@@ -93,11 +93,12 @@ std::string analysisMoney(float v) {
     return groupedDollars(digits, digits.size());
 }
 
+const char* const kSuccessRule =
+    "A run succeeds when its savings accounts can always pay what is drawn on them (no account has to be "
+    "overdrawn because every savings account is empty) and its net worth is at or above $0 at every age through";
+
 std::string successDefinition(float endAge) {
-    return strFormat("A run succeeds when its savings accounts can always pay what is drawn on them (no "
-                     "account has to be overdrawn because every savings account is empty) and its net worth "
-                     "is at or above $0 at every age through %d.",
-                     static_cast<int>(endAge));
+    return strFormat("%s %d.", kSuccessRule, static_cast<int>(endAge));
 }
 
 std::string noVariationText(const AnalysisResult& r) {
@@ -125,10 +126,10 @@ std::string noVariationText(const AnalysisResult& r) {
 
 std::string successRateText(const AnalysisResult& r) {
     if (!r.runs_vary)
-        return "No rate: the runs did not vary";
+        return "No rate";
     const double p = r.successRate();
     if (r.mode == AnalysisMode::Historical)
-        return percent(p) + " of start years";
+        return percent(p);
     if (r.successes == 0 || r.successes == r.runs)
         return percent(p, 0);
     const double se = std::sqrt(p * (1.0 - p) / static_cast<double>(r.runs));
@@ -207,8 +208,8 @@ std::string analysisReport(const std::string& file, const AnalysisResult& r, con
     os += strFormat("Median net worth at the end age (%d): %s\n", static_cast<int>(r.end_age),
                     analysisMoney(r.ending_net_worth[2]).c_str());
     if (r.shortfall_runs > 0)
-        os += (r.shortfall_runs == failing ? strFormat("In all %d failing runs", failing)
-                                           : strFormat("In %d of the %d failing runs", r.shortfall_runs, failing)) +
+        os += (r.shortfall_runs == failing ? "In all " + count(failing) + " failing runs"
+                                           : "In " + count(r.shortfall_runs) + " of the " + count(failing) + " failing runs") +
               strFormat(" the savings could not pay; the median of what they could not pay through the end age: "
                         "%s.\n",
                         analysisMoney(r.median_shortfall).c_str());

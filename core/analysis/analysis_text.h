@@ -26,7 +26,8 @@ void applyDefaultClasses(const Scenario& s, AnalysisOptions& options);
 // goes through it, so one place decides how they read.
 std::string analysisMoney(float v);
 
-// "A run succeeds when ..." with the plan's end age, as judgeRun decides it.
+// "A run succeeds when ... through" and the plan's end age, as judgeRun decides it.
+extern const char* const kSuccessRule;
 std::string successDefinition(float endAge);
 
 // When the runs could not differ: what the analysis is instead ("No account has a random range, so every
@@ -34,7 +35,7 @@ std::string successDefinition(float endAge);
 std::string noVariationText(const AnalysisResult& r);
 
 // The success rate as a figure that says how sure it is: "86.3 % ± 0.7" (two standard errors) for
-// random runs, a bound when every run or none succeeded, the count of start years for history.
+// random runs, the bare rate when every run or none succeeded or for history (the detail says more).
 std::string successRateText(const AnalysisResult& r);
 // The line under it: how many runs, and what ± means.
 std::string successRateDetail(const AnalysisResult& r);

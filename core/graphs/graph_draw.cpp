@@ -474,6 +474,9 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
     return g;
 }
 
+const std::array<std::string, 2> kNoGroupsText{"This plan has no account groups.",
+                                                "Put accounts in groups (Account Groups) to chart them here."};
+
 // One chart (or its pie) into `frame`; the frame box and captions are drawn by the caller's step.
 ChartGeometry drawChart(const DrawContext& c, GraphKind kind, const Rect& frame) {
     GraphViewState& st = c.st;
@@ -491,6 +494,16 @@ ChartGeometry drawChart(const DrawContext& c, GraphKind kind, const Rect& frame)
     }
     if (pie)
         return drawPie(c, model, frame);
+    if (modelKind == GraphKind::Groups && model.series.empty()) {
+        // With no group to draw, an axis would read "$1, $0, $0": the chart says why it is empty instead.
+        g.plot = layoutPlot(frame, c.m, 0, c.compact, st.printing);
+        for (int line = 0; line < 2; ++line) {
+            const std::string& text = kNoGroupsText[static_cast<std::size_t>(line)];
+            c.ops.text(frame.left + (frame.width() - textWidth(c.m, text)) / 2,
+                       frame.top + frame.height() / 2 + (line - 1) * c.m.lineHeight, text, colourEntry(0));
+        }
+        return g;
+    }
 
     PlotFrame f = layoutPlot(frame, c.m, st.rowCount, c.compact, st.printing);
     const bool threeD = st.style == ChartStyle::Bars3D;

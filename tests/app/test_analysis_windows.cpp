@@ -7,8 +7,10 @@
 #include "app/analysis/analysis_log.h"
 #include "app/analysis/analysis_window.h"
 #include "app/analysis/compare_window.h"
+#include "app/analysis/run_window.h"
 #include "app/shell/commands.h"
 #include "app/shell/help_topics.h"
+#include "core/analysis/analysis_text.h"
 #include "core/analysis/key_figures.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
@@ -30,6 +32,7 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -186,20 +189,106 @@ private slots:
             QCOMPARE(shown.successes, core->successes);
             QVERIFY(shown.net_worth_bands == core->net_worth_bands);
             QVERIFY(shown.failure_ages == core->failure_ages);
-            QCOMPARE(w.rateLabel()->text(), QString("%1%").arg(core->successRate() * 100.0, 0, 'f', 1));
-            // The bands are drawn from the same figures, over the plan as it stands.
-            const graphs::GraphData& bands = w.bandsView()->data();
-            QCOMPARE(bands.account_names.size(), std::size_t{6});
-            QCOMPARE(bands.rows.size(), core->ages.size());
+            QCOMPARE(w.rateLabel()->text(), QString::fromUtf8(successRateText(*core).c_str()));
+            QCOMPARE(w.definitionLabel()->text(), QString::fromStdString(successDefinition(core->end_age)));
+            // The fan is drawn from the same figures, over the plan as it stands.
+            const PlotView::Plot& fan = w.bandsView()->plot();
+            QCOMPARE(fan.bands.size(), std::size_t{2});
+            QCOMPARE(fan.lines.size(), std::size_t{2});
+            QCOMPARE(fan.x.size(), core->ages.size());
             const std::size_t last = core->ages.size() - 1;
-            QCOMPARE(bands.balances[last][2], core->net_worth_bands[last][2]);
-            QCOMPARE(bands.balances[last][5], core->planned_net_worth[last]);
+            QCOMPARE(fan.bands[0].low[last], static_cast<double>(core->net_worth_bands[last][0]));
+            QCOMPARE(fan.bands[1].high[last], static_cast<double>(core->net_worth_bands[last][3]));
+            QCOMPARE(fan.lines[0].y[last], static_cast<double>(core->net_worth_bands[last][2]));
+            QCOMPARE(fan.lines[1].y[last], static_cast<double>(core->planned_net_worth[last]));
+            QVERIFY(fan.lines[1].dashed);
+            // The share still funded ends on the success rate.
+            QCOMPARE(w.fundedView()->plot().lines[0].y.back(), core->successRate() * 100.0);
             QCOMPARE(w.histogramView()->counts(), core->failure_ages);
+            QCOMPARE(w.causesTable()->rowCount(), static_cast<int>(core->failure_causes.size()));
             QCOMPARE(w.attributionTable()->rowCount(), static_cast<int>(core->attribution.size()));
-            QCOMPARE(!w.worstYearsTable()->isHidden(), c.mode == 2);
+            QCOMPARE(!w.startYearsTable()->isHidden(), c.mode == 2);
             if (c.mode == 2) {
                 QVERIFY2(w.sourceLabel()->text().contains("Damodaran"), qPrintable(w.sourceLabel()->text()));
-                QCOMPARE(cell(w.worstYearsTable(), 0, 0), QString::number(core->worstStartYears(1)[0].year));
+                // Every start year, worst first.
+                QCOMPARE(w.startYearsTable()->rowCount(), core->runs);
+                QCOMPARE(cell(w.startYearsTable(), 0, 0), QString::number(core->worstStartYears(1)[0].year));
+            }
+        }
+    }
+
+    void runsThatCannotVaryShowNoRate() {
+        TestShell shell;
+        openExample(shell, 2);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.runsBox()->setValue(100);
+        QVERIFY(w.run());
+        QVERIFY(waitForEnd(w, 60000));
+        QVERIFY(w.result());
+        QCOMPARE(w.rateLabel()->text(), QString("No rate"));
+        QVERIFY(w.rateDetail()->text().startsWith("No account has a random range, so every run is the plan as "
+                                                  "entered: it lasts through age 92."));
+        QCOMPARE(w.bandsView()->plot().bands.size(), std::size_t{0});
+        QVERIFY(w.fundedView()->plot().lines.empty());
+    }
+
+    void anOpenedRunIsThatRunOfTheAnalysis() {
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.runsBox()->setValue(300);
+        w.seedEdit()->setText("5");
+        QVERIFY(w.run());
+        QVERIFY(waitForEnd(w, 60000));
+        const AnalysisResult& r = *w.result();
+        QVERIFY(r.successes < r.runs);
+        w.openWorstButton()->click();
+        auto* opened = w.findChild<RunWindow*>();
+        QVERIFY(opened);
+        const int worst = r.runsWorstFirst()[0];
+        const RunOutcome& kept = r.run_outcomes[static_cast<std::size_t>(worst)];
+        const RunVerdict v = judgeRun(opened->results());
+        QCOMPARE(v.success, false);
+        QCOMPARE(v.failure_age, kept.verdict.failure_age);
+        const float ending = opened->results().year_results[r.ages.size() - 1][col_net_worth];
+        QVERIFY(std::memcmp(&ending, &kept.ending_net_worth, sizeof ending) == 0);
+        QVERIFY(opened->verdictLabel()->text().startsWith(
+            QString("This run failed: the money ran out at age %1.").arg(static_cast<int>(kept.verdict.failure_age))));
+        QVERIFY(opened->scheduleText().contains("Financial Events:"));
+        QVERIFY(shell.prompt_.calls.empty());
+    }
+
+    void screenshots() {
+        const QByteArray out = qgetenv("OVALUNE_SCREENSHOTS");
+        if (out.isEmpty())
+            QSKIP("set OVALUNE_SCREENSHOTS=DIR to write screenshots");
+        const QString dir = QString::fromLocal8Bit(out);
+        for (const auto& [n, mode] : {std::pair{4, 0}, std::pair{4, 2}, std::pair{2, 0}}) {
+            TestShell shell;
+            openExample(shell, n);
+            AnalysisLog log;
+            AnalysisWindow w(shell, log);
+            w.modeBox()->setCurrentIndex(mode);
+            w.runsBox()->setValue(2000);
+            w.show();
+            const QString stem = QString("%1/analysis-example%2-mode%3").arg(dir).arg(n).arg(mode);
+            if (mode == 2)
+                w.grab().save(stem + "-before.png");
+            QVERIFY(w.run());
+            QVERIFY(waitForEnd(w, 120000));
+            for (int tab = 0; tab < w.tabs()->count(); ++tab) {
+                w.tabs()->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                w.grab().save(QString("%1-tab%2.png").arg(stem).arg(tab));
+            }
+            if (n == 4 && mode == 0) {
+                w.openWorstButton()->click();
+                auto* opened = w.findChild<RunWindow*>();
+                QVERIFY(opened);
+                QCoreApplication::processEvents();
+                opened->grab().save(stem + "-worst-run.png");
             }
         }
     }
@@ -222,7 +311,7 @@ private slots:
         QVERIFY(waitForEnd(w, 30000));
         QVERIFY(!w.result());
         QCOMPARE(w.rateLabel()->text(), QString("-"));
-        QVERIFY(w.bandsView()->data().rows.empty());
+        QVERIFY(w.bandsView()->plot().x.empty());
         QCOMPARE(w.attributionTable()->rowCount(), 0);
         QVERIFY(!w.exportButton()->isEnabled());
         QVERIFY2(w.statusLabel()->text().contains("cancelled"), qPrintable(w.statusLabel()->text()));
@@ -400,7 +489,7 @@ private slots:
             const HelpTopic* t = findHelpTopic(context);
             QVERIFY(t);
             const QString html = helpTopicHtml(t->file);
-            QVERIFY(html.contains(kSuccessDefinition));
+            QVERIFY(html.contains(kSuccessRule));
             QVERIFY(html.contains("Damodaran"));
         }
     }

@@ -109,6 +109,12 @@ private slots:
         Fixture f;
         for (int t = TabNetWorth; t < f.window.tabLabels().size(); ++t) {
             ChartWidget* c = f.tab(t);
+            // The plan has no account groups: its Groups chart says so instead of drawing an empty axis.
+            if (f.window.tabLabels()[t] == "Groups") {
+                QVERIFY(c && !c->geometry(0).drawn);
+                QVERIFY(sceneHasText(c->scene(), "This plan has no account groups."));
+                continue;
+            }
             QVERIFY2(c && c->geometry(0).drawn, qPrintable(f.window.tabLabels()[t]));
         }
         ChartWidget* summary = f.tab(TabWelcome);

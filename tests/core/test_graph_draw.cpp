@@ -194,6 +194,26 @@ TEST(Chart, NoRowsDrawsOnlyTheFrame) {
     EXPECT_EQ(countOps(summary, DrawOp::Type::Text), 0);
 }
 
+TEST(Chart, TheGroupsChartOfAPlanWithoutGroupsSaysSoInsteadOfDrawingAnAxis) {
+    GraphData d = netWorthData({{100, 100, 0, 0, 0, 0}, {120, 120, 0, 0, 0, 0}, {90, 90, 0, 0, 0, 0}});
+    d.account_names = {"Savings"};
+    d.account_groups = {0};
+    for (auto& b : d.balances)
+        b = {100};
+    GraphViewState st;
+    st.graphKind = GraphKind::Groups;
+    Scene scene;
+    const ChartGeometry g = drawGraph(d, st, {0, 0, 800, 600}, kMetrics, scene);
+    EXPECT_FALSE(g.drawn);
+    std::vector<std::string> texts;
+    for (const DrawOp& o : scene.ops)
+        if (o.type == DrawOp::Type::Text)
+            texts.push_back(o.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "This plan has no account groups."), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "$0"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "$1"), texts.end());
+}
+
 TEST(Chart, CurvesDrawAsLinesUnderTheirTitle) {
     GraphData d;
     d.curves_title = "TRADE-OFF";

@@ -657,7 +657,7 @@ TEST(AnalysisText, TheSuccessRateSaysHowSureItIs) {
         // No failure in n runs: the rule of three puts the failure rate below 3/n with 95 % confidence.
         {AnalysisMode::RandomAccounts, 2000, 2000, "100 %", "the rate is above 99.85 %"},
         {AnalysisMode::RandomGroups, 300, 0, "0 %", "the rate is below 1.00 %"},
-        {AnalysisMode::Historical, 48, 42, "87.5 % of start years", "42 of 48 start years (1928 to 1975)"},
+        {AnalysisMode::Historical, 48, 42, "87.5 %", "42 of 48 start years (1928 to 1975)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
