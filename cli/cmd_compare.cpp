@@ -64,8 +64,10 @@ int runCompare(Context& ctx, const std::vector<std::string>& args) {
     line("Total taxes", [&](const KeyFigures& k) { return money(k.total_taxes); });
     line("Total penalties", [&](const KeyFigures& k) { return money(k.total_penalties); });
     line("Total interest paid", [&](const KeyFigures& k) { return money(k.total_interest_paid); });
+    line("Money (plan as entered)", [&](const KeyFigures& k) { return plannedOutcomeText(k); });
     std::cout << "The first withdrawal-only age is the first age whose deposits are 0 and whose withdrawals are "
-                 "above 0.\n";
+                 "above 0.\nThe money lasts when the savings accounts can always pay what is drawn on them and net "
+                 "worth stays at or above $0 (the rule of a plan analysis' runs).\n";
     return kExitOk;
 }
 

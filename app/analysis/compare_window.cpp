@@ -44,7 +44,9 @@ const QStringList kRowTitles{"Start age",
                              "Total taxes",
                              "Total penalties",
                              "Total interest paid",
-                             "Success rate"};
+                             "Success rate",
+                             "Money (plan as entered)"};
+const int kSuccessRow = 11;
 
 } // namespace
 
@@ -210,11 +212,12 @@ void CompareWindow::fill() {
                                 money(f.total_taxes),
                                 money(f.total_penalties),
                                 money(f.total_interest_paid),
-                                success ? *success : QString("no analysis run")};
+                                success ? *success : QString("no analysis run"),
+                                latin1(plannedOutcomeText(f))};
         for (int row = 0; row < cells.size(); ++row) {
             // The success rate's cell holds the rate; how it was found (mode, runs) is in its tip, so
             // the column stays as narrow as its figures.
-            const bool rate = row == cells.size() - 1 && success;
+            const bool rate = row == kSuccessRow && success;
             auto* item = new QTableWidgetItem(rate ? cells[row].section(" (", 0, 0) : cells[row]);
             item->setToolTip(cells[row]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,8 @@
 #include "core/analysis/key_figures.h"
 
+#include "core/analysis/plan_analysis.h"
 #include "core/engine/projection.h"
+#include "core/text/format.h"
 
 #include <utility>
 
@@ -26,6 +28,9 @@ KeyFigures keyFigures(const ProjectionResults& r) {
         k.total_penalties += y[col_penalties];
         k.total_interest_paid += y[col_interest_paid];
     }
+    const RunVerdict v = judgeRun(r);
+    k.lasts = v.success;
+    k.runs_out_age = v.failure_age;
     // In the schedule's order, so that a tie goes to the flag it lists first.
     const RedFlags& f = r.red_flags;
     const std::pair<bool, std::pair<float, const char*>> flags[] = {
@@ -45,6 +50,11 @@ KeyFigures keyFigures(const ProjectionResults& r) {
         k.first_red_flag = flag.second;
     }
     return k;
+}
+
+std::string plannedOutcomeText(const KeyFigures& k) {
+    return k.lasts ? strFormat("lasts through %d", static_cast<int>(k.end_age))
+                   : strFormat("runs out at %d", static_cast<int>(k.runs_out_age));
 }
 
 std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt) {

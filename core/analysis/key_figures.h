@@ -30,7 +30,15 @@ struct KeyFigures {
     float total_taxes = 0;
     float total_penalties = 0;
     float total_interest_paid = 0;
+    // The plan as entered, judged as each run of an analysis is (judgeRun): whether its money lasts
+    // through the end age, or the age it runs out.
+    bool lasts = true;
+    float runs_out_age = 0;
 };
+
+// "lasts through 95" or "runs out at 82": the plan as entered, beside a success rate that may be of runs
+// that never varied from it.
+std::string plannedOutcomeText(const KeyFigures& k);
 
 KeyFigures keyFigures(const ProjectionResults& r);
 

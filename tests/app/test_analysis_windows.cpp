@@ -436,6 +436,7 @@ private slots:
             QCOMPARE(cell(t, 5, k), QString::fromStdString(money13(core->end_net_worth)).trimmed());
             QCOMPARE(cell(t, 8, k), QString::fromStdString(money13(core->total_taxes)).trimmed());
             QCOMPARE(cell(t, 11, k), QString("no analysis run"));
+            QCOMPARE(cell(t, 12, k), QString::fromStdString(plannedOutcomeText(*core)));
         }
 
         // A third file comes through Add; the command raises the open window rather than a second one.

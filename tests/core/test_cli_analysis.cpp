@@ -161,7 +161,8 @@ TEST(CliCompare, KeyFiguresSideBySide) {
                              "Net worth at the start            \t$25,500.00              \t$455,000.00",
                              "First withdrawal-only age         \t60.0                    \t65.0",
                              "Net worth then                    \t$3,067,784.50           \t$3,306,375.00",
-                             "First red flag                    \tnone                    \tnone"})
+                             "First red flag                    \tnone                    \tnone",
+                             "Money (plan as entered)           \tlasts through 85        \tlasts through 95"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
