@@ -622,14 +622,8 @@ void AnalysisWindow::clearFigures() {
 void AnalysisWindow::showResult(const AnalysisResult& r) {
     rate_->setText(utf8(successRateText(r)));
     QString detail = utf8(successRateDetail(r));
-    if (r.runs_vary) {
-        detail += QString("\nMedian net worth at %1: %2.").arg(static_cast<int>(r.end_age)).arg(money(r.ending_net_worth[2]));
-        const int failing = r.runs - r.successes;
-        if (r.shortfall_runs > 0)
-            detail += QString(" In %1 of the %2 failing runs the savings could not pay; the median they could not "
-                              "pay through the end age: %3.")
-                          .arg(count(r.shortfall_runs), count(failing), money(r.median_shortfall));
-    }
+    for (const std::string& line : outcomeLines(r))
+        detail += "\n" + utf8(line);
     rateDetail_->setText(detail);
     definition_->setText(utf8(successDefinition(r.end_age)));
     gapsTable_->setRowCount(static_cast<int>(r.rate_gaps.size()));

@@ -48,15 +48,7 @@ RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& opt
     schedule_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     if (ok_) {
         const ProjectionResults& r = run_->results();
-        const RunVerdict v = judgeRun(r);
-        verdict_->setText(QString::fromUtf8(
-            (v.success ? strFormat("This run succeeded: net worth at age %d is %s.", static_cast<int>(result.end_age),
-                                   analysisMoney(r.year_results[static_cast<std::size_t>(r.last_row)][col_net_worth])
-                                       .c_str())
-                       : strFormat("This run failed: the money ran out at age %d. The schedule below shows each "
-                                   "year's rates and what was drawn from which account.",
-                                   static_cast<int>(v.failure_age)))
-                .c_str()));
+        verdict_->setText(QString::fromUtf8(openedRunText(r).c_str()));
         schedule_->setPlainText(latin1(text.str()));
 
         PlotView::Plot plot;

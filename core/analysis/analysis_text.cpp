@@ -158,6 +158,36 @@ std::string successRateDetail(const AnalysisResult& r) {
                      count(r.successes).c_str(), count(r.runs).c_str());
 }
 
+std::vector<std::string> outcomeLines(const AnalysisResult& r) {
+    std::vector<std::string> out;
+    if (!r.runs_vary)
+        return out;
+    out.push_back(strFormat("Median net worth at the end age (%d): %s", static_cast<int>(r.end_age),
+                            analysisMoney(r.ending_net_worth[2]).c_str()));
+    const int failing = r.runs - r.successes;
+    if (r.shortfall_runs > 0)
+        out.push_back((r.shortfall_runs == failing
+                           ? "In all " + count(failing) + " failing runs"
+                           : "In " + count(r.shortfall_runs) + " of the " + count(failing) + " failing runs") +
+                      strFormat(" the savings could not pay; the median of what they could not pay through the "
+                                "end age: %s.",
+                                analysisMoney(r.median_shortfall).c_str()));
+    return out;
+}
+
+std::string openedRunText(const ProjectionResults& run) {
+    const RunVerdict v = judgeRun(run);
+    if (run.last_row < 0)
+        return "This run could not be made again.";
+    const YearResult& end = run.year_results[static_cast<std::size_t>(run.last_row)];
+    if (v.success)
+        return strFormat("This run succeeded: net worth at age %d is %s.", static_cast<int>(end[col_age]),
+                         analysisMoney(end[col_net_worth]).c_str());
+    return strFormat("This run failed: the money ran out at age %d. The schedule below shows each year's rates "
+                     "and what was drawn from which account.",
+                     static_cast<int>(v.failure_age));
+}
+
 std::vector<std::string> rateGapLines(const AnalysisResult& r) {
     std::vector<std::string> out;
     for (const RateGap& g : r.rate_gaps)
@@ -205,14 +235,8 @@ std::string analysisReport(const std::string& file, const AnalysisResult& r, con
     }
     os += "Success rate: " + successRateText(r) + "\n" + successRateDetail(r) + "\n";
     const int failing = r.runs - r.successes;
-    os += strFormat("Median net worth at the end age (%d): %s\n", static_cast<int>(r.end_age),
-                    analysisMoney(r.ending_net_worth[2]).c_str());
-    if (r.shortfall_runs > 0)
-        os += (r.shortfall_runs == failing ? "In all " + count(failing) + " failing runs"
-                                           : "In " + count(r.shortfall_runs) + " of the " + count(failing) + " failing runs") +
-              strFormat(" the savings could not pay; the median of what they could not pay through the end age: "
-                        "%s.\n",
-                        analysisMoney(r.median_shortfall).c_str());
+    for (const std::string& line : outcomeLines(r))
+        os += line + "\n";
     if (const std::vector<std::string> gaps = rateGapLines(r); !gaps.empty()) {
         os += "\nPlanned rates that differ from what the runs give on average (why the plan as entered sits "
               "apart from the bands):\n";

@@ -40,6 +40,14 @@ std::string successRateText(const AnalysisResult& r);
 // The line under it: how many runs, and what ± means.
 std::string successRateDetail(const AnalysisResult& r);
 
+// What the runs ended with: the median net worth at the end age and, over the failing runs whose savings
+// could not pay, the median of what they could not pay. Nothing when the runs did not vary.
+std::vector<std::string> outcomeLines(const AnalysisResult& r);
+
+// How one opened run ended: "This run succeeded: net worth at age 95 is $2,284,594." or "This run failed:
+// the money ran out at age 82. ..."
+std::string openedRunText(const ProjectionResults& run);
+
 // One line per account whose planned rate is more than half a point from the runs' mean rate.
 std::vector<std::string> rateGapLines(const AnalysisResult& r);
 

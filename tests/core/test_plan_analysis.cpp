@@ -564,6 +564,30 @@ TEST(PlanAnalysis, AFailureIsBlamedOnTheAccountThatCouldNotPayAtTheFailureAge) {
     EXPECT_GT(r.median_shortfall, 30000.0f);
 }
 
+TEST(PlanAnalysis, ANetWorthBelowZeroWithSavingsLeftIsBlamedOnTheDebtsOnlyWhenThereAreSome) {
+    // $10,000 of cash against a card owing $30,000 at 18 %, paid $150 a month: net worth is below 0
+    // from the start while the cash still pays every instalment.
+    Scenario s = makeScenario(50, 55, 0);
+    addAccount(s, "Cash", AccountKind::InvestmentSavings, 10000, 0, "1");
+    ScenarioEvent& card = addEvent(s, EventKind::Loan, 50, 60, 30000, "Card");
+    card.inflate = kCreditCardMarker;
+    card.rate = 18;
+    card.monthly_payment = 150;
+    AnalysisOptions o;
+    o.runs = 3;
+    RecordingPrompt prompt;
+    const AnalysisResult r = *runAnalysis(s, o, prompt);
+    EXPECT_EQ(r.successes, 0);
+    ASSERT_EQ(r.failure_causes.size(), 1u);
+    EXPECT_EQ(r.failure_causes[0].kind, FailureCause::Kind::Debts);
+    EXPECT_EQ(failureCauseText(r.failure_causes[0]), "Debts larger than everything owned");
+    EXPECT_EQ(r.failure_causes[0].ages, (std::vector<std::pair<int, int>>{{50, 3}}));
+    // No savings account had emptied on the way: the first-emptied column says so, and blames no debt.
+    ASSERT_EQ(r.attribution.size(), 1u);
+    EXPECT_EQ(r.attribution[0].position, -1);
+    EXPECT_EQ(r.attribution[0].name.find("debt"), std::string::npos);
+}
+
 TEST(PlanAnalysis, TheShareStillFundedFallsWithAgeToTheSuccessRate) {
     AnalysisOptions o;
     o.runs = 400;
