@@ -80,9 +80,13 @@ constexpr FormRow<RI> kRefinanceRows[] = {
 };
 
 // A titled box holding a form.
-QFormLayout* formBox(const char* title, QWidget* parent, QGroupBox*& box) {
-    box = new QGroupBox(title, parent);
-    return new QFormLayout(box);
+struct FormBox {
+    QGroupBox* box;
+    QFormLayout* form;
+};
+FormBox formBox(const char* title, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    return {box, new QFormLayout(box)};
 }
 
 } // namespace
@@ -104,19 +108,12 @@ MortgageCalculatorDialog::MortgageCalculatorDialog(Shell& shell, CalculatorMemor
     paymentEdit()->setText(shownNumber(memory_.mortgage_payment));
 }
 
-MortgageCalcInputs MortgageCalculatorDialog::inputs() const {
-    MortgageCalcInputs in;
-    binder_.read(kMortgageCalcRows, in);
-    return in;
-}
-
 bool MortgageCalculatorDialog::calculate() {
-    memory_.mortgage = inputs();
-    const auto out = calculateMortgage(memory_.mortgage);
-    if (!binder_.shown(out.refusal, shell_.prompt()))
+    const auto r = binder_.calculated(kMortgageCalcRows, memory_.mortgage, calculateMortgage, shell_.prompt());
+    if (!r)
         return false;
-    memory_.mortgage_payment = out.result.monthly_payment_text;
-    paymentEdit()->setText(shownNumber(out.result.monthly_payment_text));
+    memory_.mortgage_payment = r->monthly_payment_text;
+    paymentEdit()->setText(shownNumber(r->monthly_payment_text));
     return true;
 }
 
@@ -139,39 +136,36 @@ AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
                                      const std::optional<AcceleratedOpening>& mortgage, QWidget* parent)
     : QDialog(parent), shell_(shell), memory_(memory), binder_(this, shell.scenario()) {
     setWindowTitle("Accelerated Mortgage Payment Analysis");
-    QGroupBox* existing = nullptr;
-    QGroupBox* invest = nullptr;
-    QGroupBox* outcome = nullptr;
-    QFormLayout* existingForm = formBox("Existing mortgage", this, existing);
-    QFormLayout* investForm = formBox("Investing the additional payment instead", this, invest);
-    QFormLayout* outForm = formBox("Results", this, outcome);
+    const FormBox existing = formBox("Existing mortgage", this);
+    const FormBox invest = formBox("Investing the additional payment instead", this);
+    const FormBox outcome = formBox("Results", this);
     for (int i = 0; i < 11; ++i)
         results_.append(resultEdit(this));
-    investForm->addRow("Additional Monthly Payment", results_[8]);
-    binder_.build(kAcceleratedRows, {existingForm, investForm});
+    invest.form->addRow("Additional Monthly Payment", results_[8]);
+    binder_.build(kAcceleratedRows, {existing.form, invest.form});
     // "would be worth X at the end of Y years." on two rows, so the dialog fits a 1024-pixel screen at
     // a large font beside the results.
-    investForm->addRow("would be worth", results_[9]);
+    invest.form->addRow("would be worth", results_[9]);
     auto* years = new QHBoxLayout;
     years->addWidget(results_[10]);
     years->addWidget(new QLabel("years.", this));
     years->addStretch(1);
-    investForm->addRow("at the end of", years);
+    invest.form->addRow("at the end of", years);
 
     const char* outcomes[] = {"Existing Monthly Payment",    "Existing Total Payments",
                               "Existing Total Interest",     "Accelerated Payment Years",
                               "Accelerated Monthly Payment", "Accelerated Total Payments",
                               "Accelerated Total Interest",  "Savings"};
     for (int i = 0; i < 8; ++i)
-        outForm->addRow(outcomes[i], results_[i]);
+        outcome.form->addRow(outcomes[i], results_[i]);
 
     QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
     auto* left = new QVBoxLayout;
-    left->addWidget(existing);
-    left->addWidget(invest);
+    left->addWidget(existing.box);
+    left->addWidget(invest.box);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
-    columns->addWidget(outcome, 0, Qt::AlignTop);
+    columns->addWidget(outcome.box, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(okCancelHelpRow(this, help_context::AcceleratedPayment, {calc}));
@@ -187,18 +181,14 @@ AcceleratedDialog::AcceleratedDialog(Shell& shell, CalculatorMemory& memory,
     binder_.fill(kAcceleratedRows, in);
 }
 
-AcceleratedInputs AcceleratedDialog::inputs() const {
-    AcceleratedInputs in;
-    binder_.read(kAcceleratedRows, in);
-    return in;
-}
+AcceleratedInputs AcceleratedDialog::inputs() const { return binder_.read<AcceleratedInputs>(kAcceleratedRows); }
 
 bool AcceleratedDialog::calculate() {
-    memory_.accelerated = inputs();
-    const auto out = analyseAcceleratedPayment(memory_.accelerated);
-    if (!binder_.shown(out.refusal, shell_.prompt()))
+    const auto r =
+        binder_.calculated(kAcceleratedRows, memory_.accelerated, analyseAcceleratedPayment, shell_.prompt());
+    if (!r)
         return false;
-    const auto lines = out.result.lines();
+    const auto lines = r->lines();
     // lines(): the eight results, then the additional payment, the worth and the years.
     for (int i = 0; i < results_.size() && i < static_cast<int>(lines.size()); ++i)
         results_[i]->setText(shownNumber(lines[static_cast<std::size_t>(i)].text));
@@ -216,13 +206,10 @@ RefinanceDialog::RefinanceDialog(Shell& shell, CalculatorMemory& memory, int mor
     : QDialog(parent), shell_(shell), memory_(memory), mortgageSlot_(mortgageSlot),
       binder_(this, shell.scenario()) {
     setWindowTitle("Refinance Analysis");
-    QGroupBox* existing = nullptr;
-    QGroupBox* refi = nullptr;
-    QGroupBox* analysis = nullptr;
-    QFormLayout* existingForm = formBox("Existing mortgage", this, existing);
-    QFormLayout* refiForm = formBox("Refinanced mortgage", this, refi);
-    QFormLayout* analysisForm = formBox("Analysis", this, analysis);
-    binder_.build(kRefinanceRows, {existingForm, refiForm, analysisForm});
+    const FormBox existing = formBox("Existing mortgage", this);
+    const FormBox refi = formBox("Refinanced mortgage", this);
+    const FormBox analysis = formBox("Analysis", this);
+    binder_.build(kRefinanceRows, {existing.form, refi.form, analysis.form});
 
     QPushButton* doAnalysis = actionButton("&Do Analysis", this, [this] { analyse(); });
     QPushButton* details = actionButton("Show Detai&ls", this, [this] { showDetails(); });
@@ -230,12 +217,12 @@ RefinanceDialog::RefinanceDialog(Shell& shell, CalculatorMemory& memory, int mor
     create_ = actionButton("Create This Re&finance Event", this, [this] { createEvent(); });
 
     auto* left = new QVBoxLayout;
-    left->addWidget(existing);
-    left->addWidget(analysis);
+    left->addWidget(existing.box);
+    left->addWidget(analysis.box);
     left->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
-    columns->addWidget(refi, 0, Qt::AlignTop);
+    columns->addWidget(refi.box, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttonRow({doAnalysis, details, graphButton, create_}, {}));
@@ -261,11 +248,7 @@ RefinanceDialog::RefinanceDialog(Shell& shell, CalculatorMemory& memory, int mor
     field(CashOut)->installEventFilter(this);
 }
 
-RefinanceInputs RefinanceDialog::inputs() const {
-    RefinanceInputs in;
-    binder_.read(kRefinanceRows, in);
-    return in;
-}
+RefinanceInputs RefinanceDialog::inputs() const { return binder_.read<RefinanceInputs>(kRefinanceRows); }
 
 bool RefinanceDialog::eventFilter(QObject* watched, QEvent* event) {
     // The message box of a refusal takes the focus too; the guard keeps it from asking again.

@@ -42,8 +42,6 @@ public:
     QLineEdit* paymentEdit() const { return binder_.edit(4); }
 
 private:
-    MortgageCalcInputs inputs() const;
-
     Shell& shell_;
     CalculatorMemory& memory_;
     FormBinder binder_;

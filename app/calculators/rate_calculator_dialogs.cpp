@@ -73,24 +73,17 @@ InflationDialog::InflationDialog(Shell& shell, CalculatorMemory& memory, QWidget
     resultEdit()->setText(shownNumber(memory_.inflated_amount));
 }
 
-InflationInputs InflationDialog::inputs() const {
-    InflationInputs in;
-    binder_.read(kInflationRows, in);
-    return in;
-}
-
 bool InflationDialog::calculate() {
-    memory_.inflation = inputs();
-    const auto out = calculateInflation(memory_.inflation);
-    if (!binder_.shown(out.refusal, shell_.prompt()))
+    const auto r = binder_.calculated(kInflationRows, memory_.inflation, calculateInflation, shell_.prompt());
+    if (!r)
         return false;
-    memory_.inflated_amount = out.result.inflated_amount_text;
-    resultEdit()->setText(shownNumber(out.result.inflated_amount_text));
+    memory_.inflated_amount = r->inflated_amount_text;
+    resultEdit()->setText(shownNumber(r->inflated_amount_text));
     return true;
 }
 
 void InflationDialog::accept() {
-    memory_.inflation = inputs();
+    memory_.inflation = binder_.read<InflationInputs>(kInflationRows);
     QDialog::accept();
 }
 
@@ -145,25 +138,19 @@ TaxInflationDialog::TaxInflationDialog(Shell& shell, CalculatorMemory& memory, E
     binder_.fill(kTaxInflationRows, memory_.tax_inflation);
 }
 
-TaxInflationInputs TaxInflationDialog::inputs() const {
-    TaxInflationInputs in;
-    binder_.read(kTaxInflationRows, in);
-    return in;
-}
-
 bool TaxInflationDialog::calculate() {
-    memory_.tax_inflation = inputs();
-    const auto out = analyseTaxInflation(memory_.tax_inflation);
-    if (!binder_.shown(out.refusal, shell_.prompt()))
+    const auto r =
+        binder_.calculated(kTaxInflationRows, memory_.tax_inflation, analyseTaxInflation, shell_.prompt());
+    if (!r)
         return false;
-    const auto lines = out.result.lines();
+    const auto lines = r->lines();
     for (std::size_t i = 0; i < lines.size() && i < 6; ++i)
         results_[i]->setText(shownNumber(lines[i].text));
     return true;
 }
 
 void TaxInflationDialog::accept() {
-    memory_.tax_inflation = inputs();
+    memory_.tax_inflation = binder_.read<TaxInflationInputs>(kTaxInflationRows);
     QDialog::accept();
 }
 

@@ -33,8 +33,6 @@ public:
     QLineEdit* resultEdit() const { return binder_.edit(4); }
 
 private:
-    InflationInputs inputs() const;
-
     Shell& shell_;
     CalculatorMemory& memory_;
     FormBinder binder_;
@@ -58,8 +56,6 @@ public:
     QPushButton* effectiveRateButton() const { return effective_; }
 
 private:
-    TaxInflationInputs inputs() const;
-
     Shell& shell_;
     CalculatorMemory& memory_;
     FormBinder binder_;

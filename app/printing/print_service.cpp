@@ -119,7 +119,7 @@ bool PrintService::keepGoing(int sheetsDone, const std::vector<int>& sequence, i
     return !userAbort_;
 }
 
-bool PrintService::print(const PageProducer& produce, QWidget* owner) {
+bool PrintService::withJob(const PageProducer& produce, const std::function<bool(const PrintJob&)>& use) {
     if (printing_)
         return false;
     const FlagOn on(printing_);
@@ -128,7 +128,11 @@ bool PrintService::print(const PageProducer& produce, QWidget* owner) {
     if (pages < 1)
         return false;
     readPrintPages(j, shell_.workdir(), pages);
-    return printJob(j, owner);
+    return use(j);
+}
+
+bool PrintService::print(const PageProducer& produce, QWidget* owner) {
+    return withJob(produce, [this, owner](const PrintJob& j) { return printJob(j, owner); });
 }
 
 bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
@@ -238,13 +242,10 @@ bool PrintService::runPrinter(int pageCount, const char* documentName, QWidget* 
 }
 
 bool PrintService::saveAsPdf(const PageProducer& produce, QWidget* owner) {
-    if (printing_)
-        return false;
-    const FlagOn on(printing_);
-    PrintJob j;
-    const int pages = produce(j);
-    if (pages < 1)
-        return false;
+    return withJob(produce, [this, owner](const PrintJob& j) { return writePdf(j, owner); });
+}
+
+bool PrintService::writePdf(const PrintJob& j, QWidget* owner) {
     QString path =
         shell_.fileChooser().saveFile(owner, "Save as PDF", {"PDF Files (*.pdf *.PDF)"}, proposedPdfName());
     if (path.isEmpty())
@@ -253,7 +254,6 @@ bool PrintService::saveAsPdf(const PageProducer& produce, QWidget* owner) {
         path += ".pdf";
     if (!mayOverwrite(shell_.inWorkdir(pathBytes(path)), shell_.prompt()))
         return false;
-    readPrintPages(j, shell_.workdir(), pages);
 
     render::PdfPageSetup setup;
     setup.landscape = orientation_ == QPageLayout::Landscape;

@@ -77,6 +77,11 @@ private:
     QPrinter& printer();
     PrintDialogs& dialogs();
     bool printJob(const PrintJob& job, QWidget* owner);
+    // `use` on the job `produce` frames, its pages read; false, without calling it, while a printout is
+    // under way or when the producer wrote no page.
+    bool withJob(const PageProducer& produce, const std::function<bool(const PrintJob&)>& use);
+    // The file chooser, then the PDF written with the "Printing" cancel dialog.
+    bool writePdf(const PrintJob& job, QWidget* owner);
     // The print dialog for `pageCount` pages, then `paint` on the chosen printer with the cancel dialog.
     // `paint` draws the sheets of `sequence` and asks `cancelled(sheetsDone)` between them.
     using Cancelled = std::function<bool(int sheetsDone)>;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -94,6 +95,21 @@ public:
                         get(r.key.value, f.*m);
                 },
                 r.member);
+    }
+
+    template <class Form, class Rows> Form read(const Rows& rows) const {
+        Form f;
+        read(rows, f);
+        return f;
+    }
+
+    // A calculator's step: the rows read into `remembered` (what the calculator shows when it is opened
+    // again), then `calculate` on them. Its result, or nothing after the refusal was shown.
+    template <class Rows, class Inputs, class Calculate>
+    auto calculated(const Rows& rows, Inputs& remembered, Calculate calculate, Prompt& prompt) const {
+        remembered = read<Inputs>(rows);
+        auto out = calculate(remembered);
+        return shown(out.refusal, prompt) ? std::optional(std::move(out.result)) : std::nullopt;
     }
 
     QWidget* widget(FieldKey key) const { return fields_.value(key.value); }
