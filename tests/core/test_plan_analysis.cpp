@@ -776,7 +776,10 @@ TEST(PlanAnalysis, AnOpenedRunIsThatRunBitForBit) {
     random.threads = 2;
     const AnalysisOptions history = twoFundClasses(funds, t);
     using Case = std::pair<const Scenario*, const AnalysisOptions*>;
-    for (const auto& [s, o] : {Case{&risky, &random}, Case{&funds, &history}}) {
+    for (const Case& c : {Case{&risky, &random}, Case{&funds, &history}}) {
+        // Named, not bound: clang will not capture a structured binding in the lambdas below.
+        const Scenario* s = c.first;
+        const AnalysisOptions* o = c.second;
         RecordingPrompt prompt;
         const AnalysisResult r = *runAnalysis(*s, *o, prompt);
         std::string drawn;
