@@ -7,7 +7,7 @@
 #include "core/validation/number_text.h"
 
 #include "app/calculators/mortgage_calculators.h"
-#include "app/editors/debt_editors.h"
+#include "app/editors/event_editors.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
@@ -314,10 +314,9 @@ void registerCalculatorCommands(CommandTable& commands, Shell& shell, QWidget* p
         TradeOffDialog d(shell, *memory, parent);
         d.exec();
     });
-    commands.add(cmd::CreditCardPayoff, [&shell, parent, memory] {
-        CreditCardDialog d(shell, false, *memory, true, parent);
-        d.exec();
-    });
+    // The payoff calculator is the credit card editor without an event; the debt editors offer it.
+    commands.add(cmd::CreditCardPayoff,
+                 [&shell, parent] { shell.eventEditors().openTool(EditorKind::CreditCard, parent); });
 }
 
 } // namespace ovalune::app

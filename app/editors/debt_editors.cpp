@@ -325,6 +325,10 @@ void registerDebtEditors(EventEditors& editors, std::shared_ptr<CalculatorMemory
         CreditCardDialog d(shell, editing, *memory, false, parent);
         return d.exec() == QDialog::Accepted;
     });
+    editors.addTool(EditorKind::CreditCard, [memory](Shell& shell, QWidget* parent) {
+        CreditCardDialog d(shell, false, *memory, true, parent);
+        d.exec();
+    });
 }
 
 } // namespace ovalune::app

@@ -135,7 +135,8 @@ private:
     bool tool_;
 };
 
-// Registers "Mortgage", "Loan" and "Credit Card Debt" with the event editors.
+// Registers "Mortgage", "Loan" and "Credit Card Debt" with the event editors, and "Credit Card Debt
+// Payoff" as the credit card editor's tool.
 void registerDebtEditors(EventEditors& editors, std::shared_ptr<CalculatorMemory> memory);
 
 } // namespace ovalune::app

@@ -9,4 +9,12 @@ bool EventEditors::openEditor(EditorKind kind, int budgetNo) {
     return (*it)(shell_, editing(), budgetNo, parent_);
 }
 
+bool EventEditors::openTool(EditorKind kind, QWidget* parent) {
+    const auto it = tools_.constFind(static_cast<int>(kind));
+    if (it == tools_.constEnd())
+        return false;
+    (*it)(shell_, parent);
+    return true;
+}
+
 } // namespace ovalune::app

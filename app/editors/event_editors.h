@@ -33,10 +33,18 @@ public:
     bool openEditor(EditorKind kind, int budgetNo) override;
     bool canOpen(EditorKind kind) const override { return editors_.contains(static_cast<int>(kind)); }
 
+    // An editor that also serves outside the scenario, as a calculator of the Tools menu (the credit
+    // card editor as the payoff calculator): its feature registers that use, the calculators open it.
+    using OpenTool = std::function<void(Shell& shell, QWidget* parent)>;
+    void addTool(EditorKind kind, OpenTool open) { tools_.insert(static_cast<int>(kind), std::move(open)); }
+    // False when no feature registered the tool.
+    bool openTool(EditorKind kind, QWidget* parent);
+
 private:
     Shell& shell_;
     QWidget* parent_ = nullptr;
     QHash<int, Open> editors_;
+    QHash<int, OpenTool> tools_;
 };
 
 } // namespace ovalune::app

@@ -1,7 +1,9 @@
 // "Mortgage", "Loan" and "Credit Card Debt", and the refinance made from the mortgage editor, driven
 // without a display.
 #include "app/calculators/mortgage_calculators.h"
+#include "app/calculators/rate_calculator_dialogs.h"
 #include "app/editors/debt_editors.h"
+#include "app/shell/commands.h"
 #include "core/calculators/loan_math.h"
 #include "core/model/event_table.h"
 #include "core/model/scenario_file.h"
@@ -100,6 +102,7 @@ private slots:
     void creditCardStoresItsPayoffFigures();
     void creditCardStartsNoEarlierThanTheScenario();
     void payoffCalculatorStoresNothing();
+    void payoffCalculatorOpensFromTheToolsMenu();
     void cancelLeavesTheScenarioByteIdentical();
     void refinanceFromTheEditorAddsTheRefinancedMortgage();
     void mortgageCalculatorFiguresStartANewMortgage();
@@ -344,6 +347,23 @@ void TestDebtEditors::payoffCalculatorStoresNothing() {
     // Reopened, it shows what it was closed with.
     CreditCardDialog again(f.shell, false, *f.memory, true);
     QCOMPARE(again.edit(DebtField::MonthlyPayments)->text(), QString("10"));
+}
+
+// The Tools menu's command belongs to the calculators, the dialog to the debt editors: the command opens
+// the editor's tool, seeded from the calculators' memory.
+void TestDebtEditors::payoffCalculatorOpensFromTheToolsMenu() {
+    Fixture f;
+    registerCalculatorCommands(f.shell.commands(), f.shell, nullptr, f.memory);
+    f.memory->credit_card.balance = "5000";
+    OnModal close([](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QString("Credit Card Debt Payoff"));
+        auto* d = qobject_cast<CreditCardDialog*>(w);
+        QVERIFY(d);
+        QCOMPARE(d->edit(DebtField::Amount)->text(), QString("5000"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    f.shell.commands().run(cmd::CreditCardPayoff);
+    QVERIFY(close.acted());
 }
 
 void TestDebtEditors::cancelLeavesTheScenarioByteIdentical() {
