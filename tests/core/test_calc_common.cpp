@@ -6,6 +6,7 @@
 #include "core/calculators/refinance.h"
 #include "core/calculators/trade_off.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ TradeOffOptions nearFloatLimits() {
 }
 
 TEST(CalculatorResults, ResultsThatAreNoResultsAreRefusedWithTheReason) {
-    const auto dir = std::filesystem::temp_directory_path() / "ovalune-calc-results";
+    const auto dir = std::filesystem::temp_directory_path() / ("ovalune-calc-results-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // A trade-off file holding numbers near a float's limit, as a hand-edited file might: fixed amounts
     // 3e38 and -3e38, an income of 3e38 per period, 10 periods.

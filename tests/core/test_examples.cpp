@@ -5,6 +5,7 @@
 #include "core/model/file_util.h"
 #include "core/model/scenario_file.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,7 +192,7 @@ TEST(Examples, HoldWhatTheEditorsWouldStore) {
 }
 
 TEST(Examples, CommandLineRoundTripIsByteExact) {
-    const fs::path dir = fs::temp_directory_path() / "ovalune_examples_round_trip";
+    const fs::path dir = fs::temp_directory_path() / ("ovalune_examples_round_trip-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     auto convert = [](const fs::path& in, const fs::path& out) {
@@ -215,7 +216,7 @@ TEST(Examples, CommandLineRoundTripIsByteExact) {
 }
 
 TEST(Examples, CommandLineRefusesABadFormAndWritesNothing) {
-    const fs::path dir = fs::temp_directory_path() / "ovalune_examples_refused";
+    const fs::path dir = fs::temp_directory_path() / ("ovalune_examples_refused-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     {

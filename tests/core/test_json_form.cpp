@@ -2,6 +2,8 @@
 #include "core/model/record_codec.h"
 #include "core/model/scenario_file.h"
 
+#include <ctime>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -331,7 +333,7 @@ TEST(JsonForm, TextsLongerThanAnyScenarioAreRefusedUnread) {
     EXPECT_NE(error.find(tooLong), std::string::npos) << error;
 
     // A file is read no further than the limit: an endless one ends the reading too.
-    const std::filesystem::path big = std::filesystem::temp_directory_path() / "ovalune_json_big.json";
+    const std::filesystem::path big = std::filesystem::temp_directory_path() / ("ovalune_json_big-" + std::to_string(::getpid()) + ".json");
     std::ofstream(big).close();
     std::filesystem::resize_file(big, 100'000'000); // sparse: no disk is used
     EXPECT_FALSE(readScenarioJsonFile(big, s, error));
@@ -375,11 +377,12 @@ TEST(JsonForm, LargeTextsAreReadInLinearTime) {
         SCOPED_TRACE(c.message);
         Scenario s;
         std::string error;
-        const auto start = std::chrono::steady_clock::now();
+        // Processor time, not the wall clock: other work on a busy machine must not fail it.
+        const std::clock_t start = std::clock();
         EXPECT_FALSE(scenarioFromJsonText(c.json, s, error));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double took = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
-        EXPECT_LT(took.count(), 5.0);
+        EXPECT_LT(took, 5.0);
     }
 }
 

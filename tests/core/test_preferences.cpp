@@ -1,5 +1,6 @@
 #include "core/model/preferences.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace ovalune {
@@ -65,7 +66,7 @@ TEST(Placement, StoredEdgesOutsideTheScreenAreaBecomeTen) {
 }
 
 TEST(Placement, LayoutFileRoundTripAndShortFile) {
-    const auto file = std::filesystem::temp_directory_path() / "ovalune_prefinf_test.dat";
+    const auto file = std::filesystem::temp_directory_path() / ("ovalune_prefinf_test-" + std::to_string(::getpid()) + ".dat");
     LayoutBlock l;
     l.window_left = 5;
     l.window_top = 400;

@@ -2,6 +2,7 @@
 
 #include "core/output/report_pages.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,7 +65,7 @@ TEST(ReportPages, FieldsAndTrimming) {
 }
 
 TEST(ReportPages, LineReaderCutsLongLinesWithoutSplittingThem) {
-    const auto path = std::filesystem::temp_directory_path() / "ovalune_linereader.txt";
+    const auto path = std::filesystem::temp_directory_path() / ("ovalune_linereader-" + std::to_string(::getpid()) + ".txt");
     {
         std::ofstream f(path, std::ios::binary);
         f << std::string(300, 'x') << "\nshort\r\n\nlast";

@@ -8,6 +8,7 @@
 #include "render/print/page_painter.h"
 #include "tests/core/cli_runner.h"
 
+#include <unistd.h>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -117,7 +118,7 @@ const Paper kPapers[] = {
 class PrintedPages : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / "ovalune_printed_pages";
+        dir = fs::temp_directory_path() / ("ovalune_printed_pages-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const char* name : {"EXAMPLE2.RET", "EXAMPLE3.RET"})
