@@ -395,4 +395,17 @@ void openRefinanceAnalysis(Shell& shell, CalculatorMemory& memory, QWidget* pare
     d.exec();
 }
 
+void offerMortgageAnalyses(CalculatorMemory& memory) {
+    memory.accelerated_analysis = [](Shell& shell, CalculatorMemory& m, const AcceleratedOpening& mortgage,
+                                     QWidget* parent) {
+        AcceleratedDialog d(shell, m, mortgage, parent);
+        d.exec();
+    };
+    memory.refinance_analysis = [](Shell& shell, CalculatorMemory& m, int slot, QWidget* parent) {
+        RefinanceDialog d(shell, m, slot, parent);
+        d.exec();
+        return d.eventCreated();
+    };
+}
+
 } // namespace ovalune::app

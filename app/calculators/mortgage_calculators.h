@@ -136,5 +136,7 @@ GraphWindow* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget
 void openMortgageCalculator(Shell& shell, CalculatorMemory& memory, QWidget* parent);
 void openAcceleratedAnalysis(Shell& shell, CalculatorMemory& memory, QWidget* parent);
 void openRefinanceAnalysis(Shell& shell, CalculatorMemory& memory, QWidget* parent);
+// Puts the accelerated payment and refinance analyses where the mortgage editor finds them.
+void offerMortgageAnalyses(CalculatorMemory& memory);
 
 } // namespace ovalune::app

@@ -295,6 +295,7 @@ void TradeOffDialog::accept() {
 void registerCalculatorCommands(CommandTable& commands, Shell& shell, QWidget* parent,
                                 std::shared_ptr<CalculatorMemory> memory) {
     memory->trade_off = readTradeOffOptions(shell.workdir());
+    offerMortgageAnalyses(*memory);
     commands.add(cmd::MortgageCalculator, [&shell, parent, memory] { openMortgageCalculator(shell, *memory, parent); });
     commands.add(cmd::RefinanceCalculator, [&shell, parent, memory] { openRefinanceAnalysis(shell, *memory, parent); });
     commands.add(cmd::AcceleratedCalculator,

@@ -4,7 +4,6 @@
 #include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
 
-#include "app/calculators/mortgage_calculators.h"
 #include "app/editors/event_editors.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
@@ -157,8 +156,8 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
     QPushButton* sched = actionButton("Sc&hedule", this, [this] { schedule(); });
     // A mortgage not yet in the plan has nothing to analyse.
-    refinance_->setEnabled(editing);
-    accelerated_->setEnabled(editing);
+    refinance_->setEnabled(editing && memory_.refinance_analysis);
+    accelerated_->setEnabled(editing && memory_.accelerated_analysis);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -206,16 +205,14 @@ void MortgageDialog::schedule() {
 }
 
 void MortgageDialog::acceleratedAnalysis() {
-    if (!calculate())
+    if (!memory_.accelerated_analysis || !calculate())
         return;
-    AcceleratedDialog d(shell_, memory_, acceleratedOpeningFor(event_, shell_.scenario().header.start_age), this);
-    d.exec();
+    memory_.accelerated_analysis(shell_, memory_, acceleratedOpeningFor(event_, shell_.scenario().header.start_age),
+                                 this);
 }
 
 void MortgageDialog::refinancingAnalysis() {
-    RefinanceDialog d(shell_, memory_, slot_, this);
-    d.exec();
-    if (d.eventCreated()) {
+    if (memory_.refinance_analysis && memory_.refinance_analysis(shell_, memory_, slot_, this)) {
         refinanceCreated_ = true;
         reject();
     }

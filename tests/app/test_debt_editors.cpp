@@ -47,6 +47,7 @@ struct Fixture {
         indexFund = addAccount(s, "Index Fund", 7, true);
         checking = addAccount(s, "Checking", 1.5f);
         registerDebtEditors(shell.eventEditors(), memory);
+        offerMortgageAnalyses(*memory); // as the calculators do when they register
     }
     Scenario& s() { return shell.scenario(); }
     // Points the slot protocol at a new event.
