@@ -51,6 +51,22 @@ constexpr FormRow<IV> kInitialValuesRows[] = {
     {"&Inflation rate", S::InflationRate, K::Number, &IV::inflation_rate, 0, kChars, "-20.00"},
 };
 
+// The layout block's marks: check boxes and buttons the dialogs place and copy themselves.
+struct Marks {};
+constexpr FormRow<Marks> kReportMarkRows[] = {
+    {"Use color &banding on reports", ReportBandingKey, K::Check, {}, kPlacedByDialog},
+    {"Use &rectangle boxing on reports", BoxingKey, K::Check, {}, kPlacedByDialog},
+    {"Use &columns on reports", ColumnsKey, K::Check, {}, kPlacedByDialog},
+    {"&Fonts...", FontsKey, K::Button, {}, kPlacedByDialog},
+};
+constexpr FormRow<Marks> kPreferencesRows[] = {
+    {"Use color &banding on accounts and schedules", ListBandingKey, K::Check, {}, kPlacedByDialog},
+    {"Do not show K&&V &Software Folder", HideWelcomeKey, K::Check, {}, kPlacedByDialog},
+    {"Use &default fonts", DefaultFontsKey, K::Check, {}, kPlacedByDialog},
+    {"Select Scenario/Results &Folder Fonts", FolderFontsKey, K::Button, {}, kPlacedByDialog},
+    {"Select Results &Value Fonts", ValueFontsKey, K::Button, {}, kPlacedByDialog},
+};
+
 using AA = AssetAllocationForm;
 constexpr FormRow<AA> kAssetAllocationRows[] = {
     {"&Proportional asset allocation withdrawal", ProportionalKey, K::Check},
@@ -382,7 +398,7 @@ bool chooseFont(FontRecord& record, float& rowSpacing, QWidget* parent) {
 
 ReportOptionsDialog::ReportOptionsDialog(Shell& shell, LayoutBlock& layout, QWidget* parent)
     : QDialog(parent), shell_(shell), layout_(layout), font_(shell.scenario().fonts[0]),
-      rowSpacing_(layout.row_spacing) {
+      rowSpacing_(layout.row_spacing), binder_(this, shell.scenario()) {
     setWindowTitle("Reports Options");
     const ReportOptions& r = shell_.scenario().report_options;
     auto* grid = new QGridLayout;
@@ -397,21 +413,17 @@ ReportOptionsDialog::ReportOptionsDialog(Shell& shell, LayoutBlock& layout, QWid
         grid->addWidget(titleBoxes_[i], static_cast<int>(i), 0);
         grid->addWidget(titles_[i], static_cast<int>(i), 1);
     }
-    banding_ = new QCheckBox("Use color &banding on reports", this);
-    boxing_ = new QCheckBox("Use &rectangle boxing on reports", this);
-    columns_ = new QCheckBox("Use &columns on reports", this);
-    banding_->setChecked(layout_.banding_reports == 1);
-    boxing_->setChecked(layout_.report_boxing == 1);
-    columns_->setChecked(layout_.report_columns == 1);
-    fonts_ = plainButton("&Fonts...", this);
+    binder_.build(kReportMarkRows, {});
     auto* content = new QVBoxLayout;
     content->addLayout(grid);
-    for (QWidget* w : std::initializer_list<QWidget*>{banding_, boxing_, columns_})
-        content->addWidget(w);
-    content->addWidget(fonts_, 0, Qt::AlignLeft);
+    for (const auto& row : kReportMarkRows)
+        content->addWidget(binder_.widget(row.key), 0, row.kind == K::Button ? Qt::AlignLeft : Qt::Alignment());
     finishDialog(this, content, help_context::ReportOptions);
+    bandingBox()->setChecked(layout_.banding_reports == 1);
+    boxingBox()->setChecked(layout_.report_boxing == 1);
+    columnsBox()->setChecked(layout_.report_columns == 1);
     // The chosen font waits for OK like every other field.
-    connect(fonts_, &QPushButton::clicked, this, [this] { chooseFont(font_, rowSpacing_, this); });
+    connect(fontsButton(), &QPushButton::clicked, this, [this] { chooseFont(font_, rowSpacing_, this); });
 }
 
 void ReportOptionsDialog::accept() {
@@ -424,9 +436,9 @@ void ReportOptionsDialog::accept() {
     storeReportOptions(s.report_options, f);
     s.fonts[0] = font_;
     layout_.row_spacing = rowSpacing_;
-    layout_.banding_reports = banding_->isChecked() ? 1 : 0;
-    layout_.report_boxing = boxing_->isChecked() ? 1 : 0;
-    layout_.report_columns = columns_->isChecked() ? 1 : 0;
+    layout_.banding_reports = bandingBox()->isChecked() ? 1 : 0;
+    layout_.report_boxing = boxingBox()->isChecked() ? 1 : 0;
+    layout_.report_columns = columnsBox()->isChecked() ? 1 : 0;
     shell_.scenarioEdited();
     QDialog::accept();
 }
@@ -434,36 +446,32 @@ void ReportOptionsDialog::accept() {
 // ---- Preferences ----------------------------------------------------------------------------------
 
 PreferencesDialog::PreferencesDialog(Shell& shell, LayoutBlock& layout, QWidget* parent)
-    : QDialog(parent), shell_(shell), layout_(layout) {
+    : QDialog(parent), shell_(shell), layout_(layout), binder_(this, shell.scenario()) {
     setWindowTitle("Preferences");
-    banding_ = new QCheckBox("Use color &banding on accounts and schedules", this);
-    hideWelcome_ = new QCheckBox("Do not show K&&V &Software Folder", this);
-    defaultFonts_ = new QCheckBox("Use &default fonts", this);
-    folderFonts_ = plainButton("Select Scenario/Results &Folder Fonts", this);
-    valueFonts_ = plainButton("Select Results &Value Fonts", this);
-    banding_->setChecked(layout_.banding_lists == 1);
-    hideWelcome_->setChecked(layout_.hide_welcome == 1);
-    defaultFonts_->setChecked(layout_.default_fonts == 1);
+    binder_.build(kPreferencesRows, {});
     auto* content = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{banding_, hideWelcome_, defaultFonts_, folderFonts_, valueFonts_})
-        content->addWidget(w);
+    for (const auto& row : kPreferencesRows)
+        content->addWidget(binder_.widget(row.key));
     finishDialog(this, content, help_context::PreferencesAndDistribution);
+    bandingBox()->setChecked(layout_.banding_lists == 1);
+    hideWelcomeBox()->setChecked(layout_.hide_welcome == 1);
+    defaultFontsBox()->setChecked(layout_.default_fonts == 1);
     auto follow = [this] {
-        folderFonts_->setEnabled(!defaultFonts_->isChecked());
-        valueFonts_->setEnabled(!defaultFonts_->isChecked());
+        folderFontsButton()->setEnabled(!defaultFontsBox()->isChecked());
+        valueFontsButton()->setEnabled(!defaultFontsBox()->isChecked());
     };
-    connect(defaultFonts_, &QCheckBox::toggled, this, follow);
+    connect(defaultFontsBox(), &QCheckBox::toggled, this, follow);
     follow();
-    connect(folderFonts_, &QPushButton::clicked, this, [this] { done(kChooseFont2); });
-    connect(valueFonts_, &QPushButton::clicked, this, [this] { done(kChooseFont3); });
+    connect(folderFontsButton(), &QPushButton::clicked, this, [this] { done(kChooseFont2); });
+    connect(valueFontsButton(), &QPushButton::clicked, this, [this] { done(kChooseFont3); });
 }
 
 void PreferencesDialog::accept() {
     Scenario& s = shell_.scenario();
     for (LayoutBlock* l : {&layout_, &s.layout}) {
-        l->banding_lists = banding_->isChecked() ? 1 : 0;
-        l->hide_welcome = hideWelcome_->isChecked() ? 1 : 0;
-        l->default_fonts = l->default_fonts_copy = defaultFonts_->isChecked() ? 1 : 0;
+        l->banding_lists = bandingBox()->isChecked() ? 1 : 0;
+        l->hide_welcome = hideWelcomeBox()->isChecked() ? 1 : 0;
+        l->default_fonts = l->default_fonts_copy = defaultFontsBox()->isChecked() ? 1 : 0;
     }
     shell_.scenarioEdited();
     QDialog::accept();

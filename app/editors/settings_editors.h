@@ -28,7 +28,20 @@ class EventEditors;
 class CommandTable;
 
 // Keys of the settings dialogs' widgets that no refusal names.
-enum SettingsKey { UseBirthdayKey = kOwnKeys, ProportionalKey, EqualKey };
+enum SettingsKey {
+    UseBirthdayKey = kOwnKeys,
+    ProportionalKey,
+    EqualKey,
+    ReportBandingKey,
+    BoxingKey,
+    ColumnsKey,
+    FontsKey,
+    ListBandingKey,
+    HideWelcomeKey,
+    DefaultFontsKey,
+    FolderFontsKey,
+    ValueFontsKey,
+};
 
 class InitialValuesDialog : public QDialog {
     Q_OBJECT
@@ -146,10 +159,10 @@ public:
 
     QCheckBox* titleBox(int i) const { return titleBoxes_[static_cast<std::size_t>(i)]; }
     QLineEdit* titleEdit(int i) const { return titles_[static_cast<std::size_t>(i)]; }
-    QCheckBox* bandingBox() const { return banding_; }
-    QCheckBox* boxingBox() const { return boxing_; }
-    QCheckBox* columnsBox() const { return columns_; }
-    QPushButton* fontsButton() const { return fonts_; }
+    QCheckBox* bandingBox() const { return binder_.check(ReportBandingKey); }
+    QCheckBox* boxingBox() const { return binder_.check(BoxingKey); }
+    QCheckBox* columnsBox() const { return binder_.check(ColumnsKey); }
+    QPushButton* fontsButton() const { return binder_.button(FontsKey); }
 
 private:
     Shell& shell_;
@@ -158,10 +171,7 @@ private:
     float rowSpacing_;
     std::array<QCheckBox*, 3> titleBoxes_{};
     std::array<QLineEdit*, 3> titles_{};
-    QCheckBox* banding_;
-    QCheckBox* boxing_;
-    QCheckBox* columns_;
-    QPushButton* fonts_;
+    FormBinder binder_;
 };
 
 // "Preferences": list banding, the welcome folder and the default fonts of `layout`. The two font
@@ -177,20 +187,16 @@ public:
 
     void accept() override;
 
-    QCheckBox* bandingBox() const { return banding_; }
-    QCheckBox* hideWelcomeBox() const { return hideWelcome_; }
-    QCheckBox* defaultFontsBox() const { return defaultFonts_; }
-    QPushButton* folderFontsButton() const { return folderFonts_; }
-    QPushButton* valueFontsButton() const { return valueFonts_; }
+    QCheckBox* bandingBox() const { return binder_.check(ListBandingKey); }
+    QCheckBox* hideWelcomeBox() const { return binder_.check(HideWelcomeKey); }
+    QCheckBox* defaultFontsBox() const { return binder_.check(DefaultFontsKey); }
+    QPushButton* folderFontsButton() const { return binder_.button(FolderFontsKey); }
+    QPushButton* valueFontsButton() const { return binder_.button(ValueFontsKey); }
 
 private:
     Shell& shell_;
     LayoutBlock& layout_;
-    QCheckBox* banding_;
-    QCheckBox* hideWelcome_;
-    QCheckBox* defaultFonts_;
-    QPushButton* folderFonts_;
-    QPushButton* valueFonts_;
+    FormBinder binder_;
 };
 
 // The Edit menu's Preferences, Report Options and three font commands on the window's layout block
