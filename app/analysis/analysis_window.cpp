@@ -106,10 +106,8 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
       exportButton_(new QPushButton("Export CSV...", this)), ratesButton_(new QPushButton("Export Rates...", this)),
       progress_(new QProgressBar(this)), status_(new QLabel(this)),
       rate_(new QLabel(this)), rateDetail_(new QLabel(this)), tabs_(new QTabWidget(this)),
-      definition_(new QLabel(this)), gaps_(new QLabel("Why the plan as entered sits apart from the bands: these "
-                                                      "planned rates differ from what the runs give on average.",
-                                                      this)),
-      gapsTable_(table({"Account", "Planned rate", "Runs' average", "From"}, this)), bands_(new PlotView(this)), funded_(new PlotView(this)),
+      definition_(new QLabel(this)), gaps_(new QLabel(this)),
+      gapsTable_(table({"Account", "Planned rate", "Runs' average", "From"}, this)), gapNote_(new QLabel(this)), bands_(new PlotView(this)), funded_(new PlotView(this)),
       endings_(new PlotView(this)), histogram_(new HistogramView(this)),
       causes_(table({"What ended it, at the failure age", "Runs", "Failed at age (runs)", "Drawn on that year by (runs)"},
                     this)),
@@ -284,18 +282,23 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     auto* fanLayout = new QVBoxLayout(fanTab);
     fanLayout->setContentsMargins(0, 0, 0, 0);
     fanLayout->addWidget(bands_, 1);
-    gaps_->setParent(fanTab);
-    gaps_->setContentsMargins(6, 2, 6, 0);
-    fanLayout->addWidget(gaps_);
-    gapsTable_->setParent(fanTab);
-    gapsTable_->setMaximumHeight(4 * gapsTable_->verticalHeader()->defaultSectionSize());
-    fanLayout->addWidget(gapsTable_);
+    gapNote_->setParent(fanTab);
+    gapNote_->setWordWrap(true);
+    gapNote_->setContentsMargins(6, 2, 6, 2);
+    fanLayout->addWidget(gapNote_);
     tabs_->addTab(fanTab, "Net worth by age");
+    auto* gapsTab = new QWidget(this);
+    auto* gapsLayout = new QVBoxLayout(gapsTab);
+    gaps_->setParent(gapsTab);
+    gapsLayout->addWidget(gaps_);
+    gapsTable_->setParent(gapsTab);
+    gapsLayout->addWidget(gapsTable_, 1);
     tabs_->addTab(funded_, "Still funded");
     tabs_->addTab(histogram_, "Age money ran out");
     tabs_->addTab(endings_, "Ending net worth");
     tabs_->addTab(failures, "What ended it");
     tabs_->addTab(runs, "Runs");
+    tabs_->addTab(gapsTab, "Planned rates");
 
     // The charts draw legibly smaller than their usual least size, which would not leave room for the
     // historical settings on a small screen.
@@ -602,7 +605,8 @@ void AnalysisWindow::clearFigures() {
     rate_->setText("-");
     rateDetail_->setText("No analysis has been run yet.");
     definition_->setText(QString(kSuccessRule) + " the end age.");
-    gaps_->setVisible(false);
+    gaps_->setText("No analysis has been run yet.");
+    gapNote_->setVisible(false);
     gapsTable_->setRowCount(0);
     gapsTable_->setVisible(false);
     bands_->clear();
@@ -635,8 +639,13 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
     }
     gapsTable_->resizeColumnsToContents();
     const bool gaps = !r.rate_gaps.empty() && r.runs_vary;
-    gaps_->setVisible(gaps);
+    gaps_->setText(gaps ? "Why the plan as entered sits apart from the bands: these planned rates differ by more "
+                          "than half a point from what the runs give on average."
+                        : "Every account's planned rate is within half a point of what the runs give it on "
+                          "average.");
     gapsTable_->setVisible(gaps);
+    gapNote_->setText(utf8(rateGapNote(r)));
+    gapNote_->setVisible(gaps);
     showCharts(r);
     showFailures(r);
     showRuns(r);
@@ -734,7 +743,8 @@ void AnalysisWindow::showFailures(const AnalysisResult& r) {
     for (QTableWidget* t : {causes_, attribution_}) {
         t->resizeColumnToContents(0);
         t->resizeColumnToContents(1);
-        t->setColumnWidth(2, t->fontMetrics().horizontalAdvance("00 (0000), 00 (0000),"));
+        t->setColumnWidth(2, std::max(t->fontMetrics().horizontalAdvance("00 (0000), 00 (0000),"),
+                                      t->horizontalHeader()->sectionSizeHint(2)));
         t->resizeRowsToContents();
     }
 }

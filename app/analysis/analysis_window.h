@@ -134,6 +134,7 @@ private:
     QLabel* definition_;
     QLabel* gaps_;
     QTableWidget* gapsTable_;
+    QLabel* gapNote_;
     PlotView* bands_;
     PlotView* funded_;
     PlotView* endings_;

@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -50,11 +53,22 @@ RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& opt
         const ProjectionResults& r = run_->results();
         verdict_->setText(QString::fromUtf8(openedRunText(r).c_str()));
         schedule_->setPlainText(latin1(text.str()));
+        // Opened where the money ran out: the year that failed is what the person came to read.
+        if (const RunVerdict v = judgeRun(r); !v.success) {
+            const QTextCursor at = schedule_->document()->find(
+                QRegularExpression(QString("^%1\\.0 ").arg(static_cast<int>(v.failure_age))));
+            if (!at.isNull()) {
+                QTextCursor c = at;
+                c.movePosition(QTextCursor::StartOfBlock);
+                schedule_->setTextCursor(c);
+                schedule_->centerCursor();
+            }
+        }
 
         PlotView::Plot plot;
         plot.title = "Net worth of this run by age";
         plot.x_title = "Age";
-        PlotView::Line mine{"This run", {}, chart_colors::kBars, 2.5, false};
+        PlotView::Line mine{"This run", {}, QColor(0, 0, 0), 2.5, false};
         PlotView::Line median{"Median of all runs", {}, chart_colors::kMedian, 1.5, false};
         PlotView::Line planned{"Plan as entered", {}, chart_colors::kPlan, 2, true};
         // The savings alone: a run fails when they cannot pay, which can come while other assets still hold value.

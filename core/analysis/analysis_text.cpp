@@ -188,6 +188,26 @@ std::string openedRunText(const ProjectionResults& run) {
                      static_cast<int>(v.failure_age));
 }
 
+std::string rateGapNote(const AnalysisResult& r) {
+    if (r.rate_gaps.empty() || !r.runs_vary)
+        return {};
+    int above = 0;
+    for (const RateGap& g : r.rate_gaps)
+        above += g.planned > g.mean;
+    const int below = static_cast<int>(r.rate_gaps.size()) - above;
+    const auto part = [](int n, const char* where) {
+        return strFormat("%d account%s planned %s", n, n == 1 ? " is" : "s are", where);
+    };
+    std::string text = "The plan as entered is not a typical run: ";
+    if (above > 0)
+        text += part(above, "above");
+    if (above > 0 && below > 0)
+        text += " and ";
+    if (below > 0)
+        text += part(below, "below");
+    return text + " what the runs give on average (see Planned rates).";
+}
+
 std::vector<std::string> rateGapLines(const AnalysisResult& r) {
     std::vector<std::string> out;
     for (const RateGap& g : r.rate_gaps)

@@ -48,6 +48,10 @@ std::vector<std::string> outcomeLines(const AnalysisResult& r);
 // the money ran out at age 82. ..."
 std::string openedRunText(const ProjectionResults& run);
 
+// Under the bands: why the plan as entered can lie apart from them ("... 4 accounts are planned above what
+// the runs give on average ..."). Empty when no account is.
+std::string rateGapNote(const AnalysisResult& r);
+
 // One line per account whose planned rate is more than half a point from the runs' mean rate.
 std::vector<std::string> rateGapLines(const AnalysisResult& r);
 

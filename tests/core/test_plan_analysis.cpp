@@ -667,6 +667,8 @@ TEST(PlanAnalysis, PlannedRatesFarFromTheRunsMeanAreListed) {
     EXPECT_EQ(r.rate_gaps[0].planned, 6.0f);
     EXPECT_EQ(r.rate_gaps[0].mean, 5.0f);
     EXPECT_EQ(rateGapLines(r)[0], "Fund: planned 6.00 %, the runs average 5.00 % (its random range -15 to 25 %)");
+    EXPECT_EQ(rateGapNote(r), "The plan as entered is not a typical run: 1 account is planned above what the runs "
+                              "give on average (see Planned rates).");
 }
 
 TEST(AnalysisText, TheSuccessRateSaysHowSureItIs) {
