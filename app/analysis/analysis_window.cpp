@@ -314,6 +314,7 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     // On a short screen the figure, its explanation and the charts scroll together rather than shrink
     // past legibility: every sentence of the explanation is part of the figure.
     auto* figuresPanel = scrolling(figuresContent, this);
+    figuresArea_ = figuresPanel;
     // The historical settings start 360 pixels wide and take a third of any change of the window's width;
     // the user may move the divide.
     auto* body = new QSplitter(Qt::Horizontal, this);
@@ -415,6 +416,15 @@ void AnalysisWindow::fillClassTable() {
     classes_->resizeColumnToContents(1);
 }
 
+void AnalysisWindow::keepFiguresWhole() {
+    // What the figures show changes with the mode and the result; the area never gets narrower than they
+    // need, so no sentence is cut at its right edge.
+    QWidget* content = figuresArea_->widget();
+    content->layout()->activate();
+    figuresArea_->setMinimumWidth(content->minimumSizeHint().width() +
+                                  figuresArea_->verticalScrollBar()->sizeHint().width());
+}
+
 void AnalysisWindow::modeChanged() {
     const bool historical = mode_->currentIndex() == 2;
     historicalPanel_->setVisible(historical);
@@ -427,6 +437,7 @@ void AnalysisWindow::modeChanged() {
         if (!file.empty())
             returns_ = readReturnsTable(file, quiet);
     }
+    keepFiguresWhole();
     source_->setText(returns_ ? QString("Returns %1 to %2. Source: %3")
                                     .arg(returns_->firstYear())
                                     .arg(returns_->lastYear())
@@ -649,6 +660,7 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
     showCharts(r);
     showFailures(r);
     showRuns(r);
+    keepFiguresWhole();
     exportButton_->setEnabled(true);
     ratesButton_->setEnabled(true);
 }

@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -107,6 +108,7 @@ private:
     void showCharts(const AnalysisResult& r);
     void showFailures(const AnalysisResult& r);
     void showRuns(const AnalysisResult& r);
+    void keepFiguresWhole();
     void clearFigures();
     bool loadReturns();
     QString describe(const AnalysisResult& r) const;
@@ -131,6 +133,7 @@ private:
     QLabel* rate_;
     QLabel* rateDetail_;
     QTabWidget* tabs_;
+    QScrollArea* figuresArea_ = nullptr;
     QLabel* definition_;
     QLabel* gaps_;
     QTableWidget* gapsTable_;

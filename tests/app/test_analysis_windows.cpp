@@ -274,8 +274,10 @@ private slots:
             w.runsBox()->setValue(2000);
             w.show();
             const QString stem = QString("%1/analysis-example%2-mode%3").arg(dir).arg(n).arg(mode);
-            if (mode == 2)
+            if (mode == 2) {
+                QCoreApplication::processEvents();
                 w.grab().save(stem + "-before.png");
+            }
             QVERIFY(w.run());
             QVERIFY(waitForEnd(w, 120000));
             for (int tab = 0; tab < w.tabs()->count(); ++tab) {
