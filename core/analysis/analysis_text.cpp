@@ -293,14 +293,14 @@ std::string analysisReport(const std::string& file, const AnalysisResult& r, con
                             percent(static_cast<double>(n) / r.runs).c_str());
         os += "\nWhat ended the failing runs, at the age each failed (a run may name more than one):\n";
         for (const FailureCause& c : r.failure_causes) {
-            os += strFormat("  %s: %d run(s)\n    at age: %s\n", failureCauseText(c).c_str(), c.runs,
+            os += strFormat("  %s: %s run(s)\n    at age: %s\n", failureCauseText(c).c_str(), count(c.runs).c_str(),
                             agesText(c.ages).c_str());
             if (!c.events.empty())
                 os += "    drawing on it that year: " + eventsText(c.events, 5) + "\n";
         }
         os += "\nFirst savings account emptied on the way to each failure (often years before it):\n";
         for (const AccountAttribution& a : r.attribution) {
-            os += strFormat("  %s: %d run(s)\n", a.name.c_str(), a.runs);
+            os += strFormat("  %s: %s run(s)\n", a.name.c_str(), count(a.runs).c_str());
             if (!a.ages.empty())
                 os += "    emptied at age: " + agesText(a.ages) + "\n    drawing on it that year: " +
                       eventsText(a.events, 5) + "\n";
