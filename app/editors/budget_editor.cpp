@@ -40,36 +40,62 @@ QString ageField(int age) {
     return QString::number(age);
 }
 
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
+using K = FieldKind;
+using BF = BudgetForm;
+using B = BudgetField;
+// The dialog lays the fields out itself, each beside the label the binder makes for it.
+constexpr FormRow<BF> kBudgetRows[] = {
+    {"Budget &name:", B::Name, K::Text, &BF::name, kPlacedByDialog, kMaxBudgetNameChars},
+    {"&Start age:", B::StartAge, K::Number, &BF::start_age, kPlacedByDialog, kBudgetAgeFieldChars - 1, "0000"},
+    {"End a&ge:", B::EndAge, K::Number, &BF::end_age, kPlacedByDialog, kBudgetAgeFieldChars - 1, "0000"},
+    {"&Withdraw from account:", B::Account, K::AccountComboOrNone, &BF::account_id, kPlacedByDialog},
+    {"&Activate this budget", B::Active, K::Check, &BF::active, kPlacedByDialog},
+};
+
+// The name label's mnemonic is taken by the budget's own name; "Name" of an item uses I.
+using IF = BudgetItemForm;
+constexpr FormRow<IF> kItemRows[] = {
+    {"&Item Name", B::ItemName, K::Text, &IF::name, kPlacedByDialog, kMaxBudgetItemNameChars},
+    {"Amo&unt", B::ItemAmount, K::Number, &IF::amount, kPlacedByDialog, kEventFieldChars - 1, "100000000.00"},
+    {"In&f. Rate / Year", B::ItemInflation, K::Number, &IF::inflation, kPlacedByDialog, kEventFieldChars - 1,
+     "-100.00"},
+    {"&Monthly", MonthlyKey, K::Check, &IF::monthly, kPlacedByDialog},
+    {"Trac&k", TrackKey, K::Check, &IF::tracked, kPlacedByDialog},
+};
+
+// The item's buttons beside the total, the budget's left of OK.
+constexpr FormRow<NoMembers> kItemButtons[] = {
+    {"&Enter", EnterKey, K::Button, {}, kPlacedByDialog},
+    {"C&lear", ClearKey, K::Button, {}, kPlacedByDialog},
+    {"&Delete", DeleteKey, K::Button, {}, kPlacedByDialog},
+};
+constexpr FormRow<NoMembers> kBudgetButtons[] = {
+    {"C&opy All", CopyAllKey, K::Button, {}, kPlacedByDialog},
+    {"&Paste All", PasteAllKey, K::Button, {}, kPlacedByDialog},
+    {"Clea&r All", ClearAllKey, K::Button, {}, kPlacedByDialog},
+    {"Prin&t", PrintKey, K::Button, {}, kPlacedByDialog},
+    {"Save as PD&F...", PdfKey, K::Button, {}, kPlacedByDialog},
+};
 
 } // namespace
 
 BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     : QDialog(parent), shell_(shell), budgetIndex_(std::clamp(budget, 0, kMaxBudgets - 1)),
-      budget_(shell.scenario().budgets[static_cast<std::size_t>(budgetIndex_)]) {
+      budget_(shell.scenario().budgets[static_cast<std::size_t>(budgetIndex_)]), binder_(this, shell.scenario()) {
     setWindowTitle("Budget");
     sortBudgetItems(budget_);
     refreshBudgetTotals(budget_);
-    const Scenario& s = shell_.scenario();
 
     // Built in tab order: the budget, its items, then the buttons.
-    name_ = new QLineEdit(latin1(budget_.name.str()), this);
-    name_->setMaxLength(kMaxBudgetNameChars);
-    name_->setMinimumWidth(name_->fontMetrics().horizontalAdvance(QString(28, QLatin1Char('n'))));
-    startAge_ = numberEdit(this, "0000");
-    startAge_->setMaxLength(kBudgetAgeFieldChars - 1);
-    startAge_->setText(ageField(budget_.start_age));
-    endAge_ = numberEdit(this, "0000");
-    endAge_->setMaxLength(kBudgetAgeFieldChars - 1);
-    endAge_->setText(ageField(budget_.end_age));
-    account_ = new QComboBox(this);
-    fillAccountCombo(account_, s, true, budget_.account_id);
-    active_ = new QCheckBox("&Activate this budget", this);
-    active_->setChecked(budget_.active == 1);
+    binder_.build(kBudgetRows, {});
+    BudgetForm shown;
+    shown.name = budget_.name.str();
+    shown.start_age = std::to_string(budget_.start_age);
+    shown.end_age = std::to_string(budget_.end_age);
+    shown.active = budget_.active == 1;
+    shown.account_id = budget_.account_id;
+    binder_.fill(kBudgetRows, shown);
+    nameEdit()->setMinimumWidth(nameEdit()->fontMetrics().horizontalAdvance(QString(28, QLatin1Char('n'))));
 
     items_ = new QTreeWidget(this);
     items_->setRootIsDecorated(false);
@@ -97,59 +123,43 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     items_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     items_->setMinimumSize(listWidth, fm.height() * 12);
 
-    itemName_ = new QLineEdit(this);
-    itemName_->setMaxLength(kMaxBudgetItemNameChars);
-    itemName_->setMinimumWidth(fm.horizontalAdvance(QString(19, QLatin1Char('n'))));
-    itemAmount_ = numberEdit(this, "100000000.00");
-    itemAmount_->setMaxLength(kEventFieldChars - 1);
-    itemInflation_ = numberEdit(this, "-100.00");
-    itemInflation_->setMaxLength(kEventFieldChars - 1);
-    itemInflation_->setText("0.00");
-    monthly_ = new QCheckBox("&Monthly", this);
-    track_ = new QCheckBox("Trac&k", this);
-    enter_ = plainButton("&Enter", this);
-    clear_ = plainButton("C&lear", this);
-    delete_ = plainButton("&Delete", this);
+    binder_.build(kItemRows, {});
+    itemNameEdit()->setMinimumWidth(fm.horizontalAdvance(QString(19, QLatin1Char('n'))));
+    itemInflationEdit()->setText("0.00");
+    binder_.build(kItemButtons, {});
     total_ = resultEdit(this, "100000000.00");
 
     ok_ = app::okButton("OK", this);
     auto* cancel = plainButton("Cancel", this);
-    copyAll_ = plainButton("C&opy All", this);
-    pasteAll_ = plainButton("&Paste All", this);
-    clearAll_ = plainButton("Clea&r All", this);
-    print_ = plainButton("Prin&t", this);
-    pdf_ = plainButton("Save as PD&F...", this);
+    binder_.build(kBudgetButtons, {});
     QPushButton* help = helpButton(this, help_context::Budgets);
 
     auto* top = new QGridLayout;
-    top->addWidget(buddyLabel("Budget &name:", name_, this), 0, 0);
-    top->addWidget(name_, 0, 1, 1, 3);
-    top->addWidget(buddyLabel("&Start age:", startAge_, this), 1, 0);
+    top->addWidget(binder_.label(B::Name), 0, 0);
+    top->addWidget(nameEdit(), 0, 1, 1, 3);
+    top->addWidget(binder_.label(B::StartAge), 1, 0);
     auto* ages = new QHBoxLayout;
-    ages->addWidget(startAge_);
+    ages->addWidget(startAgeEdit());
     ages->addSpacing(12);
-    ages->addWidget(buddyLabel("End a&ge:", endAge_, this));
-    ages->addWidget(endAge_);
+    ages->addWidget(binder_.label(B::EndAge));
+    ages->addWidget(endAgeEdit());
     ages->addStretch(1);
     top->addLayout(ages, 1, 1, 1, 3);
-    top->addWidget(buddyLabel("&Withdraw from account:", account_, this), 2, 0);
-    top->addWidget(account_, 2, 1, 1, 3);
-    top->addWidget(active_, 3, 1, 1, 3);
-    // The name label's mnemonic is taken by the budget's own name; "Name" of an item uses I.
+    top->addWidget(binder_.label(B::Account), 2, 0);
+    top->addWidget(accountBox(), 2, 1, 1, 3);
+    top->addWidget(activeBox(), 3, 1, 1, 3);
+    // The item's fields under their labels, its marks beside them.
     auto* itemRow = new QGridLayout;
-    itemRow->addWidget(buddyLabel("&Item Name", itemName_, this), 0, 0);
-    itemRow->addWidget(buddyLabel("Amo&unt", itemAmount_, this), 0, 1);
-    itemRow->addWidget(buddyLabel("In&f. Rate / Year", itemInflation_, this), 0, 2);
-    itemRow->addWidget(itemName_, 1, 0);
-    itemRow->addWidget(itemAmount_, 1, 1);
-    itemRow->addWidget(itemInflation_, 1, 2);
-    itemRow->addWidget(monthly_, 1, 3);
-    itemRow->addWidget(track_, 1, 4);
+    for (int c = 0; c < 5; ++c) {
+        const FieldKey key = kItemRows[c].key;
+        if (QLabel* label = binder_.label(key))
+            itemRow->addWidget(label, 0, c);
+        itemRow->addWidget(binder_.widget(key), 1, c);
+    }
     itemRow->setColumnStretch(5, 1);
     auto* totalRow = new QHBoxLayout;
-    totalRow->addWidget(enter_);
-    totalRow->addWidget(clear_);
-    totalRow->addWidget(delete_);
+    for (const auto& row : kItemButtons)
+        totalRow->addWidget(binder_.widget(row.key));
     totalRow->addStretch(1);
     totalRow->addWidget(new QLabel("Yearly Total", this));
     totalRow->addWidget(total_);
@@ -159,21 +169,24 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     layout->addWidget(items_, 1);
     layout->addLayout(itemRow);
     layout->addLayout(totalRow);
-    layout->addLayout(buttonRow({copyAll_, pasteAll_, clearAll_, print_, pdf_}, {ok_, cancel, help}));
+    auto* buttons = buttonRow({}, {ok_, cancel, help});
+    for (int i = 0; i < static_cast<int>(std::size(kBudgetButtons)); ++i)
+        buttons->insertWidget(i, binder_.widget(kBudgetButtons[i].key));
+    layout->addLayout(buttons);
 
     connect(ok_, &QPushButton::clicked, this, &BudgetDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &BudgetDialog::reject);
-    connect(enter_, &QPushButton::clicked, this, &BudgetDialog::enterItem);
-    connect(clear_, &QPushButton::clicked, this, &BudgetDialog::clearItem);
-    connect(delete_, &QPushButton::clicked, this, &BudgetDialog::deleteItem);
-    connect(clearAll_, &QPushButton::clicked, this, &BudgetDialog::clearAll);
-    connect(copyAll_, &QPushButton::clicked, this, &BudgetDialog::copyAll);
-    connect(pasteAll_, &QPushButton::clicked, this, &BudgetDialog::pasteAll);
-    connect(print_, &QPushButton::clicked, this, [this] {
+    connect(enterButton(), &QPushButton::clicked, this, &BudgetDialog::enterItem);
+    connect(clearButton(), &QPushButton::clicked, this, &BudgetDialog::clearItem);
+    connect(deleteButton(), &QPushButton::clicked, this, &BudgetDialog::deleteItem);
+    connect(clearAllButton(), &QPushButton::clicked, this, &BudgetDialog::clearAll);
+    connect(copyAllButton(), &QPushButton::clicked, this, &BudgetDialog::copyAll);
+    connect(pasteAllButton(), &QPushButton::clicked, this, &BudgetDialog::pasteAll);
+    connect(printButton(), &QPushButton::clicked, this, [this] {
         if (writePrintFile())
             shell_.printing().print(budgetPages(shell_), this);
     });
-    connect(pdf_, &QPushButton::clicked, this, [this] {
+    connect(pdfButton(), &QPushButton::clicked, this, [this] {
         if (writePrintFile())
             shell_.printing().saveAsPdf(budgetPages(shell_), this);
     });
@@ -183,16 +196,17 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
             [this](QTreeWidgetItem* item) { showItem(items_->indexOfTopLevelItem(item)); });
     // Enter in an item field enters the item, as the user typing a list of items expects; everywhere
     // else Enter is OK.
-    for (QLineEdit* e : {itemName_, itemAmount_, itemInflation_})
+    for (QLineEdit* e : {itemNameEdit(), itemAmountEdit(), itemInflationEdit()})
         e->installEventFilter(this);
     refill();
-    name_->setFocus();
+    nameEdit()->setFocus();
 }
 
 bool BudgetDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool itemField = watched == itemName_ || watched == itemAmount_ || watched == itemInflation_;
+        const bool itemField =
+            watched == itemNameEdit() || watched == itemAmountEdit() || watched == itemInflationEdit();
         if (itemField && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             enterItem();
             return true;
@@ -239,43 +253,34 @@ void BudgetDialog::showItem(int row) {
     if (row < 0 || row >= std::clamp<int>(budget_.item_count, 0, kBudgetItems))
         return;
     const auto k = static_cast<std::size_t>(row);
-    itemName_->setText(latin1(budget_.item_name[k].str()));
-    itemAmount_->setText(fixed(budget_.item_amount[k], 2, 13, true).trimmed());
-    itemInflation_->setText(fixed(budget_.item_inflation[k], 2, 6, true).trimmed());
-    monthly_->setChecked(budget_.item_monthly[k] != 0);
-    track_->setChecked(budget_.item_tracked[k] != 0);
+    BudgetItemForm f;
+    f.name = budget_.item_name[k].str();
+    f.amount = formatFixed(budget_.item_amount[k], 2, 13, true);
+    f.inflation = formatFixed(budget_.item_inflation[k], 2, 6, true);
+    f.monthly = budget_.item_monthly[k] != 0;
+    f.tracked = budget_.item_tracked[k] != 0;
+    binder_.fill(kItemRows, f);
 }
 
 void BudgetDialog::enterItem() {
-    BudgetItemForm f;
-    f.name = bytes(itemName_);
-    f.amount = bytes(itemAmount_);
-    f.inflation = bytes(itemInflation_);
-    f.monthly = monthly_->isChecked();
-    f.tracked = track_->isChecked();
-    const ItemResult r = enterBudgetItem(budget_, f);
-    if (r.refusal) {
-        showRefusalInForm(*r.refusal, shell_.prompt(),
-                          {{static_cast<int>(BudgetField::ItemName), itemName_},
-                           {static_cast<int>(BudgetField::ItemAmount), itemAmount_},
-                           {static_cast<int>(BudgetField::ItemInflation), itemInflation_}});
+    const ItemResult r = enterBudgetItem(budget_, binder_.read<BudgetItemForm>(kItemRows));
+    if (!binder_.shown(r.refusal, shell_.prompt()))
         return;
-    }
     if (r.changed)
         refill();
-    itemName_->setFocus();
+    itemNameEdit()->setFocus();
 }
 
 void BudgetDialog::clearItem() {
-    itemName_->clear();
-    itemAmount_->clear();
+    itemNameEdit()->clear();
+    itemAmountEdit()->clear();
     // A blank rate would be refused as no number; an item without inflation is the common case.
-    itemInflation_->setText("0.00");
-    itemName_->setFocus();
+    itemInflationEdit()->setText("0.00");
+    itemNameEdit()->setFocus();
 }
 
 void BudgetDialog::deleteItem() {
-    if (deleteBudgetItem(budget_, bytes(itemName_)))
+    if (deleteBudgetItem(budget_, bytes(itemNameEdit())))
         refill();
 }
 
@@ -286,10 +291,11 @@ void BudgetDialog::clearAll() {
 
 Budget BudgetDialog::shownBudget() const {
     Budget b = budget_;
-    b.name.set(bytes(name_), kMaxBudgetNameChars);
+    b.name.set(bytes(nameEdit()), kMaxBudgetNameChars);
     // An age field holding no number copies the budget's stored age, never 0.
-    b.start_age = static_cast<int16_t>(std::clamp(readTruncated(bytes(startAge_)).value_or(b.start_age), 0, 999));
-    b.end_age = static_cast<int16_t>(std::clamp(readTruncated(bytes(endAge_)).value_or(b.end_age), 0, 999));
+    b.start_age =
+        static_cast<int16_t>(std::clamp(readTruncated(bytes(startAgeEdit())).value_or(b.start_age), 0, 999));
+    b.end_age = static_cast<int16_t>(std::clamp(readTruncated(bytes(endAgeEdit())).value_or(b.end_age), 0, 999));
     return b;
 }
 
@@ -304,29 +310,16 @@ bool BudgetDialog::writePrintFile() {
 void BudgetDialog::pasteAll() {
     if (!readBudgetFile(budget_, shell_.workdir() / kBudgetCopyFile, shell_.prompt()))
         return;
-    name_->setText(latin1(budget_.name.str()));
-    startAge_->setText(ageField(budget_.start_age));
-    endAge_->setText(ageField(budget_.end_age));
+    nameEdit()->setText(latin1(budget_.name.str()));
+    startAgeEdit()->setText(ageField(budget_.start_age));
+    endAgeEdit()->setText(ageField(budget_.end_age));
     refill();
 }
 
 void BudgetDialog::accept() {
-    BudgetForm f;
-    f.name = bytes(name_);
-    f.start_age = bytes(startAge_);
-    f.end_age = bytes(endAge_);
-    f.active = active_->isChecked();
-    f.account_id = chosenAccountId(account_);
-    const MaybeRefusal r = storeBudget(shell_.scenario(), budgetIndex_, budget_, f);
-    if (r) {
-        const FieldWidgets fields{{static_cast<int>(BudgetField::Name), name_},
-                                  {static_cast<int>(BudgetField::StartAge), startAge_},
-                                  {static_cast<int>(BudgetField::EndAge), endAge_},
-                                  {static_cast<int>(BudgetField::Account), account_},
-                                  {static_cast<int>(BudgetField::Active), active_}};
-        showRefusalInForm(*r, shell_.prompt(), fields);
+    const BudgetForm f = binder_.read<BudgetForm>(kBudgetRows);
+    if (!binder_.shown(storeBudget(shell_.scenario(), budgetIndex_, budget_, f), shell_.prompt()))
         return;
-    }
     shell_.scenarioEdited();
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 // It works on a copy of the budget; OK stores the copy and keeps the budget's withdrawal event in step,
 // so Cancel (or a refused OK) leaves the scenario as it was, item changes included.
 
+#include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 #include "core/model/budget_rules.h"
 
@@ -19,6 +20,20 @@ namespace ovalune::app {
 class CommandTable;
 class EventEditors;
 
+// Keys of the item's marks, which no refusal names.
+enum BudgetKey {
+    MonthlyKey = kOwnKeys,
+    TrackKey,
+    EnterKey,
+    ClearKey,
+    DeleteKey,
+    CopyAllKey,
+    PasteAllKey,
+    ClearAllKey,
+    PrintKey,
+    PdfKey,
+};
+
 class BudgetDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,26 +45,26 @@ public:
     // The budget as the dialog holds it (what OK would store).
     const Budget& budget() const { return budget_; }
 
-    QLineEdit* nameEdit() const { return name_; }
-    QLineEdit* startAgeEdit() const { return startAge_; }
-    QLineEdit* endAgeEdit() const { return endAge_; }
-    QComboBox* accountBox() const { return account_; }
+    QLineEdit* nameEdit() const { return binder_.edit(BudgetField::Name); }
+    QLineEdit* startAgeEdit() const { return binder_.edit(BudgetField::StartAge); }
+    QLineEdit* endAgeEdit() const { return binder_.edit(BudgetField::EndAge); }
+    QComboBox* accountBox() const { return binder_.combo(BudgetField::Account); }
     QTreeWidget* itemList() const { return items_; }
-    QLineEdit* itemNameEdit() const { return itemName_; }
-    QLineEdit* itemAmountEdit() const { return itemAmount_; }
-    QLineEdit* itemInflationEdit() const { return itemInflation_; }
-    QCheckBox* monthlyBox() const { return monthly_; }
-    QCheckBox* trackBox() const { return track_; }
-    QCheckBox* activeBox() const { return active_; }
+    QLineEdit* itemNameEdit() const { return binder_.edit(BudgetField::ItemName); }
+    QLineEdit* itemAmountEdit() const { return binder_.edit(BudgetField::ItemAmount); }
+    QLineEdit* itemInflationEdit() const { return binder_.edit(BudgetField::ItemInflation); }
+    QCheckBox* monthlyBox() const { return binder_.check(MonthlyKey); }
+    QCheckBox* trackBox() const { return binder_.check(TrackKey); }
+    QCheckBox* activeBox() const { return binder_.check(BudgetField::Active); }
     QLineEdit* totalEdit() const { return total_; }
-    QPushButton* enterButton() const { return enter_; }
-    QPushButton* clearButton() const { return clear_; }
-    QPushButton* deleteButton() const { return delete_; }
-    QPushButton* copyAllButton() const { return copyAll_; }
-    QPushButton* pasteAllButton() const { return pasteAll_; }
-    QPushButton* clearAllButton() const { return clearAll_; }
-    QPushButton* printButton() const { return print_; }
-    QPushButton* pdfButton() const { return pdf_; }
+    QPushButton* enterButton() const { return binder_.button(EnterKey); }
+    QPushButton* clearButton() const { return binder_.button(ClearKey); }
+    QPushButton* deleteButton() const { return binder_.button(DeleteKey); }
+    QPushButton* copyAllButton() const { return binder_.button(CopyAllKey); }
+    QPushButton* pasteAllButton() const { return binder_.button(PasteAllKey); }
+    QPushButton* clearAllButton() const { return binder_.button(ClearAllKey); }
+    QPushButton* printButton() const { return binder_.button(PrintKey); }
+    QPushButton* pdfButton() const { return binder_.button(PdfKey); }
     QPushButton* okButton() const { return ok_; }
 
     // Print's first half: the budget, with the name and ages as the fields show them, in the print copy
@@ -75,26 +90,9 @@ private:
     int budgetIndex_;
     Budget budget_;
 
-    QLineEdit* name_ = nullptr;
-    QLineEdit* startAge_ = nullptr;
-    QLineEdit* endAge_ = nullptr;
-    QComboBox* account_ = nullptr;
+    FormBinder binder_;
     QTreeWidget* items_ = nullptr;
-    QLineEdit* itemName_ = nullptr;
-    QLineEdit* itemAmount_ = nullptr;
-    QLineEdit* itemInflation_ = nullptr;
-    QCheckBox* monthly_ = nullptr;
-    QCheckBox* track_ = nullptr;
-    QCheckBox* active_ = nullptr;
     QLineEdit* total_ = nullptr;
-    QPushButton* enter_ = nullptr;
-    QPushButton* clear_ = nullptr;
-    QPushButton* delete_ = nullptr;
-    QPushButton* copyAll_ = nullptr;
-    QPushButton* pasteAll_ = nullptr;
-    QPushButton* clearAll_ = nullptr;
-    QPushButton* print_ = nullptr;
-    QPushButton* pdf_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

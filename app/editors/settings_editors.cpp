@@ -52,14 +52,13 @@ constexpr FormRow<IV> kInitialValuesRows[] = {
 };
 
 // The layout block's marks: check boxes and buttons the dialogs place and copy themselves.
-struct Marks {};
-constexpr FormRow<Marks> kReportMarkRows[] = {
+constexpr FormRow<NoMembers> kReportMarkRows[] = {
     {"Use color &banding on reports", ReportBandingKey, K::Check, {}, kPlacedByDialog},
     {"Use &rectangle boxing on reports", BoxingKey, K::Check, {}, kPlacedByDialog},
     {"Use &columns on reports", ColumnsKey, K::Check, {}, kPlacedByDialog},
     {"&Fonts...", FontsKey, K::Button, {}, kPlacedByDialog},
 };
-constexpr FormRow<Marks> kPreferencesRows[] = {
+constexpr FormRow<NoMembers> kPreferencesRows[] = {
     {"Use color &banding on accounts and schedules", ListBandingKey, K::Check, {}, kPlacedByDialog},
     {"Do not show K&&V &Software Folder", HideWelcomeKey, K::Check, {}, kPlacedByDialog},
     {"Use &default fonts", DefaultFontsKey, K::Check, {}, kPlacedByDialog},

@@ -63,6 +63,9 @@ template <class Form> struct FormRow {
 
 inline constexpr int kPlacedByDialog = -1;
 
+// The form of rows a dialog fills and reads itself (marks of a settings block, buttons).
+struct NoMembers {};
+
 class FormBinder {
 public:
     // `owner` parents the widgets; `s` gives the account lists their accounts.
