@@ -9,33 +9,27 @@ namespace {
 
 constexpr const char* kObjectName = "AddEventChooser";
 
-const char* buttonText(EditorKind kind) {
-    switch (kind) {
-    case EditorKind::Withdrawal:
-        return "Withdrawal";
-    case EditorKind::Deposit:
-        return "Deposit";
-    case EditorKind::Loan:
-        return "Loan";
-    case EditorKind::CreditCard:
-        return "Credit Card Debt";
-    case EditorKind::Mortgage:
-        return "Mortgage";
-    case EditorKind::Transfer:
-        return "Transfer";
-    case EditorKind::Fundamentals:
-        return "Fundamentals";
-    default:
-        return "";
-    }
-}
+// The chooser's buttons, top to bottom, with the kinds they add.
+struct Choice {
+    EditorKind kind;
+    const char* text;
+};
+constexpr Choice kChoices[] = {
+    {EditorKind::Withdrawal, "Withdrawal"}, {EditorKind::Deposit, "Deposit"},
+    {EditorKind::Loan, "Loan"},             {EditorKind::CreditCard, "Credit Card Debt"},
+    {EditorKind::Mortgage, "Mortgage"},     {EditorKind::Transfer, "Transfer"},
+    {EditorKind::Fundamentals, "Fundamentals"},
+};
 
 } // namespace
 
 const std::vector<EditorKind>& AddEventChooser::kinds() {
-    static const std::vector<EditorKind> k = {
-        EditorKind::Withdrawal, EditorKind::Deposit,  EditorKind::Loan,        EditorKind::CreditCard,
-        EditorKind::Mortgage,   EditorKind::Transfer, EditorKind::Fundamentals};
+    static const std::vector<EditorKind> k = [] {
+        std::vector<EditorKind> all;
+        for (const Choice& c : kChoices)
+            all.push_back(c.kind);
+        return all;
+    }();
     return k;
 }
 
@@ -47,8 +41,8 @@ AddEventChooser::AddEventChooser(Shell& shell, EventEditorLauncher* launcher, QW
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* layout = new QVBoxLayout(this);
-    for (EditorKind kind : kinds()) {
-        auto* b = new QPushButton(buttonText(kind), this);
+    for (const auto& [kind, text] : kChoices) {
+        auto* b = new QPushButton(text, this);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, kind] { addEvent(kind); });
         layout->addWidget(b);
