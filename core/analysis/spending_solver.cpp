@@ -240,14 +240,20 @@ std::optional<SpendingSolution> solveSpending(const Scenario& s, const AnalysisO
     out.first_start_year = runs->firstStartYear();
     out.last_start_year = out.first_start_year ? out.first_start_year + n - 1 : 0;
 
-    // The table's multipliers, each made in full: they are shown as they are.
+    // The table's multipliers: the plan as it stands in full first. On each side of it the step whose
+    // open runs are likely fewer goes first: when most runs last, the far one (the near one then makes
+    // only the runs between), else the near one (the far one then makes only those it left failing).
     search.expectSteps(static_cast<int>(kSpendingTablePoints.size()) + 8);
-    for (double m : kSpendingTablePoints) {
-        const Step* st = search.evaluate(m, false);
-        if (!st)
+    const Step* plan = search.evaluate(1.0, false);
+    if (!plan)
+        return std::nullopt;
+    const bool mostLast = 2 * plan->successes >= n;
+    const double order[] = {mostLast ? 1.2 : 1.1, mostLast ? 1.1 : 1.2, mostLast ? 0.8 : 0.9, mostLast ? 0.9 : 0.8};
+    for (double m : order)
+        if (!search.evaluate(m, prune))
             return std::nullopt;
-        out.table.emplace_back(m, search.rate(*st));
-    }
+    for (double m : kSpendingTablePoints)
+        out.table.emplace_back(m, search.rate(search.steps().at(m)));
     // A bracket: lo lasts, hi does not.
     const auto passesAt = [&](double m, bool p) -> std::optional<bool> {
         const Step* st = search.evaluate(m, p);

@@ -6,7 +6,11 @@
 // budget's items too). Minimum distributions, transfers, debts and asset-allocation moves are not
 // spending and stay as they are. Run i of every step draws from the generator seeded by (seed, i), so
 // the steps differ only in the spending, and a seed always gives the same answer on any number of
-// threads.
+// threads. Spending more never helps a run, so a run that lasted at a larger multiplier is taken to last
+// at a smaller one, and one that failed to fail above it: after the plan as it stands, a step makes only
+// the runs the steps before it leave open. The answer's own success rate is counted from every run made
+// at it; should that find a run the rule misjudged, the search goes on making every run of every step.
+// A historical analysis, with few runs, makes every run of every step.
 
 #include "core/analysis/plan_analysis.h"
 

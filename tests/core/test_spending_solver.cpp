@@ -133,13 +133,14 @@ TEST(SolveSpending, TheSameSeedGivesTheSameAnswerOnOneAndTwoThreads) {
     EXPECT_EQ(answers[0].multiplier, answers[1].multiplier);
     EXPECT_EQ(answers[0].curve, answers[1].curve);
     EXPECT_EQ(answers[0].table, answers[1].table);
-    // The answer and its table are counts of runs made at that very multiplier: an analysis of the plan
-    // scaled by it gives the same rate.
+    // The answer and its table give the rate an analysis of the plan scaled by that multiplier gives.
     const SpendingSolution& a = answers[0];
     ASSERT_EQ(a.outcome, SpendingOutcome::Found);
     EXPECT_GE(a.success_rate, 0.8);
     EXPECT_LT(a.failing_success_rate, 0.8);
-    for (const auto& [m, rate] : std::vector<std::pair<double, double>>{{a.multiplier, a.success_rate}, a.table[2]}) {
+    std::vector<std::pair<double, double>> figures = a.table;
+    figures.emplace_back(a.multiplier, a.success_rate);
+    for (const auto& [m, rate] : figures) {
         Scenario scaled = s;
         scaleSpending(scaled, m);
         RecordingPrompt prompt;
