@@ -70,6 +70,11 @@ std::optional<unsigned long long> wholeArgument(std::string_view name, const std
 // field's range is the calculator's to say, with the dialog's own message.
 bool numberArgument(std::string_view name, const std::string& text);
 
+// "--solve-spending [P]" (analyze, compare): P, the target success rate in percent, is optional (90), so the
+// word after the flag is taken as P only when it reads as a number; a scenario file name never does.
+// Removes what it read. Nothing when absent; a negative value when P is out of range.
+std::optional<double> takeSolveTarget(std::vector<std::string>& args);
+
 // Reads a scenario file as the program does after a load (summary recomputed). A file that cannot be
 // opened is reported as "FILE ERROR: Cannot open PATH"; an invalid one by the reader's own message.
 bool loadScenario(Context& ctx, const std::string& path, Scenario& s);

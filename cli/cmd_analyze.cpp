@@ -23,15 +23,6 @@ namespace ovalune::cli {
 
 void engineRunClock(RunOptions& o);
 
-namespace {
-
-const char* kUsage = "analyze SCENARIO [--runs N] [--seed S] [--threads T] [--random accounts|groups|historical] "
-                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT] "
-                     "[--solve-spending [P]] [--years-csv OUT] [--show-run N|worst|median|best | --show-year Y]";
-
-// "--solve-spending [P]": P, the target success rate in percent, is optional (90), so the word after the
-// flag is taken as P only when it reads as a number; a scenario file name never does. Removes what it read.
-// Nothing when absent; a negative value when P is out of range.
 std::optional<double> takeSolveTarget(std::vector<std::string>& args) {
     const auto it = std::find(args.begin(), args.end(), std::string("--solve-spending"));
     if (it == args.end())
@@ -48,6 +39,14 @@ std::optional<double> takeSolveTarget(std::vector<std::string>& args) {
     args.erase(it);
     return target;
 }
+
+namespace {
+
+const char* kUsage = "analyze SCENARIO [--runs N] [--seed S] [--threads T] [--random accounts|groups|historical] "
+                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT] "
+                     "[--solve-spending [P]] [--years-csv OUT] [--show-run N|worst|median|best | --show-year Y]";
+
+
 
 // The program's own folder, where an installed or copied returns file is looked for first.
 std::filesystem::path programDir() {
@@ -150,6 +149,7 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
         classes.emplace_back(v.substr(0, eq), *c);
     }
     opt.historical_inflation = a.flag("--historical-inflation");
+    opt.todays_dollars = a.flag("--real");
     if (!historical && (!classes.empty() || opt.historical_inflation))
         return usageError("--class and --historical-inflation go with --random historical");
     std::string csv;

@@ -20,7 +20,7 @@ using graphs::GraphKind;
 
 constexpr const char* kUsage =
     "graph SCENARIO networth|incoming-outgoing|incoming|outgoing|groups|accounts N|summary|pie "
-    "[--style line|bar|bar3d] [--age A] [--size WxH] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf";
+    "[--style line|bar|bar3d] [--age A] [--size WxH] [--real] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf";
 
 constexpr const char* kHelp =
     "Draws a chart of the scenario's projection into an image (default size 1024x640).\n"
@@ -29,7 +29,8 @@ constexpr const char* kHelp =
     "  pie           the make-up of net worth at one age (--age A, else the first age)\n"
     "  --age A       with another kind: the pie of that chart at age A; with summary: the age the\n"
     "                value panel shows\n"
-    "  --style       line (default), bar or bar3d; charts of fewer than three ages are drawn as lines\n";
+    "  --style       line (default), bar or bar3d; charts of fewer than three ages are drawn as lines\n"
+    "  --real        every amount in today's dollars (the start age's), by the plan's own inflation\n";
 
 struct KindName {
     const char* name;
@@ -70,6 +71,7 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
     const bool hasStyle = a.option("--style", style);
     const bool hasAge = a.option("--age", ageText);
     const bool hasSize = a.option("--size", sizeText);
+    const bool todays = a.flag("--real");
     const bool hasPng = a.option("--png", png);
     const bool hasSvg = a.option("--svg", svg);
     const bool hasPdf = a.option("--pdf", pdf);
@@ -136,8 +138,10 @@ int runGraph(Context& ctx, const std::vector<std::string>& args) {
     ProjectionRun run;
     if (run.runProjection(s, o) != 1)
         return kExitFailure;
-    const graphs::GraphData data =
+    graphs::GraphData data =
         graphs::graphDataFromResults(run.results(), s, graphs::graphHeaderLines(s, o.today, o.now));
+    if (todays)
+        graphs::toTodaysDollars(data, Deflator::ofPlan(s));
 
     graphs::GraphViewState state;
     state.style = chartStyle;

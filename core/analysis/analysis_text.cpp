@@ -1,5 +1,7 @@
 #include "core/analysis/analysis_text.h"
 
+#include "core/engine/deflator.h"
+
 #include "core/text/format.h"
 
 #include <algorithm>
@@ -245,6 +247,11 @@ std::string eventsText(const std::vector<std::pair<std::string, int>>& events, s
 
 std::string analysisReport(const std::string& file, const AnalysisResult& r, const AnalysisOptions& options) {
     std::string os = "Plan analysis of " + file + "\n" + modeLine(r, options) + "\n";
+    if (r.todays_dollars)
+        os += "Every amount " + dollarsLabel(true, r.dollars_age) +
+              (r.mode == AnalysisMode::Historical && options.historical_inflation
+                   ? ": each start year's divided by the prices of its own years.\n"
+                   : ": divided by the plan's own inflation from the start age.\n");
     if (r.mode == AnalysisMode::Historical)
         os += "Account classes: " + classesText(r, options) +
               "\n(an account given no class, in a group given none, follows the default for its kind and name)\n";

@@ -1,6 +1,7 @@
 #include "core/analysis/key_figures.h"
 
 #include "core/analysis/plan_analysis.h"
+#include "core/analysis/spending_solver.h"
 #include "core/engine/projection.h"
 #include "core/text/format.h"
 
@@ -8,25 +9,26 @@
 
 namespace ovalune {
 
-KeyFigures keyFigures(const ProjectionResults& r) {
+KeyFigures keyFigures(const ProjectionResults& r, const Deflator* d) {
     KeyFigures k;
     if (r.last_row < 0)
         return k;
     const auto row = [&](int i) -> const YearResult& { return r.year_results[static_cast<std::size_t>(i)]; };
+    const auto at = [&](const YearResult& y, int column) { return d ? d->today(y[column], y[col_age]) : y[column]; };
     k.start_age = row(0)[col_age];
-    k.start_net_worth = row(0)[col_net_worth];
+    k.start_net_worth = at(row(0), col_net_worth);
     k.end_age = row(r.last_row)[col_age];
-    k.end_net_worth = row(r.last_row)[col_net_worth];
+    k.end_net_worth = at(row(r.last_row), col_net_worth);
     for (int i = 0; i < r.last_row; ++i) {
         const YearResult& y = row(i);
         if (!k.has_withdrawal_only && y[col_deposits] == 0.0f && y[col_withdrawals] > 0.0f) {
             k.has_withdrawal_only = true;
             k.withdrawal_only_age = y[col_age];
-            k.withdrawal_only_net_worth = y[col_net_worth];
+            k.withdrawal_only_net_worth = at(y, col_net_worth);
         }
-        k.total_taxes += y[col_taxes];
-        k.total_penalties += y[col_penalties];
-        k.total_interest_paid += y[col_interest_paid];
+        k.total_taxes += at(y, col_taxes);
+        k.total_penalties += at(y, col_penalties);
+        k.total_interest_paid += at(y, col_interest_paid);
     }
     const RunVerdict v = judgeRun(r);
     k.lasts = v.success;
@@ -57,7 +59,7 @@ std::string plannedOutcomeText(const KeyFigures& k) {
                    : strFormat("runs out at %d", static_cast<int>(k.runs_out_age));
 }
 
-std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt) {
+std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt, bool todays) {
     Scenario copy = s;
     ProjectionRun run;
     RunOptions o;
@@ -66,7 +68,23 @@ std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Promp
     o.today = today;
     if (run.runProjection(copy, o) != 1)
         return std::nullopt;
-    return keyFigures(run.results());
+    const Deflator d = Deflator::ofPlan(s);
+    return keyFigures(run.results(), todays ? &d : nullptr);
+}
+
+AnalysisOptions comparedAnalysisOptions(AnalysisMode mode, int runs, uint64_t seed, int threads, bool todays) {
+    AnalysisOptions o;
+    o.mode = mode;
+    o.runs = runs;
+    o.seed = seed;
+    o.threads = threads;
+    o.todays_dollars = todays;
+    o.draws_by_name = true;
+    return o;
+}
+
+std::string comparedRateHeading(const AnalysisOptions& o) {
+    return "Success rate (" + runsDescription(o.mode, o.runs, o.seed) + ", drawn by account name)";
 }
 
 } // namespace ovalune

@@ -1,6 +1,8 @@
 #pragma once
 // The key figures of one plan, for setting plans side by side.
 
+#include "core/analysis/plan_analysis.h"
+#include "core/engine/deflator.h"
 #include "core/engine/results.h"
 #include "core/interaction/prompt.h"
 #include "core/model/date_time.h"
@@ -40,10 +42,18 @@ struct KeyFigures {
 // that never varied from it.
 std::string plannedOutcomeText(const KeyFigures& k);
 
-KeyFigures keyFigures(const ProjectionResults& r);
+// With `d`, every amount in today's dollars: each divided by the deflator of its age (the totals year by year).
+KeyFigures keyFigures(const ProjectionResults& r, const Deflator* d = nullptr);
 
-// Projects `s` (a copy; numbers only) and takes its key figures; a scenario the projection refuses is
-// reported through `prompt`.
-std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt);
+// Projects `s` (a copy; numbers only) and takes its key figures, in today's dollars by the plan's own
+// inflation when `todays`; a scenario the projection refuses is reported through `prompt`.
+std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt, bool todays = false);
+
+// The options that analyse plans set side by side alike: one mode, number of runs and seed for all, and
+// random rates drawn by account and group name, so accounts that match in name draw the same rates and a
+// difference in success comes from the plans.
+AnalysisOptions comparedAnalysisOptions(AnalysisMode mode, int runs, uint64_t seed, int threads, bool todays);
+// The heading of the success-rate row: "Success rate (random per account, 2,000 runs, seed 1)".
+std::string comparedRateHeading(const AnalysisOptions& options);
 
 } // namespace ovalune

@@ -1,5 +1,6 @@
 #include "core/analysis/plan_analysis.h"
 
+#include "core/engine/deflator.h"
 #include "core/text/format.h"
 
 #include <algorithm>
@@ -307,6 +308,41 @@ std::optional<Plan> preparePlan(const Scenario& s, const AnalysisOptions& option
 
 // The options of one worker's runs; `startIndex` (the run's start year as an index into the returns
 // table) is read by the rate hooks as each run goes.
+uint64_t nameKey(std::string_view prefix, const std::string& name) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (char c : std::string(prefix) + name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Draws of run `run` keyed by the name of the account or group drawn for and the age, so an account of the
+// same name in another plan, analysed with the same seed, draws the same numbers.
+std::function<uint32_t(int, int, int)> nameKeyedDraws(const Scenario& s, uint64_t seed, const int& run) {
+    std::vector<uint64_t> byId;
+    for (int i = 0; i < s.accountCount(); ++i) {
+        const Account& a = s.accounts.records[static_cast<std::size_t>(i)];
+        if (a.account_id < 0)
+            continue;
+        if (byId.size() <= static_cast<std::size_t>(a.account_id))
+            byId.resize(static_cast<std::size_t>(a.account_id) + 1);
+        byId[static_cast<std::size_t>(a.account_id)] = nameKey("account:", a.name.str());
+    }
+    std::array<uint64_t, kMaxGroups> byGroup{};
+    for (int g = 0; g < kMaxGroups; ++g)
+        byGroup[static_cast<std::size_t>(g)] = nameKey("group:", s.groups.names[static_cast<std::size_t>(g)].str());
+    return [byId, byGroup, seed, &run](int accountId, int group, int age) {
+        const uint64_t key = accountId >= 0 ? (static_cast<std::size_t>(accountId) < byId.size()
+                                                   ? byId[static_cast<std::size_t>(accountId)]
+                                                   : 0)
+                                            : byGroup[static_cast<std::size_t>(std::clamp(group, 0, kMaxGroups - 1))];
+        const uint64_t runKey = splitmix64(seed ^ splitmix64(static_cast<uint64_t>(run) + 1));
+        return static_cast<uint32_t>(
+            splitmix64(runKey ^ key ^ splitmix64(static_cast<uint64_t>(age) * 0x9E3779B97F4A7C15ull)) >> 32);
+    };
+}
+
 RunOptions runOptionsFor(const AnalysisOptions& options, const Plan& plan, const int& startIndex, Prompt& quiet) {
     RunOptions o;
     o.numbers_only = true;
@@ -317,8 +353,11 @@ RunOptions runOptionsFor(const AnalysisOptions& options, const Plan& plan, const
     o.random_mode = options.mode == AnalysisMode::RandomAccounts ? RandomMode::PerAccount
                     : options.mode == AnalysisMode::RandomGroups ? RandomMode::PerGroup
                                                                  : RandomMode::None;
-    if (!plan.historical)
+    if (!plan.historical) {
+        if (options.draws_by_name)
+            o.draw_value = nameKeyedDraws(plan.sorted, options.seed, startIndex);
         return o;
+    }
     const ReturnsTable& t = *options.returns;
     const float startAge = plan.startAge;
     o.account_rate = [&t, &plan, &startIndex, startAge](int id, int age) {
@@ -343,15 +382,24 @@ bool cancelled(const AnalysisOptions& options) {
     return options.cancel && options.cancel->load(std::memory_order_relaxed);
 }
 
+// The net worth of a row, in today's dollars when `d` is given.
+float netWorthOf(const ProjectionResults& r, int row, const Deflator* d) {
+    const YearResult& y = r.year_results[static_cast<std::size_t>(row)];
+    return d ? d->today(y[col_net_worth], y[col_age]) : y[col_net_worth];
+}
+
 // What the result holds before any run is made: the baseline plan's ages, net worth and accounts.
 AnalysisResult resultFrame(const Plan& plan, const AnalysisOptions& options) {
     const ProjectionResults& br = plan.baseline->results();
     AnalysisResult out;
     out.mode = options.mode;
     out.seed = options.seed;
+    const Deflator own = Deflator::ofPlan(plan.sorted);
+    out.todays_dollars = options.todays_dollars;
+    out.dollars_age = plan.startAge;
     for (int r = 0; r < plan.rows; ++r) {
         out.ages.push_back(br.year_results[static_cast<std::size_t>(r)][col_age]);
-        out.planned_net_worth.push_back(br.year_results[static_cast<std::size_t>(r)][col_net_worth]);
+        out.planned_net_worth.push_back(netWorthOf(br, r, options.todays_dollars ? &own : nullptr));
     }
     for (int i = 0; i < plan.nAcc; ++i)
         out.account_names.push_back(br.account_names[static_cast<std::size_t>(i)]);
@@ -410,6 +458,7 @@ struct SharedRuns {
     AnalysisResult& out;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    Deflator plan_deflator; // the plan's own inflation, for runs that follow it
 };
 
 struct DryAccount {
@@ -550,17 +599,32 @@ void countFailure(Tally& tally, const ProjectionResults& r, const RunVerdict& v,
     }
 }
 
-RunOutcome outcomeOf(const ProjectionResults& r, const RunVerdict& v, const std::vector<TakeNote>& notes, int rows) {
+RunOutcome outcomeOf(const ProjectionResults& r, const RunVerdict& v, const std::vector<TakeNote>& notes, int rows,
+                     const Deflator* d) {
     RunOutcome o;
     o.verdict = v;
-    o.ending_net_worth = r.year_results[static_cast<std::size_t>(rows - 1)][col_net_worth];
+    o.ending_net_worth = netWorthOf(r, rows - 1, d);
     o.lowest_net_worth = o.ending_net_worth;
     for (int row = 0; row < rows; ++row)
-        o.lowest_net_worth = std::min(o.lowest_net_worth, r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
+        o.lowest_net_worth = std::min(o.lowest_net_worth, netWorthOf(r, row, d));
     for (const TakeNote& n : notes)
         if (isOverdraft(n))
-            o.shortfall += n.amount;
+            o.shortfall += d ? d->today(n.amount, n.age) : n.amount;
     return o;
+}
+
+// The deflator of run i: its start year's inflation in a historical analysis with historical inflation,
+// else the plan's own.
+std::optional<Deflator> runDeflator(const SharedRuns& sh, int i) {
+    if (!sh.options.todays_dollars)
+        return std::nullopt;
+    if (!(sh.plan.historical && sh.options.historical_inflation))
+        return sh.plan_deflator;
+    std::vector<double> rates;
+    const auto& years = sh.options.returns->years;
+    for (int k = 0; k < sh.plan.rows && static_cast<std::size_t>(i + k) < years.size(); ++k)
+        rates.push_back(static_cast<double>(years[static_cast<std::size_t>(i + k)].inflation));
+    return Deflator(sh.plan.startAge, rates);
 }
 
 // Counts run i, just made: a run that stopped is kept aside (the first by index), a whole one gives its
@@ -575,10 +639,12 @@ void countRun(SharedRuns& sh, Tally& tally, int i, bool whole, const ProjectionR
         }
         return;
     }
+    const std::optional<Deflator> d = runDeflator(sh, i);
+    const Deflator* deflator = d ? &*d : nullptr;
     for (int row = 0; row < rows; ++row)
-        sh.store.add(row, i, r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
+        sh.store.add(row, i, netWorthOf(r, row, deflator));
     const RunVerdict v = judgeRun(r);
-    const RunOutcome outcome = outcomeOf(r, v, notes, rows);
+    const RunOutcome outcome = outcomeOf(r, v, notes, rows, deflator);
     sh.out.run_outcomes[static_cast<std::size_t>(i)] = outcome;
     if (sh.plan.historical)
         sh.out.start_years[static_cast<std::size_t>(i)] = {sh.options.returns->firstYear() + i, v,
@@ -886,7 +952,8 @@ std::optional<AnalysisResult> runAnalysis(const Scenario& s, const AnalysisOptio
     fillVariation(out, *plan, options);
     const bool exact = plan->runs <= std::max(options.exact_percentile_runs, 1);
     out.exact_percentiles = exact;
-    SharedRuns shared{s, options, *plan, NetWorthStore(plan->rows, plan->runs, exact), out};
+    SharedRuns shared{s, options, *plan, NetWorthStore(plan->rows, plan->runs, exact), out, {}, {},
+                      Deflator::ofPlan(plan->sorted)};
     std::vector<Tally> tallies(static_cast<std::size_t>(std::clamp(options.threads, 1, 256)));
     runWorkers(shared, tallies);
     if (cancelled(options))

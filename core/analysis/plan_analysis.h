@@ -44,6 +44,14 @@ struct AnalysisOptions {
     std::map<int, ClassChoice> account_class;
     std::map<int, ClassChoice> group_class;
     bool historical_inflation = false;
+    // Every amount of the result in the start age's dollars: each run's by its own inflation (a
+    // historical sequence's with historical inflation, else the plan's own), so the bands are
+    // percentiles of what each run's money would buy.
+    bool todays_dollars = false;
+    // Random rates keyed by the name of the account (or group) and the age instead of drawn in sequence:
+    // plans analysed side by side with one seed then give accounts of the same name the same rates, so a
+    // difference in their success comes from the plans, not from the draws.
+    bool draws_by_name = false;
 
     // Today, for a scenario counted from the birthday.
     Date today;
@@ -194,6 +202,9 @@ struct AnalysisResult {
     std::vector<std::string> account_names;
     std::vector<ClassChoice> account_classes;
     int first_start_year = 0, last_start_year = 0;
+    // The amounts are in the dollars of this whole age (the start age), not each age's own.
+    bool todays_dollars = false;
+    float dollars_age = 0;
 };
 
 // The net-worth percentiles by age as comma-separated text: "age,p5,p25,p50,p75,p95", then one row per

@@ -1,5 +1,7 @@
 #include "core/engine/deflator.h"
 
+#include "core/text/format.h"
+
 #include <cmath>
 
 namespace ovalune {
@@ -42,6 +44,10 @@ double Deflator::factor(float age) const {
     if (k <= last)
         return factors_[static_cast<std::size_t>(k)];
     return factors_.back() * std::pow(1.0 + last_rate_ / 100.0, k - last);
+}
+
+std::string dollarsLabel(bool todays, float startAge) {
+    return todays ? strFormat("in today's dollars (age %d)", wholeYears(startAge)) : "in each year's own dollars";
 }
 
 } // namespace ovalune

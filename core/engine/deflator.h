@@ -5,6 +5,7 @@
 
 #include "core/model/scenario.h"
 
+#include <string>
 #include <vector>
 
 namespace ovalune {
@@ -30,5 +31,9 @@ private:
     std::vector<double> factors_{1.0}; // factors_[k]: whole age start_ + k
     double last_rate_ = 0;
 };
+
+// What the amounts of a view are, for its heading or axis: "in today's dollars (age 55)" when they were
+// divided by the deflator of their age, else "in each year's own dollars".
+std::string dollarsLabel(bool todays, float startAge);
 
 } // namespace ovalune

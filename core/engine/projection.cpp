@@ -620,13 +620,17 @@ void ProjectionRun::markReservedAccounts() {
 // ---------------------------------------------------------------------------------------------------
 // Yearly growth.
 
-float ProjectionRun::drawRandomRate(float minRate, float maxRate) {
+float ProjectionRun::drawRandomRate(float minRate, float maxRate) { return drawRateFor(minRate, maxRate, -1, -1); }
+
+float ProjectionRun::drawRateFor(float minRate, float maxRate, int accountId, int group) {
     const float spanF = std::trunc(maxRate - minRate);
     if (!(spanF >= 0.0f) || spanF > 1.0e6f)
         return minRate;
     const auto span = static_cast<uint32_t>(spanF);
-    const uint32_t k = static_cast<uint32_t>(rng_() % (span + 1u));
-    return minRate + static_cast<float>(k);
+    const uint32_t value = (opt_.draw_value && (accountId >= 0 || group >= 0))
+                               ? opt_.draw_value(accountId, group, wholeAge())
+                               : static_cast<uint32_t>(rng_());
+    return minRate + static_cast<float>(value % (span + 1u));
 }
 
 void ProjectionRun::growAccounts() {
@@ -656,7 +660,7 @@ void ProjectionRun::drawGroupRates() {
         st_.group_rate_shown[k] = 0;
         st_.group_rate[k] = -1000.0f;
         if (s.groups.group_min_rate[k] != 0.0f || s.groups.group_max_rate[k] != 0.0f)
-            st_.group_rate[k] = drawRandomRate(s.groups.group_min_rate[k], s.groups.group_max_rate[k]);
+            st_.group_rate[k] = drawRateFor(s.groups.group_min_rate[k], s.groups.group_max_rate[k], -1, g);
     }
 }
 
@@ -699,7 +703,7 @@ ProjectionRun::YearRate ProjectionRun::rateThisYear(Account& a, int g) {
         }
     } else if (st_.random_mode == RandomMode::PerAccount) {
         if (a.random_min_rate != 0.0f || a.random_max_rate != 0.0f) {
-            r.rate = drawRandomRate(a.random_min_rate, a.random_max_rate);
+            r.rate = drawRateFor(a.random_min_rate, a.random_max_rate, a.account_id, -1);
             r.random = true;
             if (a.balance > 0.0f) {
                 a.rnd_count = static_cast<int16_t>(a.rnd_count + 1);

@@ -87,6 +87,10 @@ struct RunOptions {
     // distributions, the year's taxes and penalties, an overdraft of the last resort). Failure
     // attribution reads it.
     std::function<void(const TakeNote&)> on_take;
+    // Random draws keyed by what they are for instead of taken in the generator's sequence: given the
+    // account's ID (or -1) and the group (or -1) a rate is drawn for and the whole age, the 32-bit number
+    // that stands for the generator's next. Plans set side by side then draw alike for accounts of one name.
+    std::function<uint32_t(int accountId, int group, int wholeAge)> draw_value;
     // Told, in each recorded age's growth step, the rate in percent each account (by position) grows by:
     // its own, a random draw, its group's draw or a given rate. The analysis' export of drawn rates reads it.
     std::function<void(float age, int accountPosition, float rate)> on_rate;
@@ -133,6 +137,8 @@ public:
     void growAccounts();
     void closeAge();
     float drawRandomRate(float minRate, float maxRate);
+    // A draw for an account (by ID) or a group: through RunOptions::draw_value when given, else the generator.
+    float drawRateFor(float minRate, float maxRate, int accountId, int group);
 
     enum class Purpose { Ordinary, WithdrawalTax, Penalty };
     void withdrawFromSavings(float amount, int eventIndex, Purpose purpose = Purpose::Ordinary);

@@ -44,4 +44,21 @@ GraphData graphDataFromResults(const ProjectionResults& r, const Scenario& s,
     return g;
 }
 
+void toTodaysDollars(GraphData& data, const Deflator& deflator) {
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        GraphRow& row = data.rows[r];
+        const float age = row[0];
+        for (std::size_t c = 1; c < row.size(); ++c)
+            row[c] = deflator.today(row[c], age);
+        if (r < data.balances.size())
+            for (float& b : data.balances[r])
+                b = deflator.today(b, age);
+    }
+    for (std::vector<float>* v : {&data.by_age.investment, &data.by_age.tax_free, &data.by_age.retirement,
+                                  &data.by_age.assets, &data.by_age.equity, &data.by_age.debt})
+        for (std::size_t a = 0; a < v->size(); ++a)
+            (*v)[a] = deflator.today((*v)[a], static_cast<float>(a));
+    data.amounts_label = dollarsLabel(true, deflator.startAge());
+}
+
 } // namespace ovalune::graphs

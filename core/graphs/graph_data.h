@@ -1,6 +1,7 @@
 #pragma once
 // A finished projection as the charts see it.
 
+#include "core/engine/deflator.h"
 #include "core/engine/results.h"
 #include "core/graphs/graph_types.h"
 #include "core/model/date_time.h"
@@ -19,5 +20,9 @@ std::array<std::string, 3> graphHeaderLines(const Scenario& s, const Date& today
 // with the names and groups the run copied, the scenario's group names and the per-age values.
 GraphData graphDataFromResults(const ProjectionResults& r, const Scenario& s,
                                const std::array<std::string, 3>& header);
+
+// Every amount of `data` divided by the deflator of its age (the rows, the balances and the per-age
+// values), and the label that says so.
+void toTodaysDollars(GraphData& data, const Deflator& deflator);
 
 } // namespace ovalune::graphs

@@ -258,6 +258,10 @@ void drawAxisLabels(const DrawContext& c, const PlotFrame& f, AxisScale& s) {
         c.ops.text(x, y, t, black, opaque);
         s.axisMax = v;
     }
+    if (!c.data.amounts_label.empty()) {
+        const int top = f.plotBottom - f.plotHeight;
+        c.ops.text(f.plotLeft + f.tick + 2, top - c.m.textHeight - 2, "$ " + c.data.amounts_label, black, opaque);
+    }
     const int ageStride = ageLabelStride(f, c.st.rowCount);
     const int last = c.st.firstRow + truncInt(c.st.rowCount);
     for (int r = c.st.firstRow; r < last; r += ageStride) {

@@ -47,6 +47,9 @@ struct GraphData {
     // A chart of named curves over a running number (the refinance and trade-off files): drawn as
     // the accounts chart of every curve under this title, with the x-axis numbered by column 0.
     std::string curves_title;
+    // What the amounts are when not each age's own dollars ("in today's dollars (age 55)"): drawn over
+    // the value axis so no chart shows a deflated figure unlabelled.
+    std::string amounts_label;
 };
 
 enum class ChartStyle : int { Lines = 0, FlatBars = 1, Bars3D = 2 };

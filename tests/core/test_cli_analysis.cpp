@@ -188,3 +188,16 @@ TEST(CliAnalyze, SolvesTheSpendingOfAHistoricalPlan) {
         EXPECT_NE(refused.err.find("--solve-spending takes a target success rate"), std::string::npos) << refused.err;
     }
 }
+
+TEST(CliCompare, AnalysesEveryPlanAlikeAndSaysHow) {
+    Dir d;
+    const CliResult r = runCli("compare EXAMPLE1.RET EXAMPLE4.RET --runs 200 --seed 3 --solve-spending 80 --real", d.path);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line :
+         {"Amounts                           \ttoday's dollars (age 24)\ttoday's dollars (age 45)",
+          "Success rate (random per account, 200 runs, seed 3, drawn by account name)\tlasts; runs cannot vary",
+          "Spending multiplier (80 % success)\t4.099",
+          "an account draws the same rates in every plan that has an account of its name"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(runCli("compare EXAMPLE1.RET EXAMPLE4.RET --random historical", d.path).exitCode, 1);
+}

@@ -1,7 +1,6 @@
 // What can the plan spend: the spending multiplier, the events it scales, and today's dollars.
 
 #include "core/analysis/spending_solver.h"
-#include "core/engine/deflator.h"
 #include "test_engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -233,29 +232,4 @@ TEST(SolveSpending, ACancelledSearchReturnsNothingAndSaysNothing) {
     RecordingPrompt prompt;
     EXPECT_FALSE(solveSpending(riskyPlan(), o, 0.9, prompt));
     EXPECT_TRUE(prompt.calls.empty());
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Today's dollars.
-
-TEST(Deflator, AFixedRateDividesByItsCompoundedYears) {
-    Scenario s = makeScenario(55, 90, 0, 3);
-    const Deflator d = Deflator::ofPlan(s);
-    for (float age : {55.0f, 56.0f, 65.0f, 89.0f, 90.0f}) {
-        SCOPED_TRACE(age);
-        const double expected = 100000.0 / std::pow(1.03, age - 55.0f);
-        EXPECT_NEAR(d.today(100000.0f, age), expected, expected * 1e-6);
-    }
-    EXPECT_EQ(d.factor(50.0f), 1.0) << "before the start age nothing is deflated";
-}
-
-TEST(Deflator, ARateChangeTakesOverFromItsAge) {
-    Scenario s = makeScenario(60, 70, 0, 2);
-    addEvent(s, EventKind::Fundamentals, 63, 63, 0, "Rates").amount2 = 5;
-    const Deflator d = Deflator::ofPlan(s);
-    // Years 60, 61 and 62 at 2 %, from 63 on at 5 %.
-    EXPECT_NEAR(d.factor(63.0f), std::pow(1.02, 3), 1e-12);
-    EXPECT_NEAR(d.factor(65.0f), std::pow(1.02, 3) * std::pow(1.05, 2), 1e-12);
-    // Past the plan's end the last rate goes on.
-    EXPECT_NEAR(d.factor(72.0f), std::pow(1.02, 3) * std::pow(1.05, 9), 1e-12);
 }

@@ -1,0 +1,71 @@
+// Plans set side by side: the analyses that compare them draw alike for accounts of one name.
+
+#include "core/analysis/key_figures.h"
+#include "test_engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using namespace ovalune;
+using namespace ovalune::test;
+
+namespace {
+
+// The rates each run drew, by (run, age, account name).
+std::map<std::tuple<std::string, std::string, std::string>, std::string> drawnRates(const Scenario& s,
+                                                                                    const AnalysisOptions& o) {
+    std::string text;
+    RecordingPrompt prompt;
+    EXPECT_TRUE(writeDrawnRates(s, o, [&](std::string_view piece) { text += piece; }, prompt));
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> names;
+    std::istringstream head(line);
+    for (std::string field; std::getline(head, field, ',');)
+        names.push_back(field);
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> out;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::vector<std::string> f;
+        for (std::string field; std::getline(row, field, ',');)
+            f.push_back(field);
+        for (std::size_t k = 2; k < f.size() && k < names.size(); ++k)
+            out[{f[0], f[1], names[k]}] = f[k];
+    }
+    return out;
+}
+
+Scenario planWith(const std::vector<std::string>& accounts) {
+    Scenario s = makeScenario(60, 70, 0, 3);
+    for (const std::string& name : accounts) {
+        const int id = addAccount(s, name, AccountKind::InvestmentSavings, 100000, 5, "1");
+        s.accountById(id)->random_min_rate = -10;
+        s.accountById(id)->random_max_rate = 20;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(ComparedAnalysis, AnAccountOfTheSameNameDrawsTheSameRatesInEveryPlan) {
+    const AnalysisOptions o = comparedAnalysisOptions(AnalysisMode::RandomAccounts, 20, 5, 1, false);
+    EXPECT_TRUE(o.draws_by_name);
+    EXPECT_EQ(comparedRateHeading(o), "Success rate (random per account, 20 runs, seed 5, drawn by account name)");
+    // "Stocks" sits first in one plan and third in the other, after accounts the first plan lacks.
+    const auto a = drawnRates(planWith({"Stocks", "Bonds"}), o);
+    const auto b = drawnRates(planWith({"Cash", "Gold", "Stocks"}), o);
+    int same = 0, differ = 0;
+    for (const auto& [key, rate] : a) {
+        if (std::get<2>(key) != "Stocks")
+            continue;
+        EXPECT_EQ(b.at(key), rate) << std::get<0>(key) << " " << std::get<1>(key);
+        ++same;
+        differ += a.at({std::get<0>(key), std::get<1>(key), "Bonds"}) != rate;
+    }
+    EXPECT_EQ(same, 20 * 10);
+    // Other names draw other numbers.
+    EXPECT_GT(differ, 150);
+}
