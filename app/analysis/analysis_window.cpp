@@ -2,6 +2,7 @@
 
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_log.h"
+#include "app/analysis/spending_panel.h"
 #include "app/analysis/run_window.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
@@ -10,6 +11,7 @@
 #include "app/shell/help_topics.h"
 #include "app/shell/shell.h"
 #include "core/analysis/analysis_text.h"
+#include "core/engine/deflator.h"
 #include "core/interaction/overwrite.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
@@ -155,6 +157,10 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     add(numbersRow, "R&uns:", runs_);
     add(numbersRow, "&Seed:", seed_);
     add(numbersRow, "&Threads:", threads_);
+    // Every amount in the start age's dollars; what is stored and the schedule stay in each year's own.
+    todays_ = new QCheckBox("Today's &dollars", this);
+    todays_->setToolTip(QString::fromStdString(kTodaysDollarsNote));
+    numbersRow->addWidget(todays_);
     numbersRow->addStretch(1);
     progress_->setRange(0, 1);
     progress_->setValue(0);
@@ -299,6 +305,9 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     tabs_->addTab(failures, "What ended it");
     tabs_->addTab(runs, "Runs");
     tabs_->addTab(gapsTab, "Planned rates");
+    // What the plan can spend: the same settings, searched for the largest spending that reaches a target.
+    spending_ = new SpendingPanel(shell_, [this] { return options(); }, this);
+    tabs_->addTab(spending_, "What can I spend?");
 
     // The charts draw legibly smaller than their usual least size, which would not leave room for the
     // historical settings on a small screen.
@@ -476,6 +485,7 @@ std::optional<AnalysisOptions> AnalysisWindow::options() {
     }
     o.seed = seed;
     o.threads = threads_->value();
+    o.todays_dollars = todays_->isChecked();
     const QDate d = QDate::currentDate();
     o.today = Date{d.year(), d.month(), d.day()};
     if (o.mode != AnalysisMode::Historical)
@@ -689,6 +699,7 @@ void AnalysisWindow::showCharts(const AnalysisResult& r) {
         fan.title = "Net worth by age: every run is the plan as entered";
         fan.lines = {planned};
     }
+    fan.title += QString::fromStdString(", " + dollarsLabel(r.todays_dollars, r.dollars_age));
     bands_->setPlot(std::move(fan));
 
     PlotView::Plot funded;
@@ -711,7 +722,7 @@ void AnalysisWindow::showCharts(const AnalysisResult& r) {
     PlotView::Plot endings;
     endings.title = QString("Ending net worth at %1: runs in each range (the outer ranges hold the 1 % beyond)")
                         .arg(static_cast<int>(r.end_age));
-    endings.x_title = "Net worth at the end age";
+    endings.x_title = QString::fromStdString("Net worth at the end age, " + dollarsLabel(r.todays_dollars, r.dollars_age));
     endings.x_scale = PlotView::Scale::Money;
     endings.y_scale = PlotView::Scale::Count;
     endings.bar_color = chart_colors::kBars;

@@ -31,6 +31,7 @@ class QWidget;
 namespace ovalune::app {
 
 class AnalysisLog;
+class SpendingPanel;
 class HistogramView;
 class PlotView;
 class RunWindow;
@@ -69,6 +70,8 @@ public:
     QSpinBox* threadsBox() const { return threads_; }
     QTableWidget* classTable() const { return classes_; }
     QCheckBox* inflationBox() const { return inflation_; }
+    QCheckBox* todaysDollarsBox() const { return todays_; }
+    SpendingPanel* spendingPanel() const { return spending_; }
     QPushButton* runButton() const { return runButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* exportButton() const { return exportButton_; }
@@ -123,6 +126,8 @@ private:
     QWidget* historicalPanel_;
     QTableWidget* classes_;
     QCheckBox* inflation_;
+    QCheckBox* todays_ = nullptr;
+    SpendingPanel* spending_ = nullptr;
     QLabel* source_;
     QPushButton* runButton_;
     QPushButton* cancelButton_;

@@ -329,20 +329,28 @@ std::optional<SpendingSolution> solveSpending(const Scenario& s, const AnalysisO
                 return std::nullopt;
             if (*ok)
                 break;
+            // A run lasted at more spending and fails here: from now on every step makes every run. The
+            // steps below are made again in full, nearest first, until one reaches the target.
+            pruning = false;
             hi = lo;
             lo = 0;
+            std::vector<double> below{0.0};
             for (const auto& [m, st] : search.steps())
-                if (st.direct && m < hi && search.passes(st))
-                    lo = m;
-            pruning = false;
-            if (lo == 0.0) {
-                const std::optional<bool> none = passesAt(0.0, false);
-                if (!none)
+                if (m > 0.0 && m < hi)
+                    below.push_back(m);
+            for (auto it = below.rbegin(); it != below.rend(); ++it) {
+                const std::optional<bool> lasts = passesAt(*it, false);
+                if (!lasts)
                     return std::nullopt;
-                if (!*none) {
-                    out.outcome = SpendingOutcome::Unreachable;
+                if (*lasts) {
+                    lo = *it;
                     break;
                 }
+                hi = *it;
+            }
+            if (lo == 0.0 && hi == 0.0) {
+                out.outcome = SpendingOutcome::Unreachable;
+                break;
             }
         }
         out.multiplier = lo;
@@ -448,6 +456,17 @@ std::vector<std::string> spendingSolutionLines(const SpendingSolution& r) {
     for (const auto& [m, rate] : r.table)
         out.push_back(strFormat("  %5.0f%%  %7s", m * 100.0, percent(rate).c_str()));
     return out;
+}
+
+std::string spendingShareText(double multiplier) { return strFormat("%.1f %%", multiplier * 100.0); }
+
+std::string successShareText(double rate) { return strFormat("%.0f %%", rate * 100.0); }
+
+std::string applySpendingQuestion(const SpendingSolution& r) {
+    return strFormat("Multiply every withdrawal of the plan by %.3f, to ", r.multiplier) +
+           spendingShareText(r.multiplier) +
+           " of its amount (smart withdrawals' minimums and budget items too)? Minimum distributions, transfers "
+           "and debts stay as they are. The scenario is then changed and its results must be projected again.";
 }
 
 } // namespace ovalune

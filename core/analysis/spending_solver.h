@@ -92,4 +92,12 @@ std::string wholeDollars(double v);
 // The answer as the command line prints it and the analysis window shows it, one line each.
 std::vector<std::string> spendingSolutionLines(const SpendingSolution& r);
 
+// The texts of the window's curve and of applying the answer to the plan.
+std::string spendingShareText(double multiplier);  // "86.5 %" of the planned spending
+std::string successShareText(double rate);         // "90 %"
+inline constexpr const char* kSpendingCurveTitle = "Success rate by spending, as a share of the planned withdrawals";
+// The question before the plan's withdrawals are changed, and its caption.
+std::string applySpendingQuestion(const SpendingSolution& r);
+inline constexpr const char* kApplySpendingCaption = "APPLY SPENDING";
+
 } // namespace ovalune

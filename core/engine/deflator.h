@@ -35,5 +35,10 @@ private:
 // What the amounts of a view are, for its heading or axis: "in today's dollars (age 55)" when they were
 // divided by the deflator of their age, else "in each year's own dollars".
 std::string dollarsLabel(bool todays, float startAge);
+// Beside every switch to today's dollars.
+inline constexpr const char* kTodaysDollarsNote =
+    "Shows every amount in the start age's dollars: each divided by the rise in prices since the start age, "
+    "by the plan's own inflation (with historical inflation, by each start year's own). Stored files, "
+    "exports and the results schedule stay in each year's own dollars.";
 
 } // namespace ovalune

@@ -1,0 +1,248 @@
+#include "app/analysis/spending_panel.h"
+
+#include "app/qt/dialog_kit.h"
+#include "app/shell/shell.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovalune::app {
+
+namespace {
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+SpendingCurveView::SpendingCurveView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SpendingCurveView::setSolution(std::optional<SpendingSolution> s) {
+    solution_ = std::move(s);
+    update();
+}
+
+void SpendingCurveView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics fm = p.fontMetrics();
+    const int line = fm.height();
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 2, width(), line), Qt::AlignHCenter, kSpendingCurveTitle);
+    const QRect plot(fm.horizontalAdvance("100 %") + 14, line + 10, 0, 0);
+    const int left = plot.left(), top = plot.top();
+    const int right = width() - fm.horizontalAdvance("120.0 %") / 2 - 8;
+    const int bottom = height() - 2 * line - 8;
+    if (right - left < 40 || bottom - top < 40)
+        return;
+    double lo = 0.8, hi = 1.2;
+    if (solution_)
+        for (const auto& [m, rate] : solution_->curve) {
+            lo = std::min(lo, m);
+            hi = std::max(hi, m);
+        }
+    const auto xOf = [&](double m) { return left + (m - lo) / (hi - lo) * (right - left); };
+    const auto yOf = [&](double rate) { return bottom - rate * (bottom - top); };
+
+    // The success axis in quarters, the spending axis in five steps.
+    p.setPen(QColor(200, 200, 200));
+    for (int k = 0; k <= 4; ++k)
+        p.drawLine(QPointF(left, yOf(k / 4.0)), QPointF(right, yOf(k / 4.0)));
+    p.setPen(Qt::black);
+    p.drawLine(left, top, left, bottom);
+    p.drawLine(left, bottom, right, bottom);
+    for (int k = 0; k <= 4; ++k) {
+        const QString t = qs(successShareText(k / 4.0));
+        p.drawText(QPointF(left - 6 - fm.horizontalAdvance(t), yOf(k / 4.0) + fm.ascent() / 2.0 - 1), t);
+        const double m = lo + (hi - lo) * k / 4.0;
+        const QString s = qs(spendingShareText(m));
+        p.drawLine(QPointF(xOf(m), bottom), QPointF(xOf(m), bottom + 4));
+        p.drawText(QPointF(xOf(m) - fm.horizontalAdvance(s) / 2.0, bottom + 4 + fm.ascent()), s);
+    }
+    p.drawText(QRect(left, bottom + line + 6, right - left, line), Qt::AlignHCenter,
+               "Spending, as a share of the planned withdrawals");
+    if (!solution_)
+        return;
+    const SpendingSolution& s = *solution_;
+    // The target across, the answer down.
+    QPen dashed(QColor(200, 0, 0), 1, Qt::DashLine);
+    p.setPen(dashed);
+    p.drawLine(QPointF(left, yOf(s.target_rate)), QPointF(right, yOf(s.target_rate)));
+    if (s.outcome == SpendingOutcome::Found) {
+        p.setPen(QPen(QColor(0, 140, 0), 1, Qt::DashLine));
+        p.drawLine(QPointF(xOf(s.multiplier), top), QPointF(xOf(s.multiplier), bottom));
+    }
+    QPainterPath path;
+    for (std::size_t k = 0; k < s.curve.size(); ++k) {
+        const QPointF pt(xOf(s.curve[k].first), yOf(s.curve[k].second));
+        if (k == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    p.setPen(QPen(QColor(0, 0, 200), 2));
+    p.drawPath(path);
+    p.setBrush(QColor(0, 0, 200));
+    for (const auto& [m, rate] : s.curve)
+        p.drawEllipse(QPointF(xOf(m), yOf(rate)), 3, 3);
+}
+
+SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisOptions>()> options, QWidget* parent)
+    : QWidget(parent), shell_(shell), options_(std::move(options)), target_(new QDoubleSpinBox(this)),
+      solve_(plainButton("&Solve", this)), cancel_(plainButton("Cancel", this)),
+      apply_(plainButton("&Apply to Plan...", this)), progress_(new QProgressBar(this)), answer_(new QLabel(this)),
+      curve_(new SpendingCurveView(this)) {
+    setObjectName("SpendingPanel");
+    target_->setRange(1, 100);
+    target_->setDecimals(1);
+    target_->setValue(90);
+    target_->setSuffix(" %");
+    auto* label = new QLabel("Largest spending whose success rate is at least", this);
+    label->setBuddy(target_);
+    cancel_->setEnabled(false);
+    apply_->setEnabled(false);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    answer_->setWordWrap(true);
+    answer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    answer_->setText("Every withdrawal (plain, smart and budget) is scaled by one multiplier; the same runs are made "
+                     "at every step, with the settings above.");
+    curve_->setMinimumSize(280, 160);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(target_);
+    row->addWidget(solve_);
+    row->addWidget(cancel_);
+    row->addWidget(progress_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(answer_);
+    layout->addWidget(curve_, 1);
+    auto* applyRow = new QHBoxLayout;
+    applyRow->addStretch(1);
+    applyRow->addWidget(apply_);
+    layout->addLayout(applyRow);
+
+    connect(solve_, &QPushButton::clicked, this, [this] { solve(); });
+    connect(cancel_, &QPushButton::clicked, this, &SpendingPanel::cancel);
+    connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
+    poll_.setInterval(50);
+    connect(&poll_, &QTimer::timeout, this, &SpendingPanel::poll);
+}
+
+SpendingPanel::~SpendingPanel() { stopWorker(); }
+
+void SpendingPanel::stopWorker() {
+    if (!worker_.joinable())
+        return;
+    cancelFlag_ = true;
+    worker_.join();
+    poll_.stop();
+}
+
+bool SpendingPanel::solve() {
+    if (running())
+        return false;
+    std::optional<AnalysisOptions> o = options_();
+    if (!o)
+        return false;
+    // The worker keeps its own table: the window may load another while the search runs.
+    workerReturns_.reset();
+    if (o->returns) {
+        workerReturns_ = *o->returns;
+        o->returns = &*workerReturns_;
+    }
+    cancelFlag_ = false;
+    done_ = false;
+    runsDone_ = 0;
+    runsTotal_ = 0;
+    workerResult_.reset();
+    workerPrompt_.calls.clear();
+    o->cancel = &cancelFlag_;
+    o->progress = [this](int done, int total) {
+        runsTotal_ = total;
+        runsDone_ = done;
+    };
+    const double target = target_->value() / 100.0;
+    Scenario copy = shell_.scenario();
+    solution_.reset();
+    curve_->setSolution(std::nullopt);
+    apply_->setEnabled(false);
+    answer_->setText("Searching...");
+    setRunning(true);
+    worker_ = std::thread([this, copy = std::move(copy), opts = *o, target] {
+        workerResult_ = solveSpending(copy, opts, target, workerPrompt_);
+        done_ = true;
+    });
+    poll_.start();
+    return true;
+}
+
+void SpendingPanel::cancel() { cancelFlag_ = true; }
+
+void SpendingPanel::setRunning(bool on) {
+    solve_->setEnabled(!on);
+    target_->setEnabled(!on);
+    cancel_->setEnabled(on);
+}
+
+void SpendingPanel::poll() {
+    const int total = runsTotal_.load();
+    if (total > 0) {
+        progress_->setRange(0, total);
+        progress_->setValue(std::min(runsDone_.load(), total));
+    }
+    if (!done_)
+        return;
+    worker_.join();
+    poll_.stop();
+    setRunning(false);
+    if (cancelFlag_) {
+        progress_->setValue(0);
+        answer_->setText("The search was cancelled; no answer is shown.");
+    } else if (workerResult_) {
+        progress_->setRange(0, 1);
+        progress_->setValue(1);
+        solution_ = std::move(workerResult_);
+        workerResult_.reset();
+        QStringList lines;
+        for (const std::string& l : spendingSolutionLines(*solution_))
+            lines << qs(l);
+        answer_->setText(lines.join('\n'));
+        curve_->setSolution(solution_);
+        apply_->setEnabled(solution_->outcome == SpendingOutcome::Found && solution_->multiplier != 1.0);
+    } else {
+        progress_->setValue(0);
+        answer_->setText("The search did not run.");
+        for (const RecordingPrompt::Call& c : workerPrompt_.calls)
+            shell_.prompt().message(c.text, c.caption, c.icon);
+    }
+    emit solveEnded();
+}
+
+bool SpendingPanel::apply() {
+    if (!solution_ || solution_->outcome != SpendingOutcome::Found)
+        return false;
+    if (shell_.prompt().question(applySpendingQuestion(*solution_), kApplySpendingCaption, Buttons::YesNo) !=
+        Answer::Yes)
+        return false;
+    scaleSpending(shell_.scenario(), solution_->multiplier);
+    shell_.scenarioEdited();
+    // The answer was the old plan's; the plan it describes is gone.
+    apply_->setEnabled(false);
+    answer_->setText(answer_->text() + "\nApplied to the plan: its withdrawals are now at " +
+                     qs(spendingShareText(solution_->multiplier)) + " of what they were.");
+    return true;
+}
+
+} // namespace ovalune::app

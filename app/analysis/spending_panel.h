@@ -1,0 +1,95 @@
+#pragma once
+// What can the plan spend? The analysis window's panel for the spending solver: a target success rate,
+// Solve with progress and Cancel on a worker thread, the answer in words, the success rate against the
+// spending at every step the search made, and an offer to scale the plan's withdrawals by the answer,
+// which the person may refuse.
+
+#include "core/analysis/spending_solver.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+
+class QDoubleSpinBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace ovalune::app {
+
+class Shell;
+
+// The success rate (0..100 %) against the spending (share of the planned withdrawals): a line through the
+// steps evaluated, a dot at each, the target across and the answer marked.
+class SpendingCurveView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpendingCurveView(QWidget* parent = nullptr);
+    void setSolution(std::optional<SpendingSolution> s);
+    const std::optional<SpendingSolution>& solution() const { return solution_; }
+    QSize minimumSizeHint() const override { return {320, 200}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<SpendingSolution> solution_;
+};
+
+class SpendingPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `options`: the analysis settings of the window, or nothing when one is refused (and said so).
+    SpendingPanel(Shell& shell, std::function<std::optional<AnalysisOptions>()> options, QWidget* parent = nullptr);
+    ~SpendingPanel() override;
+
+    bool solve();
+    void cancel();
+    bool running() const { return worker_.joinable(); }
+    // Asks, then scales the plan's withdrawals by the answer; false when refused or there is none.
+    bool apply();
+
+    const std::optional<SpendingSolution>& solution() const { return solution_; }
+    QDoubleSpinBox* targetBox() const { return target_; }
+    QPushButton* solveButton() const { return solve_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* applyButton() const { return apply_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QLabel* answerLabel() const { return answer_; }
+    SpendingCurveView* curveView() const { return curve_; }
+
+signals:
+    void solveEnded();
+
+private:
+    void poll();
+    void setRunning(bool on);
+    void stopWorker();
+
+    Shell& shell_;
+    std::function<std::optional<AnalysisOptions>()> options_;
+    QDoubleSpinBox* target_;
+    QPushButton* solve_;
+    QPushButton* cancel_;
+    QPushButton* apply_;
+    QProgressBar* progress_;
+    QLabel* answer_;
+    SpendingCurveView* curve_;
+    std::optional<SpendingSolution> solution_;
+
+    std::thread worker_;
+    std::atomic<bool> cancelFlag_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<int> runsDone_{0};
+    std::atomic<int> runsTotal_{0};
+    std::optional<SpendingSolution> workerResult_;
+    std::optional<ReturnsTable> workerReturns_;
+    RecordingPrompt workerPrompt_;
+    QTimer poll_;
+};
+
+} // namespace ovalune::app
