@@ -160,7 +160,6 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     // Every amount in the start age's dollars; what is stored and the schedule stay in each year's own.
     todays_ = new QCheckBox("Today's &dollars", this);
     todays_->setToolTip(QString::fromStdString(kTodaysDollarsNote));
-    numbersRow->addWidget(todays_);
     numbersRow->addStretch(1);
     progress_->setRange(0, 1);
     progress_->setValue(0);
@@ -319,6 +318,7 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     figures->addLayout(rateRow);
     // Under the figure rather than beside it, where a narrow window would make it a tall column.
     figures->addWidget(definition_);
+    figures->addWidget(todays_);
     figures->addWidget(tabs_, 1);
     // On a short screen the figure, its explanation and the charts scroll together rather than shrink
     // past legibility: every sentence of the explanation is part of the figure.

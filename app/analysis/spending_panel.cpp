@@ -106,7 +106,7 @@ SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisO
     target_->setDecimals(1);
     target_->setValue(90);
     target_->setSuffix(" %");
-    auto* label = new QLabel("Largest spending whose success rate is at least", this);
+    auto* label = new QLabel("Tar&get success rate:", this);
     label->setBuddy(target_);
     cancel_->setEnabled(false);
     apply_->setEnabled(false);
@@ -114,18 +114,22 @@ SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisO
     progress_->setValue(0);
     answer_->setWordWrap(true);
     answer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    answer_->setText("Every withdrawal (plain, smart and budget) is scaled by one multiplier; the same runs are made "
-                     "at every step, with the settings above.");
+    answer_->setText("The largest spending whose success rate reaches the target: every withdrawal (plain, smart "
+                     "and budget) scaled by one multiplier, the same runs made at every step, with the settings above.");
     curve_->setMinimumSize(280, 160);
 
+    // The progress on a line of its own, so the panel stays narrow enough for a small screen.
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(target_);
-    row->addWidget(solve_);
-    row->addWidget(cancel_);
-    row->addWidget(progress_, 1);
+    row->addStretch(1);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(solve_);
+    progressRow->addWidget(cancel_);
+    progressRow->addWidget(progress_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
+    layout->addLayout(progressRow);
     layout->addWidget(answer_);
     layout->addWidget(curve_, 1);
     auto* applyRow = new QHBoxLayout;
