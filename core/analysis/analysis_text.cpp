@@ -164,16 +164,20 @@ std::vector<std::string> outcomeLines(const AnalysisResult& r) {
     std::vector<std::string> out;
     if (!r.runs_vary)
         return out;
+    // Amounts divided into the start age's dollars say so in the sentence itself.
+    const std::string dollars = r.todays_dollars ? " " + dollarsLabel(true, r.dollars_age) : std::string();
     out.push_back(strFormat("Median net worth at the end age (%d): %s", static_cast<int>(r.end_age),
-                            analysisMoney(r.ending_net_worth[2]).c_str()));
+                            analysisMoney(r.ending_net_worth[2]).c_str()) +
+                  dollars);
     const int failing = r.runs - r.successes;
     if (r.shortfall_runs > 0)
         out.push_back((r.shortfall_runs == failing
                            ? "In all " + count(failing) + " failing runs"
                            : "In " + count(r.shortfall_runs) + " of the " + count(failing) + " failing runs") +
                       strFormat(" the savings could not pay; the median of what they could not pay through the "
-                                "end age: %s.",
-                                analysisMoney(r.median_shortfall).c_str()));
+                                "end age: %s",
+                                analysisMoney(r.median_shortfall).c_str()) +
+                      dollars + ".");
     return out;
 }
 
