@@ -26,4 +26,16 @@ std::optional<QString> AnalysisLog::successText(const std::string& path) const {
     return it->second;
 }
 
+void AnalysisLog::recordSpending(const std::string& path, const QString& text) {
+    if (!path.empty())
+        spending_[key(path)] = text;
+}
+
+std::optional<QString> AnalysisLog::spendingText(const std::string& path) const {
+    const auto it = path.empty() ? spending_.end() : spending_.find(key(path));
+    if (it == spending_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 } // namespace ovalune::app

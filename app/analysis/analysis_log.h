@@ -19,9 +19,14 @@ public:
     // The last analysis of `path` ("87.5 % ± 0.7 (random account rates, 10,000 runs)"), if one was run.
     std::optional<QString> successText(const std::string& path) const;
 
+    // The spending multiplier last found for `path` ("0.958 (target 90 %; ...)").
+    void recordSpending(const std::string& path, const QString& text);
+    std::optional<QString> spendingText(const std::string& path) const;
+
 private:
     static std::string key(const std::string& path);
     std::map<std::string, QString> rates_;
+    std::map<std::string, QString> spending_;
 };
 
 } // namespace ovalune::app

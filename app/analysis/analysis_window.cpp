@@ -307,6 +307,13 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     // What the plan can spend: the same settings, searched for the largest spending that reaches a target.
     spending_ = new SpendingPanel(shell_, [this] { return options(); }, this);
     tabs_->addTab(spending_, "What can I spend?");
+    // The answer goes beside the file's success rate in a comparison, which hears of it as of an analysis.
+    spending_->solved = [this](const SpendingSolution& found) {
+        const Scenario& s = shell_.scenario();
+        log_.recordSpending(s.scenarioPath.empty() ? std::string() : shell_.inWorkdir(s.scenarioPath),
+                            QString::fromStdString(spendingMultiplierText(found)));
+    };
+    connect(spending_, &SpendingPanel::solveEnded, this, &AnalysisWindow::analysisEnded);
 
     // The charts draw legibly smaller than their usual least size, which would not leave room for the
     // historical settings on a small screen.

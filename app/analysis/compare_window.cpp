@@ -45,7 +45,8 @@ const QStringList kRowTitles{"Start age",
                              "Total penalties",
                              "Total interest paid",
                              "Success rate",
-                             "Money (plan as entered)"};
+                             "Money (plan as entered)",
+                             "Spending multiplier"};
 const int kSuccessRow = 11;
 
 } // namespace
@@ -201,6 +202,7 @@ void CompareWindow::fill() {
         const Entry& e = entries_[k];
         const KeyFigures& f = e.figures;
         const std::optional<QString> success = log_.successText(e.path);
+        const std::optional<QString> spending = log_.spendingText(e.path);
         const QStringList cells{age(f.start_age),
                                 money(f.start_net_worth),
                                 f.has_withdrawal_only ? age(f.withdrawal_only_age) : QString("none"),
@@ -213,11 +215,12 @@ void CompareWindow::fill() {
                                 money(f.total_penalties),
                                 money(f.total_interest_paid),
                                 success ? *success : QString("no analysis run"),
-                                latin1(plannedOutcomeText(f))};
+                                latin1(plannedOutcomeText(f)),
+                                spending ? *spending : QString("not solved")};
         for (int row = 0; row < cells.size(); ++row) {
             // The success rate's cell holds the rate; how it was found (mode, runs) is in its tip, so
             // the column stays as narrow as its figures.
-            const bool rate = row == kSuccessRow && success;
+            const bool rate = (row == kSuccessRow && success) || (row == kSuccessRow + 2 && spending);
             auto* item = new QTableWidgetItem(rate ? cells[row].section(" (", 0, 0) : cells[row]);
             item->setToolTip(cells[row]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -225,6 +225,8 @@ void SpendingPanel::poll() {
         answer_->setText(lines.join('\n'));
         curve_->setSolution(solution_);
         apply_->setEnabled(solution_->outcome == SpendingOutcome::Found && solution_->multiplier != 1.0);
+        if (solved)
+            solved(*solution_);
     } else {
         progress_->setValue(0);
         answer_->setText("The search did not run.");

@@ -62,6 +62,9 @@ public:
     QLabel* answerLabel() const { return answer_; }
     SpendingCurveView* curveView() const { return curve_; }
 
+    // Told of every answer found, before solveEnded.
+    std::function<void(const SpendingSolution&)> solved;
+
 signals:
     void solveEnded();
 

@@ -458,6 +458,17 @@ std::vector<std::string> spendingSolutionLines(const SpendingSolution& r) {
     return out;
 }
 
+std::string spendingMultiplierText(const SpendingSolution& r) {
+    const std::string how = "target " + successShareText(r.target_rate) + "; " +
+                            runsDescription(r.mode, r.runs, r.seed, r.first_start_year, r.last_start_year);
+    switch (r.outcome) {
+    case SpendingOutcome::Unreachable: return "none reaches it (" + how + ")";
+    case SpendingOutcome::Unbounded: return strFormat("above %.0f (", kMaxSpendingMultiplier) + how + ")";
+    case SpendingOutcome::Found: break;
+    }
+    return strFormat("%.3f (", r.multiplier) + how + ")";
+}
+
 std::string spendingShareText(double multiplier) { return strFormat("%.1f %%", multiplier * 100.0); }
 
 std::string successShareText(double rate) { return strFormat("%.0f %%", rate * 100.0); }

@@ -92,6 +92,9 @@ std::string wholeDollars(double v);
 // The answer as the command line prints it and the analysis window shows it, one line each.
 std::vector<std::string> spendingSolutionLines(const SpendingSolution& r);
 
+// "0.958 (target 90 %; random per account, 2,000 runs, seed 1)", or why there is none, for a comparison.
+std::string spendingMultiplierText(const SpendingSolution& r);
+
 // The texts of the window's curve and of applying the answer to the plan.
 std::string spendingShareText(double multiplier);  // "86.5 %" of the planned spending
 std::string successShareText(double rate);         // "90 %"

@@ -51,6 +51,7 @@ private slots:
     void theAnswerIsTheCoresAndApplyingItAsksFirst() {
         TestShell shell;
         openExample(shell, 4);
+        shell.scenario_.scenarioPath = "EXAMPLE4.RET";
         AnalysisLog log;
         AnalysisWindow w(shell, log);
         w.runsBox()->setValue(300);
@@ -71,6 +72,11 @@ private slots:
         QCOMPARE(p->curveView()->solution()->curve.size(), core->curve.size());
         QVERIFY(p->answerLabel()->text().contains(QString("Spending multiplier: %1").arg(core->multiplier, 0, 'f', 3)));
         QVERIFY(p->applyButton()->isEnabled());
+        // A comparison of the same file shows the answer beside its success rate.
+        const std::optional<QString> logged = log.spendingText(shell.inWorkdir(shell.scenario_.scenarioPath));
+        QVERIFY(logged);
+        QCOMPARE(*logged, QString::fromStdString(spendingMultiplierText(*core)));
+        QVERIFY(logged->contains("target 80 %; random per account, 300 runs, seed 4"));
 
         // No leaves the plan as it was; Yes scales every withdrawal and marks the plan changed.
         const std::vector<float> before = withdrawals(shell.scenario_);
