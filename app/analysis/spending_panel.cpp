@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -99,7 +100,7 @@ void SpendingCurveView::paintEvent(QPaintEvent*) {
 SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisOptions>()> options, QWidget* parent)
     : QWidget(parent), shell_(shell), options_(std::move(options)), target_(new QDoubleSpinBox(this)),
       solve_(plainButton("&Solve", this)), cancel_(plainButton("Cancel", this)),
-      apply_(plainButton("&Apply to Plan...", this)), progress_(new QProgressBar(this)), answer_(new QLabel(this)),
+      apply_(plainButton("&Apply to Plan...", this)), progress_(new QProgressBar(this)), answer_(new QPlainTextEdit(this)),
       curve_(new SpendingCurveView(this)) {
     setObjectName("SpendingPanel");
     target_->setRange(1, 100);
@@ -112,11 +113,12 @@ SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisO
     apply_->setEnabled(false);
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    answer_->setWordWrap(true);
-    answer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    answer_->setText("The largest spending whose success rate reaches the target: every withdrawal (plain, smart "
+    // The answer scrolls within its own box rather than being cut when the window is short.
+    answer_->setReadOnly(true);
+    answer_->setMinimumHeight(answer_->fontMetrics().lineSpacing() * 7 + 12);
+    answer_->setPlainText("The largest spending whose success rate reaches the target: every withdrawal (plain, smart "
                      "and budget) scaled by one multiplier, the same runs made at every step, with the settings above.");
-    curve_->setMinimumSize(280, 160);
+    curve_->setMinimumSize(280, 150);
 
     // The progress on a line of its own, so the panel stays narrow enough for a small screen.
     auto* row = new QHBoxLayout;
@@ -182,7 +184,7 @@ bool SpendingPanel::solve() {
     solution_.reset();
     curve_->setSolution(std::nullopt);
     apply_->setEnabled(false);
-    answer_->setText("Searching...");
+    answer_->setPlainText("Searching...");
     setRunning(true);
     worker_ = std::thread([this, copy = std::move(copy), opts = *o, target] {
         workerResult_ = solveSpending(copy, opts, target, workerPrompt_);
@@ -213,7 +215,7 @@ void SpendingPanel::poll() {
     setRunning(false);
     if (cancelFlag_) {
         progress_->setValue(0);
-        answer_->setText("The search was cancelled; no answer is shown.");
+        answer_->setPlainText("The search was cancelled; no answer is shown.");
     } else if (workerResult_) {
         progress_->setRange(0, 1);
         progress_->setValue(1);
@@ -222,14 +224,14 @@ void SpendingPanel::poll() {
         QStringList lines;
         for (const std::string& l : spendingSolutionLines(*solution_))
             lines << qs(l);
-        answer_->setText(lines.join('\n'));
+        answer_->setPlainText(lines.join('\n'));
         curve_->setSolution(solution_);
         apply_->setEnabled(solution_->outcome == SpendingOutcome::Found && solution_->multiplier != 1.0);
         if (solved)
             solved(*solution_);
     } else {
         progress_->setValue(0);
-        answer_->setText("The search did not run.");
+        answer_->setPlainText("The search did not run.");
         for (const RecordingPrompt::Call& c : workerPrompt_.calls)
             shell_.prompt().message(c.text, c.caption, c.icon);
     }
@@ -246,8 +248,8 @@ bool SpendingPanel::apply() {
     shell_.scenarioEdited();
     // The answer was the old plan's; the plan it describes is gone.
     apply_->setEnabled(false);
-    answer_->setText(answer_->text() + "\nApplied to the plan: its withdrawals are now at " +
-                     qs(spendingShareText(solution_->multiplier)) + " of what they were.");
+    answer_->appendPlainText("Applied to the plan: its withdrawals are now at " +
+                             qs(spendingShareText(solution_->multiplier)) + " of what they were.");
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 class QDoubleSpinBox;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -59,7 +60,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* applyButton() const { return apply_; }
     QProgressBar* progressBar() const { return progress_; }
-    QLabel* answerLabel() const { return answer_; }
+    QPlainTextEdit* answerText() const { return answer_; }
     SpendingCurveView* curveView() const { return curve_; }
 
     // Told of every answer found, before solveEnded.
@@ -80,7 +81,7 @@ private:
     QPushButton* cancel_;
     QPushButton* apply_;
     QProgressBar* progress_;
-    QLabel* answer_;
+    QPlainTextEdit* answer_;
     SpendingCurveView* curve_;
     std::optional<SpendingSolution> solution_;
 

@@ -3,6 +3,7 @@
 // on Yes; today's dollars reach the analysis' options.
 #include "app/analysis/analysis_log.h"
 #include "app/analysis/analysis_window.h"
+#include "app/analysis/compare_window.h"
 #include "app/analysis/spending_panel.h"
 #include "core/model/install_paths.h"
 #include "core/model/scenario_file.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -70,7 +72,7 @@ private slots:
         QCOMPARE(p->solution()->multiplier, core->multiplier);
         QCOMPARE(p->solution()->curve, core->curve);
         QCOMPARE(p->curveView()->solution()->curve.size(), core->curve.size());
-        QVERIFY(p->answerLabel()->text().contains(QString("Spending multiplier: %1").arg(core->multiplier, 0, 'f', 3)));
+        QVERIFY(p->answerText()->toPlainText().contains(QString("Spending multiplier: %1").arg(core->multiplier, 0, 'f', 3)));
         QVERIFY(p->applyButton()->isEnabled());
         // A comparison of the same file shows the answer beside its success rate.
         const std::optional<QString> logged = log.spendingText(shell.inWorkdir(shell.scenario_.scenarioPath));
@@ -128,6 +130,7 @@ private slots:
             QSKIP("set OVALUNE_SCREENSHOTS=DIR to write screenshots");
         TestShell shell;
         openExample(shell, 4);
+        shell.scenario_.scenarioPath = "EXAMPLE4.RET";
         AnalysisLog log;
         AnalysisWindow w(shell, log);
         w.runsBox()->setValue(2000);
@@ -144,6 +147,10 @@ private slots:
         QVERIFY(waitForEnd(*w.spendingPanel(), 120000));
         QCoreApplication::processEvents();
         w.grab().save(QString::fromLocal8Bit(out) + "/spending-panel.png");
+        CompareWindow compare(shell, log);
+        compare.show();
+        QCoreApplication::processEvents();
+        compare.grab().save(QString::fromLocal8Bit(out) + "/compare-with-multiplier.png");
     }
 };
 
