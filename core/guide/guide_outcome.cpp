@@ -1,6 +1,7 @@
 #include "core/guide/guide_outcome.h"
 
 #include "core/analysis/plan_analysis.h"
+#include "core/analysis/spending_solver.h"
 #include "core/engine/projection.h"
 #include "core/model/settings_forms.h"
 #include "core/text/format.h"
@@ -59,8 +60,7 @@ Planned projectPlanned(const GuideAnswers& a, const GuideOutcomeOptions& options
 }
 
 // The share of historical start years in which the plan of `a` lasts; nothing when it cannot be run.
-std::optional<AnalysisResult> historical(const GuideAnswers& a, const GuideOutcomeOptions& options, Prompt& prompt) {
-    const Scenario s = buildGuideScenario(a);
+AnalysisOptions historicalOptions(const GuideAnswers& a, const Scenario& s, const GuideOutcomeOptions& options) {
     AnalysisOptions o;
     o.mode = AnalysisMode::Historical;
     o.returns = options.returns;
@@ -69,7 +69,12 @@ std::optional<AnalysisResult> historical(const GuideAnswers& a, const GuideOutco
     o.today = options.today;
     for (const auto& [id, c] : guideAccountClasses(a, s))
         o.account_class[id] = c;
-    return runAnalysis(s, o, prompt);
+    return o;
+}
+
+std::optional<AnalysisResult> historical(const GuideAnswers& a, const GuideOutcomeOptions& options, Prompt& prompt) {
+    const Scenario s = buildGuideScenario(a);
+    return runAnalysis(s, historicalOptions(a, s, options), prompt);
 }
 
 bool meetsTarget(const GuideAnswers& a, const GuideOutcomeOptions& options) {
@@ -78,32 +83,20 @@ bool meetsTarget(const GuideAnswers& a, const GuideOutcomeOptions& options) {
     return r && r->runs > 0 && r->successRate() >= options.target_rate;
 }
 
-// The highest spending (whole dollars of today's money) that still meets the target, by halving the
-// interval between one that does and one that does not.
-std::optional<float> spendingAtTarget(const GuideAnswers& a, const GuideOutcomeOptions& options) {
+// The spending that lasts in the target share of start years: the planned spending times the largest
+// multiplier of the plan's withdrawals that still reaches the target (the solver Plan Analysis uses;
+// one-off goals are withdrawals too, and move with it), rounded down to $100.
+std::optional<float> spendingAtTarget(const GuideAnswers& a, const GuideOutcomeOptions& options, bool& unbounded) {
     if (a.spending <= 0)
         return std::nullopt;
-    GuideAnswers t = a;
-    float low = 0, high = a.spending;
-    t.spending = high;
-    while (meetsTarget(t, options)) {
-        low = high;
-        high *= 2;
-        if (high > 1.0e7f)
-            return low;
-        t.spending = high;
-    }
-    t.spending = low;
-    if (low == 0 && !meetsTarget(t, options))
-        return std::nullopt; // the plan fails even without spending: its debts or goals alone are too much
-    while (high - low > 100) {
-        const float mid = std::floor((low + high) / 200) * 100;
-        if (mid <= low || mid >= high)
-            break;
-        t.spending = mid;
-        (meetsTarget(t, options) ? low : high) = mid;
-    }
-    return low;
+    const Scenario s = buildGuideScenario(a);
+    QuietPrompt quiet;
+    const std::optional<SpendingSolution> sol =
+        solveSpending(s, historicalOptions(a, s, options), options.target_rate, quiet);
+    if (!sol || sol->outcome == SpendingOutcome::Unreachable)
+        return std::nullopt;
+    unbounded = sol->outcome == SpendingOutcome::Unbounded;
+    return static_cast<float>(std::floor(a.spending * sol->multiplier / 100.0) * 100.0);
 }
 
 // The earliest stop-work age of the first person (the partner's moving with it by the same years) that
@@ -227,11 +220,19 @@ std::optional<GuideOutcome> answerGuide(const GuideAnswers& a, const GuideOutcom
                                 std::to_string(out.lasted_years) + " of " + std::to_string(out.start_years) +
                                 " start years from " + std::to_string(out.first_year) + " to " +
                                 std::to_string(out.last_year) + " (" + percent(out.share()) + ").");
-        out.spending_at_target = spendingAtTarget(a, options);
+        if (!options.searches)
+            return out;
+        bool unbounded = false;
+        out.spending_at_target = spendingAtTarget(a, options, unbounded);
         if (out.spending_at_target)
-            out.sentences.push_back("Spending of " + money(*out.spending_at_target) +
-                                    " a year in today's money would have lasted in " + percent(options.target_rate) +
+            out.sentences.push_back("Spending of " + std::string(unbounded ? "more than " : "") +
+                                    money(*out.spending_at_target) + " a year in today's money" +
+                                    (a.goals.empty() ? "" : ", with the goals scaled alike,") +
+                                    " would have lasted in " + percent(options.target_rate) +
                                     " of those years (you plan " + money(a.spending) + ").");
+        else if (a.spending > 0)
+            out.sentences.push_back("Even without any spending the plan would not have lasted in " +
+                                    percent(options.target_rate) + " of those years.");
         float partnerStop = 0;
         out.earliest_stop_age = earliestStop(a, options, partnerStop);
         if (out.earliest_stop_age) {

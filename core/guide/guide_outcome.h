@@ -20,6 +20,8 @@ struct GuideOutcomeOptions {
     double target_rate = kGuideTargetRate;
     int threads = 1;
     Date today;
+    // The spending and stop-work searches (dozens of analyses each); off gives the share alone.
+    bool searches = true;
 };
 
 struct GuideOutcome {
