@@ -230,6 +230,8 @@ void AccountDialog::accept() {
         s_.addAccountId();
     s_.recompute_summary();
     shell_.scenarioEdited();
+    if (const std::string empty = emptyMrdTableText(s_.distribution, f.mrd_table); !empty.empty())
+        shell_.prompt().message(empty, kEmptyMrdTableCaption, Icon::Warning);
     QDialog::accept();
 }
 

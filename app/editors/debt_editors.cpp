@@ -176,7 +176,7 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     layout->addLayout(buttonRow({refinance_, accelerated_}, {}));
     layout->addLayout(okCancelHelpRow(this, help_context::Mortgage, {calc, sched}));
 
-    MortgageForm f = mortgageFormOf(event_);
+    MortgageForm f = editing ? mortgageFormOf(event_) : newMortgageForm(shell.scenario());
     if (!editing && start) {
         f.amount = start->amount;
         f.down_payment = start->down_payment;
@@ -226,7 +226,7 @@ LoanDialog::LoanDialog(Shell& shell, bool editing, QWidget* parent) : DebtDialog
     binder_.build(kLoanRows, {form});
     QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
     layOut(this, form, okCancelHelpRow(this, help_context::Loan, {calc}));
-    binder_.fill(kLoanRows, loanFormOf(event_));
+    binder_.fill(kLoanRows, editing ? loanFormOf(event_) : newLoanForm(shell.scenario()));
     showFigures();
 }
 
@@ -257,7 +257,7 @@ CreditCardDialog::CreditCardDialog(Shell& shell, bool editing, CalculatorMemory&
         edit(DF::MonthlyPurchases)->setText(latin1(memory_.credit_card.monthly_purchases));
         return;
     }
-    binder_.fill(kCreditCardRows, creditCardFormOf(event_));
+    binder_.fill(kCreditCardRows, editing ? creditCardFormOf(event_) : newCreditCardForm(shell.scenario()));
     showFigures();
 }
 

@@ -41,6 +41,7 @@ KeyFigures keyFigures(const ProjectionResults& r, const Deflator* d) {
         {f.liquid_depleted, {f.liquid_depleted_age, "Liquid accounts were depleted"}},
         {f.withdrawal_account_depleted, {f.withdrawal_account_depleted_age, "A withdrawal account was depleted"}},
         {f.mrd_depleted, {f.mrd_depleted_age, "MRD accounts were depleted"}},
+        {f.mrd_no_divisor, {f.mrd_no_divisor_age, "An MRD table has no divisor; nothing was distributed"}},
         {f.transfers_not_completed > 0, {f.transfers_not_completed_age, "Transfers not completed"}},
         {f.net_worth_negative, {f.net_worth_negative_age, "Your net worth went negative"}},
     };

@@ -75,6 +75,12 @@ MaybeRefusal payoffNotBeforeStart(const ScenarioEvent& e) {
     return std::nullopt;
 }
 
+// The plan's own ages as a new debt opens with them: whole years, start no later than end.
+std::string planStart(const Scenario& s) { return rateOrAge(truncated(std::clamp(s.header.start_age, 1.0f, 120.0f))); }
+std::string planEnd(const Scenario& s) {
+    return rateOrAge(truncated(std::clamp(s.header.end_age, std::clamp(s.header.start_age, 1.0f, 120.0f), 120.0f)));
+}
+
 } // namespace
 
 // ---- Mortgage ----------------------------------------------------------------------------------
@@ -98,6 +104,15 @@ MortgageForm mortgageFormOf(const ScenarioEvent& e) {
     f.inflate_taxes = e.inflate != 0;
     f.accel_from = e.subtype == 1 || e.subtype == 2 ? e.subtype : 0;
     f.payment_account_id = e.pay_mode == kChosenAccountMarker ? e.payment_account_id : -1;
+    return f;
+}
+
+MortgageForm newMortgageForm(const Scenario& s) {
+    MortgageForm f;
+    f.start_age = planStart(s);
+    f.payoff_age = planEnd(s);
+    f.appreciation_rate = f.sell_age = f.closing_costs = f.selling_pct = f.taxes = f.accel_payment =
+        f.down_payment = rateOrAge(0);
     return f;
 }
 
@@ -184,6 +199,14 @@ LoanForm loanFormOf(const ScenarioEvent& e) {
     return f;
 }
 
+LoanForm newLoanForm(const Scenario& s) {
+    LoanForm f;
+    f.start_age = planStart(s);
+    f.payoff_age = planEnd(s);
+    f.sell_age = f.down_payment = rateOrAge(0);
+    return f;
+}
+
 MaybeRefusal storeLoanForm(const Scenario& s, ScenarioEvent& e, const LoanForm& f, DebtStep step) {
     e.description.set(f.description, kEventDescriptionChars);
     Checked c = check(f.start_age, kDebtStartAgeLimits, DebtField::StartAge);
@@ -234,6 +257,14 @@ CreditCardForm creditCardFormOf(const ScenarioEvent& e) {
     f.monthly_payments = shown(e.monthly_payment, 2, 11);
     f.monthly_purchases = shown(e.extra, 2, 11);
     f.payment_account_id = e.years == kChosenAccountMarker ? e.account_id : -1;
+    return f;
+}
+
+CreditCardForm newCreditCardForm(const Scenario& s) {
+    CreditCardForm f;
+    f.start_age = planStart(s);
+    f.payoff_age = planEnd(s);
+    f.monthly_purchases = rateOrAge(0);
     return f;
 }
 

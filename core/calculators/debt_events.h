@@ -102,6 +102,10 @@ struct MortgageForm {
 
 // The fields as the dialog shows the event.
 MortgageForm mortgageFormOf(const ScenarioEvent& e);
+// The fields of a mortgage not yet in the plan: it starts at the plan's start age and may run to its end
+// age (both accepted as they stand), the figures only the user knows are left blank to be typed, and
+// the optional ones are 0. No field opens holding a value its own check refuses.
+MortgageForm newMortgageForm(const Scenario& s);
 
 // Every check in the dialog's order into `e`, stopping at the first refusal with the fields before it
 // stored; the monthly payment is computed last. OK then makes it a mortgage and takes the payment account.
@@ -134,6 +138,7 @@ struct LoanForm {
 };
 
 LoanForm loanFormOf(const ScenarioEvent& e);
+LoanForm newLoanForm(const Scenario& s); // as newMortgageForm
 MaybeRefusal storeLoanForm(const Scenario& s, ScenarioEvent& e, const LoanForm& f, DebtStep step);
 
 // ---- Credit card debt --------------------------------------------------------------------------
@@ -150,6 +155,7 @@ struct CreditCardForm {
 };
 
 CreditCardForm creditCardFormOf(const ScenarioEvent& e);
+CreditCardForm newCreditCardForm(const Scenario& s); // as newMortgageForm
 MaybeRefusal storeCreditCardForm(const Scenario& s, ScenarioEvent& e, const CreditCardForm& f, DebtStep step);
 
 // The figures the editor shows under the fields (months, years, total interest), from the event.

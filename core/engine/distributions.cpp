@@ -81,6 +81,23 @@ void ProjectionRun::distributeMinimum(int wholeAge, int eventIndex, int table) {
                      eventIndex);
     }
     const std::string tableName = texts() ? ds.mrd_name[static_cast<std::size_t>(table - 1)].str() : std::string();
+    if (!(divisor > 0.0f)) {
+        // A table with no divisor here (a new scenario's tables are all zeros) says nothing about the
+        // accounts: they may hold plenty. Nothing is distributed, and the flag names the table, not a
+        // depletion that did not happen.
+        OVALUNE_LOG(strFormat("  %s (using MRD Table %d) - the table has no life-expectancy divisor for age %d; "
+                               "nothing was distributed.",
+                               tableName.c_str(), table, wholeAge),
+                     eventIndex);
+        RedFlags& f = results_.red_flags;
+        if (!f.mrd_no_divisor) {
+            f.mrd_no_divisor = true;
+            f.mrd_no_divisor_age = static_cast<float>(wholeAge);
+            f.mrd_no_divisor_table = table;
+            f.mrd_no_divisor_name = ds.mrd_name[static_cast<std::size_t>(table - 1)].str();
+        }
+        return;
+    }
     if (mrd <= 0.0f) {
         OVALUNE_LOG(strFormat("  %s (using MRD Table %d) - selected MRD accounts were depleted.", tableName.c_str(),
                                table),

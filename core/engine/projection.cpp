@@ -1038,7 +1038,7 @@ void ProjectionRun::writeRedFlags() {
             f.retirement_withdrawal_age = true;
     }
     if (f.penalty_paid || f.liquid_depleted || f.withdrawal_account_depleted || f.transfers_not_completed > 0 ||
-        f.net_worth_negative)
+        f.net_worth_negative || f.mrd_no_divisor)
         OVALUNE_LOG("Red flags at age(s):", kTagDriver);
     if (f.penalty_paid)
         OVALUNE_LOG(strFormat(" %-5.1f  A penalty was paid starting at this age.", d(f.penalty_age)), kTagDriver);
@@ -1053,6 +1053,11 @@ void ProjectionRun::writeRedFlags() {
                      kTagDriver);
     if (f.mrd_depleted)
         OVALUNE_LOG(strFormat(" %-5.1f  MRD accounts were depleted.", d(f.mrd_depleted_age)), kTagDriver);
+    if (f.mrd_no_divisor)
+        OVALUNE_LOG(strFormat(" %-5.1f  MRD table %d (%s) has no life-expectancy divisor for this age; no minimum "
+                               "distribution was taken.",
+                               d(f.mrd_no_divisor_age), f.mrd_no_divisor_table, f.mrd_no_divisor_name.c_str()),
+                     kTagDriver);
     if (f.transfers_not_completed > 0)
         OVALUNE_LOG(strFormat(" %-5.1f  There were %d transfer(s) not completed due to insufficient funds starting "
                                "at this age.",

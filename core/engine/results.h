@@ -65,6 +65,11 @@ struct RedFlags {
     float withdrawal_account_depleted_age = 0;
     bool mrd_depleted = false;
     float mrd_depleted_age = 0;
+    // A distribution table with no divisor for an age: nothing was distributed, whatever the accounts held.
+    bool mrd_no_divisor = false;
+    float mrd_no_divisor_age = 0;
+    int mrd_no_divisor_table = 0;
+    std::string mrd_no_divisor_name;
     int transfers_not_completed = 0;
     float transfers_not_completed_age = 0;
     bool net_worth_negative = false;

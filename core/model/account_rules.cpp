@@ -201,6 +201,18 @@ MaybeRefusal storeAccountForm(Scenario& s, int index, const AccountForm& form, b
     return std::nullopt;
 }
 
+std::string emptyMrdTableText(const DistributionSettings& d, int t) {
+    if (t < 1 || t > 3)
+        return {};
+    for (float divisor : d.mrd_table[static_cast<std::size_t>(t - 1)])
+        if (divisor > 0.0f)
+            return {};
+    const std::string name = d.mrd_name[static_cast<std::size_t>(t - 1)].str();
+    return "MRD table " + std::to_string(t) + (name.empty() ? std::string() : " (" + name + ")") +
+           " has no life-expectancy divisors yet, so no minimum distribution will be taken from this account.\n"
+           "Fill the table in under Distribution Options before relying on it.";
+}
+
 bool canAddAccount(const Scenario& s) {
     return s.accountCount() < kMaxAccounts;
 }

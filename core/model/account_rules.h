@@ -105,6 +105,12 @@ bool accountChosenForWithdrawal(const Scenario& s, int account_id);
 // bad value kept from a file must not lock the dialog. Neither gives an ID nor counts the record.
 MaybeRefusal storeAccountForm(Scenario& s, int index, const AccountForm& form, bool newRecord);
 
+// What the account dialog says once an account is given to distribution table `t` (1..3) that holds no
+// divisor at all (a new scenario's tables are all zeros): no distribution will ever be taken from it
+// until the table is filled in. Empty when the table has a divisor, or `t` is no table.
+std::string emptyMrdTableText(const DistributionSettings& d, int t);
+inline constexpr const char* kEmptyMrdTableCaption = "MRD Table";
+
 // ---- Adding, deleting, re-indexing -------------------------------------------------------------
 
 inline constexpr const char* kAccountsFullText = "Maximum number of accounts reached!";

@@ -554,7 +554,11 @@ void TestSettingsEditors::aNewScenarioSetUpThroughTheDialogsSavesAndReopensToThe
         window.dispatch(cmd::Budget1);
         QVERIFY(modal.acted());
     }
-    QVERIFY2(prompt.calls.empty(), prompt.calls.empty() ? "" : prompt.calls[0].text.c_str());
+    // The account took table 1 before the table was filled in, and was told at once that an empty
+    // table takes nothing; nothing else was said.
+    QCOMPARE(prompt.calls.size(), std::size_t(1));
+    QVERIFY(prompt.calls[0].text.starts_with("MRD table 1 (IRA 1) has no life-expectancy divisors yet"));
+    prompt.calls.clear();
     window.selectTab(TabScenario); // the distribution event follows the account's table
     QCOMPARE(s.eventCount(), 2);
     QVERIFY(std::any_of(s.events.begin(), s.events.begin() + 2,

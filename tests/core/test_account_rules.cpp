@@ -531,4 +531,17 @@ TEST(AccountForm, ATableNoFileHoldsIsNotTakenIntoUse) {
     }
 }
 
+// A new scenario's tables hold no divisor: giving an account to one is said at once, since no
+// distribution would ever be taken from it.
+TEST(AccountRules, AnEmptyDistributionTableIsNamedWhenAnAccountTakesIt) {
+    Scenario s;
+    s.distribution.mrd_name[1].set("Joint");
+    EXPECT_EQ(emptyMrdTableText(s.distribution, 2),
+              "MRD table 2 (Joint) has no life-expectancy divisors yet, so no minimum distribution will be taken "
+              "from this account.\nFill the table in under Distribution Options before relying on it.");
+    EXPECT_EQ(emptyMrdTableText(s.distribution, 0), "");
+    s.distribution.mrd_table[1][5] = 20.5f;
+    EXPECT_EQ(emptyMrdTableText(s.distribution, 2), "");
+}
+
 } // namespace ovalune

@@ -328,7 +328,7 @@ TEST(Engine, MinimumDistributionEqualSecondPass) {
 
 TEST(Engine, MinimumDistributionProblems) {
     // Younger than the table: nothing; past its last entry: position 29 with the end-age line; a
-    // divisor of 0: no division, the depletion line and the MRD red flag without the heading.
+    // divisor of 0: no division, and the line and red flag of a table with no divisor.
     Scenario s = makeScenario(60, 110);
     const int a = addAccount(s, "IRA", AccountKind::RetirementSavings, 100000, 0, "1");
     const int t = addAccount(s, "Cash", AccountKind::InvestmentSavings, 0, 0, "2");
@@ -350,8 +350,12 @@ TEST(Engine, MinimumDistributionProblems) {
     run.distributeMinimum(80, 0, 1);               // divisor 0 at position 10
     EXPECT_TRUE(hasLine(run.results(), "  Minimum Required Distributions - Detected a possible problem with the Life "
                                        "Expectancy Values in Table 1."));
-    EXPECT_TRUE(hasLine(run.results(), "  T1 (using MRD Table 1) - selected MRD accounts were depleted."));
-    EXPECT_TRUE(run.results().red_flags.mrd_depleted);
+    // The accounts still hold 50000: a missing divisor is the table's fault, not a depletion.
+    EXPECT_TRUE(hasLine(run.results(), "  T1 (using MRD Table 1) - the table has no life-expectancy divisor for age "
+                                       "80; nothing was distributed."));
+    EXPECT_NEAR(balanceOf(s, t), 50000.0f, 0.01f);
+    EXPECT_FALSE(run.results().red_flags.mrd_depleted);
+    EXPECT_TRUE(run.results().red_flags.mrd_no_divisor);
 }
 
 TEST(Engine, ADivisorBelowOneMovesAndNamesNoMoreThanTheAccountsHold) {
@@ -391,6 +395,30 @@ TEST(Engine, OnlyAnExhaustedMrdAccountPrintsNoHeading) {
     ASSERT_EQ(runQuiet(run, s, prompt), 1);
     EXPECT_TRUE(hasLine(run.results(), " 70.0   MRD accounts were depleted."));
     EXPECT_FALSE(hasLine(run.results(), "Red flags at age(s):"));
+}
+
+// A new scenario's tables are all zeros. Assigning accounts to one used to end in "selected MRD
+// accounts were depleted" beside $714,729 still in them; the run now takes nothing, keeps every balance
+// and names the table in its red flags.
+TEST(Engine, ATableWithNoDivisorsTakesNothingAndNamesTheTable) {
+    Scenario s = makeScenario(72, 75, 0);
+    const int a = addAccount(s, "IRA", AccountKind::RetirementSavings, 714729, 0, "1");
+    const int t = addAccount(s, "Cash", AccountKind::InvestmentSavings, 1000, 0, "2");
+    s.distribution.mrd_code[static_cast<std::size_t>(s.slotOf(indexOf(s, a)))] = 10;
+    s.distribution.mrd_start_age1 = 72;
+    s.distribution.mrd_name[0].set("My table");
+    s.distribution.mrd_target_account_id = static_cast<int16_t>(t);
+    addEvent(s, EventKind::Mrd, 72, 120, 0, "MRD").option = 1;
+    ProjectionRun run;
+    RecordingPrompt prompt;
+    ASSERT_EQ(runQuiet(run, s, prompt), 1);
+    EXPECT_NEAR(balanceOf(s, a), 714729.0f, 0.01f);
+    EXPECT_NEAR(balanceOf(s, t), 1000.0f, 0.01f);
+    EXPECT_FALSE(run.results().red_flags.mrd_depleted);
+    EXPECT_FALSE(hasLine(run.results(), " 72.0   MRD accounts were depleted."));
+    EXPECT_TRUE(hasLine(run.results(), "Red flags at age(s):"));
+    EXPECT_TRUE(hasLine(run.results(), " 72.0   MRD table 1 (My table) has no life-expectancy divisor for this age; "
+                                       "no minimum distribution was taken."));
 }
 
 TEST(Engine, MortgageFirstYear) {
