@@ -108,10 +108,10 @@ int runGuide(Context& ctx, const std::vector<std::string>& args) {
     const std::optional<GuideOutcome> o = answerGuide(answers, options, ctx.prompt);
     if (!o)
         return kExitFailure;
-    std::cout << "\n";
+    std::cout << "\n" << o->headline << "\n";
     for (const std::string& line : o->sentences)
         std::cout << line << "\n";
-    std::cout << "\nAssumed, not given in the answers:\n";
+    std::cout << "\n" << kGuideAssumedHeading << "\n";
     for (const std::string& line : o->assumptions)
         std::cout << "  - " << line << "\n";
     return kExitOk;

@@ -681,6 +681,35 @@ private:
 
 Scenario buildGuideScenario(const GuideAnswers& a) { return Builder(a).build(); }
 
+MaybeRefusal readGuideField(std::string_view text, const std::string& path, const std::string& label, float& out) {
+    if (stripBlanks(text).empty()) {
+        out = 0;
+        return std::nullopt;
+    }
+    const std::optional<double> v = parseReal(text);
+    if (!v || !(std::fabs(*v) < 1e30)) {
+        Refusal r = makeRefusal(label + " must be a number, such as 72,000 or 4.5.", kGuideCaption);
+        r.path = path;
+        return r;
+    }
+    out = static_cast<float>(*v);
+    return std::nullopt;
+}
+
+void adoptGuideScenario(Scenario& into, const Scenario& built) {
+    into.header = built.header;
+    into.events = built.events;
+    into.event_count = built.event_count;
+    into.accounts = built.accounts;
+    into.groups = built.groups;
+    into.report_options = built.report_options;
+    into.distribution = built.distribution;
+    into.budgets = built.budgets;
+    into.recompute_summary();
+    into.scenarioModified = true;
+    into.resultsStale = true;
+}
+
 std::string guideMoney(float v) {
     std::string t = formatMoney(formatFixed(std::round(static_cast<double>(v)), 2));
     if (t.ends_with(".00"))

@@ -182,6 +182,14 @@ float planEndAge(const GuideAnswers& a);
 // Who is who, for texts: "you" / the names.
 std::string ownerName(const GuideAnswers& a, Owner who);
 
+// A number typed into one of the guide's fields (grouping commas allowed): a blank field is none (0);
+// anything else that is no number is refused with the field's label and path, never read as 0.
+MaybeRefusal readGuideField(std::string_view text, const std::string& path, const std::string& label, float& out);
+
+// Puts the records of a built plan into `into` (a new scenario the program already holds), keeping
+// what belongs to the program rather than the plan: its fonts, layout and file name.
+void adoptGuideScenario(Scenario& into, const Scenario& built);
+
 // An amount in whole dollars as the guide's texts show it: "$72,000".
 std::string guideMoney(float v);
 

@@ -194,6 +194,7 @@ std::optional<GuideOutcome> answerGuide(const GuideAnswers& a, const GuideOutcom
     out.savings_left = planned.savings_left;
     out.savings_left_today = planned.savings_left / inflationFactor(a, out.end_age);
     out.assumptions = guideAssumptions(a);
+    out.headline = out.lasts ? "Yes: as planned, the money lasts." : "No: as planned, the money runs out.";
 
     const std::string endText =
         "age " + age(out.end_age) +

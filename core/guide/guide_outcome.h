@@ -46,9 +46,15 @@ struct GuideOutcome {
     std::optional<float> earliest_partner_stop_age;
     double target_rate = kGuideTargetRate;
 
+    std::string headline;                 // yes or no, in a few words
     std::vector<std::string> sentences;   // the answer in words
     std::vector<std::string> assumptions; // everything the plan takes without being told
 };
+
+inline constexpr const char* kGuideAssumedHeading = "Assumed, not given in the answers (change any of it in the "
+                                                    "plan's editors):";
+inline constexpr const char* kGuideNotProjectedText = "The plan could not be projected; the message before this "
+                                                      "said why.";
 
 // Answers the question for `a` (which must pass checkGuideAnswers). A scenario the projection refuses
 // is reported through `prompt` and nothing is returned.

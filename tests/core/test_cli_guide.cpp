@@ -56,7 +56,7 @@ TEST(CliGuide, TheCoupleOwesTheBalanceAndSpendsFromSixtyTwo) {
     EXPECT_NE(r.out.find("Spending in retirement: $72,000 a year in today's money from age 62 ($81,037 that year)"),
               std::string::npos);
     EXPECT_NE(r.out.find("start years from 1928 to"), std::string::npos);
-    EXPECT_NE(r.out.find("Assumed, not given in the answers:"), std::string::npos);
+    EXPECT_NE(r.out.find("Assumed, not given in the answers"), std::string::npos);
 
     const CliResult p = runCli("project plan.RET", d.path);
     ASSERT_EQ(p.exitCode, 0) << p.err;

@@ -343,3 +343,27 @@ TEST(GuideAnswers, TheSameAnswersGiveTheSameBytes) {
     EXPECT_EQ(first, second);
     EXPECT_FALSE(checkScenarioValues(buildGuideScenario(a)));
 }
+
+// What the wizard's fields read: a blank is none, grouping commas are allowed, and anything else is
+// refused with the field's name instead of being read as 0.
+TEST(GuideAnswers, TypedFieldsAreNumbersOrRefused) {
+    struct Case {
+        const char* typed;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {{"", true, 0}, {"  ", true, 0}, {"72,000", true, 72000}, {"4.5", true, 4.5f},
+                          {"72k", false, 0}, {"$72000", false, 0}, {"6000/month", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        float v = -1;
+        const MaybeRefusal r = readGuideField(c.typed, "spending", "Yearly spending", v);
+        EXPECT_EQ(!r, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        } else {
+            EXPECT_EQ(r->path, "spending");
+            EXPECT_EQ(r->message, "Yearly spending must be a number, such as 72,000 or 4.5.");
+        }
+    }
+}
