@@ -142,8 +142,11 @@ void registerFileCommands(CommandTable& c, Shell& shell, ScenarioDocument& docum
             return;
         const int how = f->choose("Create New Accounts", {"Create New Accounts From a Tab-delimited File (*.KVI)",
                                                            "Create New Accounts From a Comma-delimited File (*.CSV)",
-                                                           "Create New Accounts By Hand"});
-        if (how >= 0)
+                                                           "Create New Accounts By Hand",
+                                                           "Build a Plan With the Guide (a few questions)"});
+        if (how == 3)
+            f->shell.commands().run(cmd::GuidedPlan);
+        else if (how >= 0)
             f->create(cmd::CreateFromTabFile + how);
     }, G::Guarded);
     c.add(cmd::Open, [f] {

@@ -102,6 +102,7 @@ enum : int {
     ToggleToolbar = 922,
 
     PlanAnalysis = 990,
+    GuidedPlan = 991,
 
     SelectWelcome = 9001,
     Run = 5000,

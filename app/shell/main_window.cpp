@@ -5,6 +5,7 @@
 #include "app/calculators/rate_calculator_dialogs.h"
 #include "app/editors/account_dialog.h"
 #include "app/editors/budget_editor.h"
+#include "app/guide/guide_wizard.h"
 #include "app/editors/cash_flow_editors.h"
 #include "app/editors/debt_editors.h"
 #include "app/editors/event_commands.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, 
     registerSettingsEditors(*eventEditors_, *commands_, std::make_shared<SystemClock>());
     registerCommands();
     registerBudgetCommands(*commands_, *this);
+    registerGuideCommands(*commands_, *this, this);
     registerCalculatorCommands(*commands_, *this, this, calculators);
     menus_ = std::make_unique<MenuBar>(*this, *commands_);
     action(cmd::DarkerBanding)->setChecked(switches_.darker);

@@ -73,7 +73,7 @@ TabPane createTabPane(int t, const PaneContext& c) {
     }
     case TabWelcome:
         if (!c.welcomeDone) {
-            made.widget = new WelcomePane(c.host);
+            made.widget = new WelcomePane(c.host, [&shell] { shell.commands().run(cmd::GuidedPlan); });
             return made;
         }
         [[fallthrough]];

@@ -107,7 +107,7 @@ TEST(GuideOutcome, EveryAssumptionIsListed) {
     EXPECT_TRUE(has("The plan runs to your age 97 (Pat 95)"));
     EXPECT_TRUE(has("Inflation 2.5 % a year;")); // typed: not marked as the guide's default
     EXPECT_TRUE(has("Tax 15.0 % (the guide's default)"));
-    EXPECT_TRUE(has("Cash, invested as cash (savings account, money market): 3.0 % a year"));
+    EXPECT_TRUE(has("Cash, invested as cash: 3.0 % a year"));
     EXPECT_TRUE(has("Tax-deferred retirement, invested as 60 % stocks, 40 % bonds: 8.0 % a year"));
     EXPECT_TRUE(has("Tax-free retirement, invested as stocks: 9.5 % a year"));
     EXPECT_TRUE(has("random rates from -22.0 % to 45.0 %; history replays stocks"));
