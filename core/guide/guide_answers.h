@@ -40,7 +40,7 @@ struct InvestmentTerms {
     ClassChoice history;
 };
 inline constexpr std::array<InvestmentTerms, kInvestmentChoices> kInvestmentTerms{{
-    {Investment::Cash, "cash", "cash (savings account, money market)", 3.0f, 0.0f, 6.0f, {AssetClass::Bills, 0}},
+    {Investment::Cash, "cash", "cash", 3.0f, 0.0f, 6.0f, {AssetClass::Bills, 0}},
     {Investment::Bonds, "bonds", "bonds", 4.5f, -9.0f, 18.0f, {AssetClass::Bonds, 0}},
     {Investment::Mix40, "mix40", "40 % stocks, 60 % bonds", 7.0f, -8.0f, 23.0f, {AssetClass::Mix, 40}},
     {Investment::Mix60, "mix60", "60 % stocks, 40 % bonds", 8.0f, -12.0f, 30.0f, {AssetClass::Mix, 60}},
