@@ -28,6 +28,9 @@ constexpr std::array kTopics{
     HelpTopic{hc::MenuCommands, "menus.html", "Menu Commands", kGettingStarted},
     HelpTopic{hc::ScenarioFiles, "scenario_files.html", "Scenario Files", kGettingStarted},
     HelpTopic{hc::HowProjectionWorks, "projection.html", "How the Projection Works", kGettingStarted},
+    HelpTopic{hc::NewPlanGuide, "new_plan_guide.html", "New Plan Guide", kGettingStarted},
+    HelpTopic{hc::PlanningAsACouple, "couples.html", "Planning as a Couple", kGettingStarted},
+    HelpTopic{hc::IncomeInRetirement, "retirement_income.html", "Income in Retirement", kGettingStarted},
 
     HelpTopic{hc::AccountsTab, "accounts_tab.html", "The Accounts Tab", kAccounts},
     HelpTopic{hc::AccountInformation, "account_information.html", "Account Information", kAccounts},

@@ -64,6 +64,9 @@ inline constexpr int MenuCommands = 1621;
 inline constexpr int Support = 1622;
 inline constexpr int PlanAnalysis = 1623;
 inline constexpr int CompareScenarios = 1624;
+inline constexpr int NewPlanGuide = 1625;
+inline constexpr int PlanningAsACouple = 1626;
+inline constexpr int IncomeInRetirement = 1627;
 } // namespace help_context
 
 struct HelpTopic {
