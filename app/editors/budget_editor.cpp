@@ -325,10 +325,10 @@ void BudgetDialog::accept() {
 }
 
 void registerBudgetEditor(EventEditors& editors) {
-    editors.add(EditorKind::Budget, [](Shell& shell, bool, int budgetNo, QWidget* parent) {
-        if (budgetNo < 1 || budgetNo > kMaxBudgets)
+    editors.add(EditorKind::Budget, [](Shell& shell, const EditTarget& target, QWidget* parent) {
+        if (target.budget < 1 || target.budget > kMaxBudgets)
             return false;
-        BudgetDialog d(shell, budgetNo - 1, parent);
+        BudgetDialog d(shell, target.budget - 1, parent);
         return d.exec() == QDialog::Accepted;
     });
 }
@@ -338,7 +338,7 @@ void registerBudgetCommands(CommandTable& commands, Shell& shell) {
         commands.add(
             cmd::Budget1 + b,
             [&shell, b] {
-                if (shell.eventEditors().openEditor(EditorKind::Budget, b + 1))
+                if (shell.eventEditors().openEditor(EditorKind::Budget, EditTarget::ofBudget(b + 1)))
                     shell.session().project();
             },
             CommandTable::Guard::Guarded);

@@ -24,12 +24,8 @@ namespace {
 // What an event's number field takes, its terminator left out.
 constexpr int kNumberChars = kEventFieldChars - 1;
 
-int slotOf(const Scenario& s) {
-    return std::clamp(s.current_event_slot, 0, kMaxEvents - 1);
-}
-
-template <class Dialog> bool runEditor(Shell& shell, bool editing, QWidget* parent) {
-    Dialog d(shell, editing, parent);
+template <class Dialog> bool runEditor(Shell& shell, const EditTarget& target, QWidget* parent) {
+    Dialog d(shell, target, parent);
     return d.exec() == QDialog::Accepted;
 }
 
@@ -109,9 +105,10 @@ template <class Form> Form newEventForm(const Form& of) {
 
 // ---- shared ---------------------------------------------------------------------------------------
 
-CashFlowDialog::CashFlowDialog(Shell& shell, bool editing, const char* title, int helpTopic, QWidget* parent)
-    : QDialog(parent), shell_(shell), s_(shell.scenario()), slot_(slotOf(shell.scenario())),
-      editing_(editing), binder_(this, shell.scenario()), helpTopic_(helpTopic) {
+CashFlowDialog::CashFlowDialog(Shell& shell, const EditTarget& target, const char* title, int helpTopic,
+                               QWidget* parent)
+    : QDialog(parent), shell_(shell), s_(shell.scenario()), slot_(std::clamp(target.slot, 0, kMaxEvents - 1)),
+      editing_(!target.isNew), binder_(this, shell.scenario()), helpTopic_(helpTopic) {
     setWindowTitle(title);
     const ScenarioEvent& slot = s_.events[static_cast<std::size_t>(slot_)];
     event_ = editing_ ? slot : emptiedEvent(slot);
@@ -134,8 +131,8 @@ void CashFlowDialog::accept() {
 
 // ---- Withdrawal -----------------------------------------------------------------------------------
 
-WithdrawalDialog::WithdrawalDialog(Shell& shell, bool editing, QWidget* parent)
-    : CashFlowDialog(shell, editing, "Withdrawal", help_context::Withdrawal, parent) {
+WithdrawalDialog::WithdrawalDialog(Shell& shell, const EditTarget& target, QWidget* parent)
+    : CashFlowDialog(shell, target, "Withdrawal", help_context::Withdrawal, parent) {
     if (!editing_)
         event_.account_id = -1;
     const bool budget = event_.subtype == 1;
@@ -160,8 +157,8 @@ MaybeRefusal WithdrawalDialog::store(ScenarioEvent& e) {
 
 // ---- Deposit --------------------------------------------------------------------------------------
 
-DepositDialog::DepositDialog(Shell& shell, bool editing, QWidget* parent)
-    : CashFlowDialog(shell, editing, "Deposit", help_context::Deposit, parent) {
+DepositDialog::DepositDialog(Shell& shell, const EditTarget& target, QWidget* parent)
+    : CashFlowDialog(shell, target, "Deposit", help_context::Deposit, parent) {
     build(kDepositRows);
     const DepositForm f = depositFormOf(event_);
     binder_.fill(kDepositRows, editing_ ? f : newEventForm(f));
@@ -175,8 +172,8 @@ MaybeRefusal DepositDialog::store(ScenarioEvent& e) {
 
 // ---- Transfer -------------------------------------------------------------------------------------
 
-TransferDialog::TransferDialog(Shell& shell, bool editing, QWidget* parent)
-    : CashFlowDialog(shell, editing, "Transfer", help_context::Transfer, parent) {
+TransferDialog::TransferDialog(Shell& shell, const EditTarget& target, QWidget* parent)
+    : CashFlowDialog(shell, target, "Transfer", help_context::Transfer, parent) {
     build(kTransferRows);
     const TransferForm f = transferFormOf(event_);
     binder_.fill(kTransferRows, editing_ ? f : newEventForm(f));
@@ -198,8 +195,8 @@ MaybeRefusal TransferDialog::store(ScenarioEvent& e) {
 
 // ---- Fundamentals ---------------------------------------------------------------------------------
 
-FundamentalsDialog::FundamentalsDialog(Shell& shell, bool editing, QWidget* parent)
-    : CashFlowDialog(shell, editing, "Fundamentals", help_context::Fundamentals, parent) {
+FundamentalsDialog::FundamentalsDialog(Shell& shell, const EditTarget& target, QWidget* parent)
+    : CashFlowDialog(shell, target, "Fundamentals", help_context::Fundamentals, parent) {
     if (!editing_) {
         const ScenarioEvent fresh = newFundamentalsEvent(s_, slot_);
         event_.account_id = fresh.account_id;
@@ -289,17 +286,17 @@ void AccountRateDialog::accept() {
 // ---- registration ---------------------------------------------------------------------------------
 
 void registerCashFlowEditors(EventEditors& editors) {
-    editors.add(EditorKind::Withdrawal, [](Shell& shell, bool editing, int, QWidget* parent) {
-        return runEditor<WithdrawalDialog>(shell, editing, parent);
+    editors.add(EditorKind::Withdrawal, [](Shell& shell, const EditTarget& target, QWidget* parent) {
+        return runEditor<WithdrawalDialog>(shell, target, parent);
     });
-    editors.add(EditorKind::Deposit, [](Shell& shell, bool editing, int, QWidget* parent) {
-        return runEditor<DepositDialog>(shell, editing, parent);
+    editors.add(EditorKind::Deposit, [](Shell& shell, const EditTarget& target, QWidget* parent) {
+        return runEditor<DepositDialog>(shell, target, parent);
     });
-    editors.add(EditorKind::Transfer, [](Shell& shell, bool editing, int, QWidget* parent) {
-        return runEditor<TransferDialog>(shell, editing, parent);
+    editors.add(EditorKind::Transfer, [](Shell& shell, const EditTarget& target, QWidget* parent) {
+        return runEditor<TransferDialog>(shell, target, parent);
     });
-    editors.add(EditorKind::Fundamentals, [](Shell& shell, bool editing, int, QWidget* parent) {
-        return runEditor<FundamentalsDialog>(shell, editing, parent);
+    editors.add(EditorKind::Fundamentals, [](Shell& shell, const EditTarget& target, QWidget* parent) {
+        return runEditor<FundamentalsDialog>(shell, target, parent);
     });
 }
 

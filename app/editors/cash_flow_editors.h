@@ -6,6 +6,7 @@
 #include "app/qt/form_binder.h"
 #include "app/shell/shell.h"
 #include "core/model/cash_flow_forms.h"
+#include "core/model/event_table.h"
 
 #include <QDialog>
 #include <QHash>
@@ -39,9 +40,9 @@ enum CashFlowKey {
 class CashFlowDialog : public QDialog {
     Q_OBJECT
 public:
-    // Edits Scenario::current_event_slot: its values when `editing`, else a new event of the editor's
+    // Edits the target's slot: its values for an existing event, else a new event of the editor's
     // defaults.
-    CashFlowDialog(Shell& shell, bool editing, const char* title, int helpTopic, QWidget* parent);
+    CashFlowDialog(Shell& shell, const EditTarget& target, const char* title, int helpTopic, QWidget* parent);
 
     // OK: stores the form into a copy of the slot; the first refusal is shown and the dialog stays open.
     void accept() override;
@@ -96,7 +97,7 @@ private:
 class WithdrawalDialog : public CashFlowDialog {
     Q_OBJECT
 public:
-    WithdrawalDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
+    WithdrawalDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
 
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
@@ -105,7 +106,7 @@ protected:
 class DepositDialog : public CashFlowDialog {
     Q_OBJECT
 public:
-    DepositDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
+    DepositDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
 
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
@@ -114,7 +115,7 @@ protected:
 class TransferDialog : public CashFlowDialog {
     Q_OBJECT
 public:
-    TransferDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
+    TransferDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
 
 protected:
     MaybeRefusal store(ScenarioEvent& e) override;
@@ -126,7 +127,7 @@ private:
 class FundamentalsDialog : public CashFlowDialog {
     Q_OBJECT
 public:
-    FundamentalsDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
+    FundamentalsDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
 
     // The button and a double-click on an account: "Account Rate" for the selected account. A rate
     // confirmed there reaches the account only with this dialog's OK.

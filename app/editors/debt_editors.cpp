@@ -96,12 +96,12 @@ void layOut(QDialog* d, QLayout* form, QHBoxLayout* buttons) {
 
 // ---------------------------------------------------------------- shared
 
-DebtDialog::DebtDialog(Shell& shell, bool editing, QWidget* parent)
+DebtDialog::DebtDialog(Shell& shell, const EditTarget& target, QWidget* parent)
     : QDialog(parent), shell_(shell),
-      slot_(std::clamp(shell.scenario().current_event_slot, 0, kMaxEvents - 1)), editing_(editing),
+      slot_(std::clamp(target.slot, 0, kMaxEvents - 1)), editing_(!target.isNew),
       binder_(this, shell.scenario()) {
     const ScenarioEvent& live = shell.scenario().events[static_cast<std::size_t>(slot_)];
-    event_ = editing ? live : emptiedEvent(live);
+    event_ = editing_ ? live : emptiedEvent(live);
 }
 
 void DebtDialog::showFigures() { paymentEdit()->setText(paymentText(event_.monthly_payment)); }
@@ -130,9 +130,9 @@ bool DebtDialog::writeBack() {
 
 // ---------------------------------------------------------------- Mortgage
 
-MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& memory, QWidget* parent,
+MortgageDialog::MortgageDialog(Shell& shell, const EditTarget& target, CalculatorMemory& memory, QWidget* parent,
                                const std::optional<MortgageCalcInputs>& start)
-    : DebtDialog(shell, editing, parent), memory_(memory) {
+    : DebtDialog(shell, target, parent), memory_(memory) {
     setWindowTitle("Mortgage");
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
@@ -156,8 +156,8 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
     QPushButton* sched = actionButton("Sc&hedule", this, [this] { schedule(); });
     // A mortgage not yet in the plan has nothing to analyse.
-    refinance_->setEnabled(editing && memory_.refinance_analysis);
-    accelerated_->setEnabled(editing && memory_.accelerated_analysis);
+    refinance_->setEnabled(editing_ && memory_.refinance_analysis);
+    accelerated_->setEnabled(editing_ && memory_.accelerated_analysis);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -176,8 +176,8 @@ MortgageDialog::MortgageDialog(Shell& shell, bool editing, CalculatorMemory& mem
     layout->addLayout(buttonRow({refinance_, accelerated_}, {}));
     layout->addLayout(okCancelHelpRow(this, help_context::Mortgage, {calc, sched}));
 
-    MortgageForm f = editing ? mortgageFormOf(event_) : newMortgageForm(shell.scenario());
-    if (!editing && start) {
+    MortgageForm f = editing_ ? mortgageFormOf(event_) : newMortgageForm(shell.scenario());
+    if (!editing_ && start) {
         f.amount = start->amount;
         f.down_payment = start->down_payment;
         f.rate = start->rate;
@@ -220,7 +220,7 @@ void MortgageDialog::refinancingAnalysis() {
 
 // ---------------------------------------------------------------- Loan
 
-LoanDialog::LoanDialog(Shell& shell, bool editing, QWidget* parent) : DebtDialog(shell, editing, parent) {
+LoanDialog::LoanDialog(Shell& shell, const EditTarget& target, QWidget* parent) : DebtDialog(shell, target, parent) {
     setWindowTitle("Loan");
     auto* form = new QFormLayout;
     binder_.build(kLoanRows, {form});
@@ -238,9 +238,9 @@ MaybeRefusal LoanDialog::store(DebtStep step) {
 
 // ---------------------------------------------------------------- Credit Card Debt
 
-CreditCardDialog::CreditCardDialog(Shell& shell, bool editing, CalculatorMemory& memory, bool payoffTool,
+CreditCardDialog::CreditCardDialog(Shell& shell, const EditTarget& target, CalculatorMemory& memory, bool payoffTool,
                                    QWidget* parent)
-    : DebtDialog(shell, editing, parent), memory_(memory), tool_(payoffTool) {
+    : DebtDialog(shell, target, parent), memory_(memory), tool_(payoffTool) {
     setWindowTitle("Credit Card Debt");
     auto* form = new QFormLayout;
     binder_.build(kCreditCardRows, {form});
@@ -307,23 +307,23 @@ void CreditCardDialog::accept() {
 // ---------------------------------------------------------------- registration
 
 void registerDebtEditors(EventEditors& editors, std::shared_ptr<CalculatorMemory> memory) {
-    editors.add(EditorKind::Mortgage, [memory](Shell& shell, bool editing, int, QWidget* parent) {
+    editors.add(EditorKind::Mortgage, [memory](Shell& shell, const EditTarget& target, QWidget* parent) {
         std::optional<MortgageCalcInputs> start;
-        if (!editing)
+        if (target.isNew)
             start = std::exchange(memory->mortgage_for_plan, std::nullopt);
-        MortgageDialog d(shell, editing, *memory, parent, start);
+        MortgageDialog d(shell, target, *memory, parent, start);
         return d.exec() == QDialog::Accepted;
     });
-    editors.add(EditorKind::Loan, [](Shell& shell, bool editing, int, QWidget* parent) {
-        LoanDialog d(shell, editing, parent);
+    editors.add(EditorKind::Loan, [](Shell& shell, const EditTarget& target, QWidget* parent) {
+        LoanDialog d(shell, target, parent);
         return d.exec() == QDialog::Accepted;
     });
-    editors.add(EditorKind::CreditCard, [memory](Shell& shell, bool editing, int, QWidget* parent) {
-        CreditCardDialog d(shell, editing, *memory, false, parent);
+    editors.add(EditorKind::CreditCard, [memory](Shell& shell, const EditTarget& target, QWidget* parent) {
+        CreditCardDialog d(shell, target, *memory, false, parent);
         return d.exec() == QDialog::Accepted;
     });
     editors.addTool(EditorKind::CreditCard, [memory](Shell& shell, QWidget* parent) {
-        CreditCardDialog d(shell, false, *memory, true, parent);
+        CreditCardDialog d(shell, EditTarget{}, *memory, true, parent);
         d.exec();
     });
 }

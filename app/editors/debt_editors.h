@@ -4,6 +4,7 @@
 // scenario exactly as it was. "Credit Card Debt" also serves the Tools menu's payoff calculator.
 
 #include "core/calculators/debt_events.h"
+#include "core/model/event_table.h"
 
 #include "app/calculators/calculator_memory.h"
 #include "app/qt/form_binder.h"
@@ -30,8 +31,8 @@ enum DebtKey { PaymentShownKey = kOwnKeys, KeepDownKey, InflateTaxesKey, MonthsK
 class DebtDialog : public QDialog {
     Q_OBJECT
 public:
-    // The event in the current slot; `editing` shows it, else the dialog starts from an empty event.
-    DebtDialog(Shell& shell, bool editing, QWidget* parent);
+    // The event in the target's slot: an existing one is shown, a new one starts from an empty event.
+    DebtDialog(Shell& shell, const EditTarget& target, QWidget* parent);
 
     // Calculate: stores the figures into the copy and shows what follows from them; false after showing
     // a refusal.
@@ -69,7 +70,7 @@ class MortgageDialog : public DebtDialog {
     Q_OBJECT
 public:
     // `start`: figures of the mortgage calculator a new mortgage starts from.
-    MortgageDialog(Shell& shell, bool editing, CalculatorMemory& memory, QWidget* parent = nullptr,
+    MortgageDialog(Shell& shell, const EditTarget& target, CalculatorMemory& memory, QWidget* parent = nullptr,
                    const std::optional<MortgageCalcInputs>& start = std::nullopt);
 
     void schedule();
@@ -99,7 +100,7 @@ private:
 class LoanDialog : public DebtDialog {
     Q_OBJECT
 public:
-    LoanDialog(Shell& shell, bool editing, QWidget* parent = nullptr);
+    LoanDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
 
     QComboBox* depositBox() const { return binder_.combo(DebtField::DepositAccount); }
 
@@ -111,7 +112,7 @@ class CreditCardDialog : public DebtDialog {
     Q_OBJECT
 public:
     // `payoffTool`: the Tools menu's calculator: no event, the four figures read without ranges.
-    CreditCardDialog(Shell& shell, bool editing, CalculatorMemory& memory, bool payoffTool,
+    CreditCardDialog(Shell& shell, const EditTarget& target, CalculatorMemory& memory, bool payoffTool,
                      QWidget* parent = nullptr);
 
     void accept() override;

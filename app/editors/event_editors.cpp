@@ -2,11 +2,11 @@
 
 namespace ovalune::app {
 
-bool EventEditors::openEditor(EditorKind kind, int budgetNo) {
+bool EventEditors::openEditor(EditorKind kind, const EditTarget& target) {
     const auto it = editors_.constFind(static_cast<int>(kind));
     if (it == editors_.constEnd())
         return false;
-    return (*it)(shell_, editing(), budgetNo, parent_);
+    return (*it)(shell_, target, parent_);
 }
 
 bool EventEditors::openTool(EditorKind kind, QWidget* parent) {

@@ -17,11 +17,10 @@ class Shell;
 
 class EventEditors : public EventEditorLauncher {
 public:
-    // Opens the editor modally over `parent` on Scenario::current_event_slot (`budgetNo` for the budget
-    // editor). `editing` is set for an existing event (show the slot's values) and clear for a new one
-    // (start from an empty event and the editor's defaults). Returns true when the editor closed with OK
-    // and stored what it holds.
-    using Open = std::function<bool(Shell& shell, bool editing, int budgetNo, QWidget* parent)>;
+    // Opens the editor modally over `parent` on `target`: an existing event shows the slot's values, a
+    // new one starts from an empty event and the editor's defaults. Returns true when the editor closed
+    // with OK and stored what it holds.
+    using Open = std::function<bool(Shell& shell, const EditTarget& target, QWidget* parent)>;
 
     explicit EventEditors(Shell& shell) : shell_(shell) {}
 
@@ -30,7 +29,7 @@ public:
     // The window the editors open over.
     void setParentWidget(QWidget* parent) { parent_ = parent; }
 
-    bool openEditor(EditorKind kind, int budgetNo) override;
+    bool openEditor(EditorKind kind, const EditTarget& target) override;
     bool canOpen(EditorKind kind) const override { return editors_.contains(static_cast<int>(kind)); }
 
     // An editor that also serves outside the scenario, as a calculator of the Tools menu (the credit

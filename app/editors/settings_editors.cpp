@@ -517,23 +517,23 @@ void registerLayoutCommands(CommandTable& commands, Shell& shell, LayoutBlock& l
 // ---- registration ---------------------------------------------------------------------------------
 
 void registerSettingsEditors(EventEditors& editors, CommandTable& commands, std::shared_ptr<const Clock> clock) {
-    editors.add(EditorKind::InitialValues, [clock](Shell& shell, bool, int, QWidget* parent) {
+    editors.add(EditorKind::InitialValues, [clock](Shell& shell, const EditTarget&, QWidget* parent) {
         InitialValuesDialog d(shell, *clock, parent);
         return d.exec() == QDialog::Accepted;
     });
-    editors.add(EditorKind::AssetAllocation, [](Shell& shell, bool, int, QWidget* parent) {
+    editors.add(EditorKind::AssetAllocation, [](Shell& shell, const EditTarget&, QWidget* parent) {
         AssetAllocationDialog d(shell, parent);
         return d.exec() == QDialog::Accepted;
     });
-    editors.add(EditorKind::MrdOptions, [](Shell& shell, bool, int, QWidget* parent) {
+    editors.add(EditorKind::MrdOptions, [](Shell& shell, const EditTarget&, QWidget* parent) {
         DistributionOptionsDialog d(shell, parent);
         return d.exec() == QDialog::Accepted;
     });
     using G = CommandTable::Guard;
     EventEditors* e = &editors;
-    commands.add(cmd::InitialValues, [e] { e->openEditor(EditorKind::InitialValues, 0); }, G::Guarded);
-    commands.add(cmd::AssetAllocationOptions, [e] { e->openEditor(EditorKind::AssetAllocation, 0); }, G::Guarded);
-    commands.add(cmd::MrdOptions, [e] { e->openEditor(EditorKind::MrdOptions, 0); }, G::Guarded);
+    commands.add(cmd::InitialValues, [e] { e->openEditor(EditorKind::InitialValues, EditTarget{}); }, G::Guarded);
+    commands.add(cmd::AssetAllocationOptions, [e] { e->openEditor(EditorKind::AssetAllocation, EditTarget{}); }, G::Guarded);
+    commands.add(cmd::MrdOptions, [e] { e->openEditor(EditorKind::MrdOptions, EditTarget{}); }, G::Guarded);
 }
 
 } // namespace ovalune::app

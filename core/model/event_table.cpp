@@ -17,18 +17,6 @@ bool isBudgetWithdrawal(const ScenarioEvent& e) {
     return e.kind == EventKind::Withdrawal && e.subtype == 1;
 }
 
-// Clears the editing flag however the editor leaves, so a later "Add" never shows an old event.
-class EditingScope {
-public:
-    explicit EditingScope(EventEditorLauncher& l) : l_(l) { l_.setEditing(true); }
-    ~EditingScope() { l_.setEditing(false); }
-    EditingScope(const EditingScope&) = delete;
-    EditingScope& operator=(const EditingScope&) = delete;
-
-private:
-    EventEditorLauncher& l_;
-};
-
 } // namespace
 
 bool writesEventSlot(EditorKind kind) {
@@ -148,18 +136,13 @@ DeleteResult delete_event(Scenario& s, int index) {
 
 namespace {
 
-// The slot editors get the current event slot and the editing flag. They count in only a new event;
-// the count is put back afterwards all the same, so an editor that counted an edited event again
-// cannot leave an empty slot counted.
+// An existing event (or a setting) in its editor. A slot editor counts in only a new event; the count
+// is put back afterwards all the same, so an editor that counted an edited event again cannot leave an
+// empty slot counted.
 bool openEditorOn(Scenario& s, const EditorTarget& target, EventEditorLauncher& launcher) {
     const int savedCount = s.event_count;
-    if (target.event >= 0)
-        s.current_event_slot = target.event;
-    bool accepted = false;
-    {
-        EditingScope editing(launcher);
-        accepted = launcher.openEditor(target.kind, target.budget_no);
-    }
+    const bool accepted =
+        launcher.openEditor(target.kind, EditTarget{std::max(target.event, 0), false, target.budget_no});
     // Other editors (a budget that adds or removes its withdrawal) change the count for real. A slot
     // editor counts in only on OK; a cancelled one may still have added an event of its own (the
     // mortgage editor's refinance), which must stay.
@@ -224,9 +207,8 @@ AddResult addEvent(Scenario& s, EditorKind kind, EventEditorLauncher& launcher) 
     if (s.eventCount() >= kMaxEvents)
         return AddResult::TableFull;
     s.event_count = s.eventCount();
-    s.current_event_slot = s.event_count;
-    launcher.setEditing(false);
-    return launcher.openEditor(kind, 0) ? AddResult::Accepted : AddResult::Cancelled;
+    return launcher.openEditor(kind, EditTarget::newEvent(s.event_count)) ? AddResult::Accepted
+                                                                          : AddResult::Cancelled;
 }
 
 int eventOfListRow(const Scenario& s, int row, int row_count) {

@@ -1,6 +1,6 @@
 #pragma once
 // The event table's own rules: its order, duplicating and deleting an event, which editor a row of
-// the event list opens, and the slot protocol by which an event editor knows what it edits. The
+// the event list opens, and what an event editor is opened on. The
 // event list pane only calls these; the editors implement EventEditorLauncher.
 
 #include "core/model/event_order.h"
@@ -53,24 +53,30 @@ EditorTarget editorForEvent(const ScenarioEvent& e);
 // opens the event of the headline above it; a row that maps to no event opens nothing.
 EditorTarget editorForRow(const Scenario& s, int row, int rowCount);
 
+// What an editor is opened on, handed to it rather than left in the scenario for it to find.
+struct EditTarget {
+    // The event slot a slot editor stores into: an existing event's, or the one after the last event.
+    int slot = 0;
+    // A new event: the editor resets the slot and fills in its own defaults. An existing one: the
+    // editor shows the slot's values.
+    bool isNew = true;
+    // The budget editor's budget, 1..5; 0 for every other editor.
+    int budget = 0;
+
+    static EditTarget newEvent(int slot) { return {slot, true, 0}; }
+    static EditTarget existing(int slot) { return {slot, false, 0}; }
+    static EditTarget ofBudget(int budget) { return {0, false, budget}; }
+};
+
 // Opens event editors. The desktop program's editors implement it; tests script the answer.
 class EventEditorLauncher {
 public:
     virtual ~EventEditorLauncher() = default;
-    // Opens the editor of `kind` modally on Scenario::current_event_slot (`budget_no` for the budget
-    // editor) and returns true when it closed with OK. A slot editor's OK stores into the slot and
-    // increments the event count.
-    virtual bool openEditor(EditorKind kind, int budget_no) = 0;
+    // Opens the editor of `kind` modally on `target` and returns true when it closed with OK. A slot
+    // editor's OK stores into the target's slot and increments the event count.
+    virtual bool openEditor(EditorKind kind, const EditTarget& target) = 0;
     // Whether the editor of `kind` exists in this program; rows whose editor does not are not offered.
     virtual bool canOpen(EditorKind) const { return true; }
-
-    // Set while an existing event is open in its editor: the editor shows the slot's values. Clear, it
-    // resets the slot to an empty event and fills in its own defaults.
-    bool editing() const { return editing_; }
-    void setEditing(bool on) { editing_ = on; }
-
-private:
-    bool editing_ = false;
 };
 
 // Distributions and the asset-allocation option follow their settings, and a budget withdrawal
@@ -103,8 +109,8 @@ struct OpenResult {
 
 // Opens list row `row` (-1: none selected) in its editor, or with kOpenCopy first duplicates its
 // event and opens the original: OK keeps both, Cancel deletes the original again, which leaves the
-// copy in its place. The slot editors get the current event slot and the editing flag; their
-// increment of the event count is undone afterwards.
+// copy in its place. A slot editor is opened on the event as an existing one; its increment of the
+// event count is undone afterwards.
 OpenResult open_event(Scenario& s, int row, int rowCount, int mode, EventEditorLauncher& launcher);
 // Event `index` in its editor, as a double-click on a schedule line names it: the same protocol as
 // Edit on its row. `row` stays 0: a schedule line has no list row.
@@ -113,7 +119,7 @@ OpenResult editEvent(Scenario& s, int index, EventEditorLauncher& launcher);
 DeleteResult deleteEventRow(Scenario& s, int row, int rowCount);
 
 enum class AddResult { Accepted, Cancelled, TableFull, NotAnEventEditor };
-// A new event: the editor of `kind` fills the slot after the last event, the editing flag clear.
+// A new event: the editor of `kind` is opened on the slot after the last event, as a new one.
 // A full table opens nothing.
 AddResult addEvent(Scenario& s, EditorKind kind, EventEditorLauncher& launcher);
 

@@ -25,7 +25,6 @@ struct Scenario {
 
     // Not stored in the file.
     int event_count = 0;          // events in use, slots 0 .. event_count-1
-    int current_event_slot = 0;   // the slot an open event editor writes to
     std::string scenarioPath;     // the file Save writes to
     bool scenarioModified = false;
     bool resultsStale = true;

@@ -373,8 +373,6 @@ void TestCashFlowEditors::aBudgetWithdrawalOnlyChoosesItsAccount() {
     x.s.budgets[1].account_id = x.brokerage;
     // A budget withdrawal opens in its budget's editor from the list; this editor is the one that
     // chooses its account.
-    x.s.current_event_slot = 0;
-    x.shell.eventEditors().setEditing(true);
     OnModal modal([&x](QWidget* win) {
         auto* d = as<WithdrawalDialog>(win);
         QCOMPARE(d->accountList()->selectedItems().value(0)->text(), QString("brokerage"));
@@ -386,8 +384,7 @@ void TestCashFlowEditors::aBudgetWithdrawalOnlyChoosesItsAccount() {
         pick(d->accountList(), "Savings");
         d->accept();
     });
-    QVERIFY(x.shell.eventEditors().openEditor(EditorKind::Withdrawal, 0));
-    x.shell.eventEditors().setEditing(false);
+    QVERIFY(x.shell.eventEditors().openEditor(EditorKind::Withdrawal, EditTarget::existing(0)));
     QCOMPARE(x.s.budgets[1].account_id, x.savings);
     QCOMPARE(int(x.s.events[0].account_id), x.savings);
     QCOMPARE(x.s.events[0].amount, 900.0f);

@@ -50,9 +50,10 @@ struct Fixture {
         offerMortgageAnalyses(*memory); // as the calculators do when they register
     }
     Scenario& s() { return shell.scenario(); }
-    // Points the slot protocol at a new event.
-    void newSlot() { s().current_event_slot = s().eventCount(); }
-    void editSlot(int i) { s().current_event_slot = i; }
+    // What the next editor is opened on: a new event after the last, or an existing one.
+    EditTarget target;
+    void newSlot() { target = EditTarget::newEvent(s().eventCount()); }
+    void editSlot(int i) { target = EditTarget::existing(i); }
 };
 
 void setFields(const QHash<DebtField, QString>& values, const std::function<QLineEdit*(DebtField)>& edit) {
@@ -117,7 +118,7 @@ void TestDebtEditors::newMortgageIsStoredOnlyOnOk() {
     Fixture f;
     f.newSlot();
     f.s().events[0].description.set("left over");
-    MortgageDialog d(f.shell, false, *f.memory);
+    MortgageDialog d(f.shell, f.target, *f.memory);
     QCOMPARE(d.windowTitle(), QString("Mortgage"));
     QCOMPARE(d.edit(DebtField::Description)->text(), QString());
     QVERIFY(!d.refinanceButton()->isEnabled());
@@ -183,7 +184,7 @@ void TestDebtEditors::mortgageBoundaries() {
     QFETCH(QString, caption);
     Fixture f;
     f.newSlot();
-    MortgageDialog d(f.shell, false, *f.memory);
+    MortgageDialog d(f.shell, f.target, *f.memory);
     fillMortgage(d);
     d.edit(static_cast<DebtField>(field))->setText(value);
     d.accept();
@@ -203,7 +204,7 @@ void TestDebtEditors::mortgageBoundaries() {
 void TestDebtEditors::acceleratedOptionsExcludeEachOther() {
     Fixture f;
     f.newSlot();
-    MortgageDialog d(f.shell, false, *f.memory);
+    MortgageDialog d(f.shell, f.target, *f.memory);
     fillMortgage(d);
     d.accelFromStartBox()->setChecked(true);
     d.accelFromScenarioBox()->setChecked(true);
@@ -215,7 +216,7 @@ void TestDebtEditors::acceleratedOptionsExcludeEachOther() {
 void TestDebtEditors::mortgagePaymentAccountRefusesAnAssetAllocationAccount() {
     Fixture f;
     f.newSlot();
-    MortgageDialog d(f.shell, false, *f.memory);
+    MortgageDialog d(f.shell, f.target, *f.memory);
     fillMortgage(d);
     selectAccount(d.accountBox(), f.indexFund);
     d.accept();
@@ -234,7 +235,7 @@ void TestDebtEditors::mortgagePaymentAccountRefusesAnAssetAllocationAccount() {
 void TestDebtEditors::loanNeedsItsDepositAccountAndTakesItsRate() {
     Fixture f;
     f.newSlot();
-    LoanDialog d(f.shell, false);
+    LoanDialog d(f.shell, f.target);
     QCOMPARE(d.depositBox()->currentIndex(), -1); // nothing picked, and no "No Selection" entry
     QCOMPARE(d.depositBox()->count(), 2);
     fillLoan(d);
@@ -256,7 +257,7 @@ void TestDebtEditors::loanNeedsItsDepositAccountAndTakesItsRate() {
     // The rate follows the account as it is when the loan is saved again.
     f.s().accountById(f.checking)->initial_rate = 2.25f;
     f.editSlot(0);
-    LoanDialog again(f.shell, true);
+    LoanDialog again(f.shell, f.target);
     QCOMPARE(again.depositBox()->currentText(), QString("Checking"));
     again.accept();
     QCOMPARE(f.s().events[0].rate2, 2.25f);
@@ -273,7 +274,7 @@ void TestDebtEditors::loanRefusesZeroYearsAndAPayoffBeforeItsStart() {
     for (const auto& c : cases) {
         Fixture f;
         f.newSlot();
-        LoanDialog d(f.shell, false);
+        LoanDialog d(f.shell, f.target);
         fillLoan(d);
         selectAccount(d.depositBox(), f.checking);
         d.edit(c.field)->setText(c.value);
@@ -287,7 +288,7 @@ void TestDebtEditors::loanRefusesZeroYearsAndAPayoffBeforeItsStart() {
 void TestDebtEditors::creditCardStoresItsPayoffFigures() {
     Fixture f;
     f.newSlot();
-    CreditCardDialog d(f.shell, false, *f.memory, false);
+    CreditCardDialog d(f.shell, f.target, *f.memory, false);
     fillCard(d);
     QVERIFY(d.calculate());
     const CreditCardPayoff p = simulateCreditCardPayoff(5000, 18, 200, 50);
@@ -310,7 +311,7 @@ void TestDebtEditors::creditCardStartsNoEarlierThanTheScenario() {
         Fixture f;
         f.s().header.start_age = 45.7f;
         f.newSlot();
-        CreditCardDialog d(f.shell, false, *f.memory, false);
+        CreditCardDialog d(f.shell, f.target, *f.memory, false);
         fillCard(d);
         d.edit(DebtField::StartAge)->setText(age);
         d.edit(DebtField::PayoffAge)->setText("60");
@@ -326,7 +327,7 @@ void TestDebtEditors::payoffCalculatorStoresNothing() {
     Fixture f;
     const Scenario before = f.s();
     {
-        CreditCardDialog d(f.shell, false, *f.memory, true);
+        CreditCardDialog d(f.shell, f.target, *f.memory, true);
         QVERIFY(!d.edit(DebtField::Description)->isEnabled());
         QVERIFY(!d.accountBox()->isEnabled());
         d.edit(DebtField::Amount)->setText("5000");
@@ -346,7 +347,7 @@ void TestDebtEditors::payoffCalculatorStoresNothing() {
     QVERIFY(saved(f.s()) == saved(before));
     QCOMPARE(f.shell.edited, 0);
     // Reopened, it shows what it was closed with.
-    CreditCardDialog again(f.shell, false, *f.memory, true);
+    CreditCardDialog again(f.shell, f.target, *f.memory, true);
     QCOMPARE(again.edit(DebtField::MonthlyPayments)->text(), QString("10"));
 }
 
@@ -371,16 +372,16 @@ void TestDebtEditors::cancelLeavesTheScenarioByteIdentical() {
     Fixture f;
     {
         f.newSlot();
-        MortgageDialog m(f.shell, false, *f.memory);
+        MortgageDialog m(f.shell, f.target, *f.memory);
         fillMortgage(m);
         m.accept();
         f.newSlot();
-        LoanDialog l(f.shell, false);
+        LoanDialog l(f.shell, f.target);
         fillLoan(l);
         selectAccount(l.depositBox(), f.checking);
         l.accept();
         f.newSlot();
-        CreditCardDialog c(f.shell, false, *f.memory, false);
+        CreditCardDialog c(f.shell, f.target, *f.memory, false);
         fillCard(c);
         c.accept();
     }
@@ -389,7 +390,7 @@ void TestDebtEditors::cancelLeavesTheScenarioByteIdentical() {
 
     // Every editor: boxes ticked, fields changed, an OK stopped half-way by a refusal, then Cancel.
     f.editSlot(0);
-    MortgageDialog m(f.shell, true, *f.memory);
+    MortgageDialog m(f.shell, f.target, *f.memory);
     m.keepDownPaymentBox()->setChecked(true);
     m.inflateTaxesBox()->setChecked(true);
     m.accelFromStartBox()->setChecked(true);
@@ -399,13 +400,13 @@ void TestDebtEditors::cancelLeavesTheScenarioByteIdentical() {
     QVERIFY(m.calculate() == false);
     m.reject();
     f.editSlot(1);
-    LoanDialog l(f.shell, true);
+    LoanDialog l(f.shell, f.target);
     l.edit(DebtField::Rate)->setText("9");
     l.edit(DebtField::SellAge)->setText("500");
     l.accept();
     l.reject();
     f.editSlot(2);
-    CreditCardDialog c(f.shell, true, *f.memory, false);
+    CreditCardDialog c(f.shell, f.target, *f.memory, false);
     c.edit(DebtField::Amount)->setText("9000");
     c.edit(DebtField::MonthlyPurchases)->setText("-5");
     c.accept();
@@ -420,7 +421,7 @@ void TestDebtEditors::refinanceFromTheEditorAddsTheRefinancedMortgage() {
     Fixture f;
     f.newSlot();
     {
-        MortgageDialog m(f.shell, false, *f.memory);
+        MortgageDialog m(f.shell, f.target, *f.memory);
         fillMortgage(m);
         m.accept();
     }
@@ -480,7 +481,7 @@ void TestDebtEditors::refinanceFromTheEditorAddsTheRefinancedMortgage() {
 
     // The refinanced mortgage opens with its refinanced figures.
     f.editSlot(1);
-    MortgageDialog shown(f.shell, true, *f.memory);
+    MortgageDialog shown(f.shell, f.target, *f.memory);
     QCOMPARE(shown.edit(DebtField::Years)->text(), QString("15"));
     QCOMPARE(shown.edit(DebtField::Rate)->text(), QString("4.00"));
     QCOMPARE(shown.edit(DebtField::DownPayment)->text(), QString("0.00"));
@@ -539,14 +540,14 @@ void TestDebtEditors::acceleratedAnalysisGetsTheYearsStillToRun() {
     Fixture f;
     f.newSlot();
     {
-        MortgageDialog m(f.shell, false, *f.memory);
+        MortgageDialog m(f.shell, f.target, *f.memory);
         fillMortgage(m);
         m.edit(DebtField::StartAge)->setText("25"); // five years before the scenario starts at 30
         m.edit(DebtField::AccelPayment)->setText("150");
         m.accept();
     }
     f.editSlot(0);
-    MortgageDialog m(f.shell, true, *f.memory);
+    MortgageDialog m(f.shell, f.target, *f.memory);
     QStringList seen;
     OnModalOf<AcceleratedDialog> analysis([&](AcceleratedDialog* a) {
         for (int i = 0; i < 5; ++i)
@@ -566,7 +567,7 @@ void TestDebtEditors::openingOnAFullScenarioListsEveryAccount() {
         addAccount(f.s(), "Account", 2);
     while (f.s().eventCount() < kMaxEvents) {
         f.newSlot();
-        MortgageDialog m(f.shell, false, *f.memory);
+        MortgageDialog m(f.shell, f.target, *f.memory);
         fillMortgage(m);
         m.accept();
     }
@@ -577,17 +578,17 @@ void TestDebtEditors::openingOnAFullScenarioListsEveryAccount() {
     for (int round = 0; round < 3; ++round) {
         t.start();
         {
-            MortgageDialog m(f.shell, true, *f.memory);
+            MortgageDialog m(f.shell, f.target, *f.memory);
             m.show();
             mortgageAccounts = m.accountBox()->count();
         }
         {
-            LoanDialog l(f.shell, true);
+            LoanDialog l(f.shell, f.target);
             l.show();
             loanAccounts = l.accountBox()->count();
         }
         {
-            CreditCardDialog c(f.shell, true, *f.memory, false);
+            CreditCardDialog c(f.shell, f.target, *f.memory, false);
             c.show();
         }
         {
@@ -611,22 +612,22 @@ void TestDebtEditors::screenshots() {
     const QDir dir(QString::fromLocal8Bit(out));
     Fixture f;
     f.newSlot();
-    MortgageDialog m(f.shell, false, *f.memory);
+    MortgageDialog m(f.shell, f.target, *f.memory);
     fillMortgage(m);
     selectAccount(m.accountBox(), f.checking);
     m.accept();
     f.editSlot(0);
-    MortgageDialog shownMortgage(f.shell, true, *f.memory);
+    MortgageDialog shownMortgage(f.shell, f.target, *f.memory);
     shownMortgage.show();
     QVERIFY(shownMortgage.grab().save(dir.filePath("dialog-mortgage.png")));
     f.newSlot();
-    LoanDialog l(f.shell, false);
+    LoanDialog l(f.shell, f.target);
     fillLoan(l);
     selectAccount(l.depositBox(), f.checking);
     QVERIFY(l.calculate());
     l.show();
     QVERIFY(l.grab().save(dir.filePath("dialog-loan.png")));
-    CreditCardDialog c(f.shell, false, *f.memory, false);
+    CreditCardDialog c(f.shell, f.target, *f.memory, false);
     fillCard(c);
     QVERIFY(c.calculate());
     c.show();

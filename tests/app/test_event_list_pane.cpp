@@ -23,20 +23,20 @@ using namespace ovalune::app;
 
 namespace {
 
-// An editor that answers as told; its OK stores into the current slot and counts the event in, as
+// An editor that answers as told; its OK stores into the target's slot and counts the event in, as
 // every event editor does.
 class ScriptedLauncher : public EventEditorLauncher {
 public:
     explicit ScriptedLauncher(Scenario& s) : s_(s) {}
-    bool openEditor(EditorKind kind, int budgetNo) override {
+    bool openEditor(EditorKind kind, const EditTarget& target) override {
         opened.push_back(kind);
-        budgets.push_back(budgetNo);
-        slotsSeen.push_back(s_.current_event_slot);
-        editingSeen.push_back(editing());
+        budgets.push_back(target.budget);
+        slotsSeen.push_back(target.slot);
+        editingSeen.push_back(!target.isNew);
         if (answer && writesEventSlot(kind)) {
-            ScenarioEvent& e = s_.events[s_.current_event_slot];
-            if (!editing()) {
-                s_.reset_event(s_.current_event_slot);
+            ScenarioEvent& e = s_.events[static_cast<std::size_t>(target.slot)];
+            if (target.isNew) {
+                s_.reset_event(target.slot);
                 e.kind = EventKind::Deposit;
                 e.start_age = 40;
             }

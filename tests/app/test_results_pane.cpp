@@ -1,6 +1,7 @@
 // The Results tab driven as a user would, over the main window's schedule of an example scenario: the
 // re-run buttons and check boxes, Go To and the scroll modes, double-clicks, Save; and the mortgage
 // schedule window.
+#include "app/editors/cash_flow_editors.h"
 #include "app/editors/settings_editors.h"
 #include "app/qt/file_chooser.h"
 #include "app/shell/command_table.h"
@@ -346,6 +347,44 @@ private slots:
         pane->setEventEditor([&](int) { f.window.scenarioEdited(); });
         pane->activateRow(row);
         QVERIFY(!f.window.scenario().resultsStale);
+    }
+
+    // The whole way of one edit from the Results tab: the deposit's line opens the deposit editor on that
+    // deposit as it stands (not on a new event), OK stores into its slot, and the list runs again.
+    void aDepositLineOpensItsDepositAndOkRunsAgain() {
+        Fixture f;
+        f.window.setShowDetails(true);
+        f.window.selectTab(TabResults);
+        auto* pane = qobject_cast<ResultsPane*>(f.window.currentPane());
+        QVERIFY(pane);
+        pane->runAgain();
+        Scenario& s = f.window.scenario();
+        const auto& tags = f.window.schedule().tags();
+        int row = -1;
+        for (int i = 0; i < int(tags.size()) && row < 0; ++i) {
+            const int tag = tags[std::size_t(i)];
+            if (tag >= 0 && tag < s.eventCount() && s.events[std::size_t(tag)].kind == EventKind::Deposit)
+                row = i;
+        }
+        QVERIFY2(row >= 0, "the example has a deposit on its schedule");
+        const int slot = tags[std::size_t(row)];
+        const ScenarioEvent before = s.events[std::size_t(slot)];
+        const int count = s.eventCount();
+
+        QString shownDescription;
+        OnModalOf<DepositDialog> edit([&](DepositDialog* d) {
+            shownDescription = d->descriptionEdit()->text();
+            d->descriptionEdit()->setText("Edited from the schedule");
+            d->accept();
+        });
+        pane->activateRow(row);
+        QVERIFY(edit.acted());
+        QCOMPARE(shownDescription, QString::fromLatin1(before.description.str().c_str()));
+        QCOMPARE(s.eventCount(), count);
+        QCOMPARE(s.events[std::size_t(slot)].description.str(), std::string("Edited from the schedule"));
+        QCOMPARE(s.events[std::size_t(slot)].amount, before.amount);
+        QVERIFY(s.scenarioModified);
+        QVERIFY(!s.resultsStale);
     }
 
     void linesBeyond6000OpenNothing() {

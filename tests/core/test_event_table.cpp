@@ -44,20 +44,20 @@ int listRows(Scenario& s) {
 }
 
 // An editor that answers as told and, on OK, does what every event editor does: stores into the
-// current slot and counts the event in.
+// target's slot and counts the event in.
 class ScriptedLauncher : public EventEditorLauncher {
 public:
     explicit ScriptedLauncher(Scenario& s) : s_(s) {}
 
-    bool openEditor(EditorKind kind, int budgetNo) override {
+    bool openEditor(EditorKind kind, const EditTarget& target) override {
         opened.push_back(kind);
-        budgets.push_back(budgetNo);
-        slots.push_back(s_.current_event_slot);
-        editingSeen.push_back(editing());
+        budgets.push_back(target.budget);
+        slots.push_back(target.slot);
+        editingSeen.push_back(!target.isNew);
         if (answer && writesEventSlot(kind)) {
-            ScenarioEvent& e = s_.events[s_.current_event_slot];
-            if (!editing()) {
-                s_.reset_event(s_.current_event_slot);
+            ScenarioEvent& e = s_.events[static_cast<std::size_t>(target.slot)];
+            if (target.isNew) {
+                s_.reset_event(target.slot);
                 e.kind = EventKind::Withdrawal;
             }
             e.description.set(newDescription);
@@ -381,7 +381,6 @@ TEST(OpenEvent, EditGivesTheEditorItsSlotAndTheEditingFlagThenRestoresTheCount) 
     ASSERT_EQ(editor.opened, std::vector<EditorKind>{EditorKind::Withdrawal});
     EXPECT_EQ(editor.slots[0], car);
     EXPECT_TRUE(editor.editingSeen[0]);
-    EXPECT_FALSE(editor.editing());
     EXPECT_EQ(s.event_count, n);
     EXPECT_EQ(s.events[car].description.str(), "Edited");
 }
@@ -520,7 +519,6 @@ TEST(AddEvent, TheEditorFillsTheSlotAfterTheLastEvent) {
     Scenario s = mixedScenario();
     const int n = s.event_count;
     ScriptedLauncher editor(s);
-    editor.setEditing(true); // left over from nowhere: a new event must never be shown as an old one
     editor.newDescription = "New";
     EXPECT_EQ(addEvent(s, EditorKind::Deposit, editor), AddResult::Accepted);
     EXPECT_EQ(editor.slots, std::vector<int>{n});
