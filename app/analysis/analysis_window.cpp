@@ -4,6 +4,7 @@
 #include "app/analysis/analysis_log.h"
 #include "app/analysis/spending_panel.h"
 #include "app/analysis/run_window.h"
+#include "app/frame/dialog_frame.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"

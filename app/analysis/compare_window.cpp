@@ -2,6 +2,7 @@
 
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_log.h"
+#include "app/frame/dialog_frame.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"

@@ -2,6 +2,7 @@
 
 #include "core/calculators/rate_calculators.h"
 
+#include "app/frame/dialog_frame.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"

@@ -1,6 +1,7 @@
 #include "app/calculators/mortgage_calculators.h"
 
-#include "app/graphs/graph_commands.h"
+#include "app/frame/dialog_frame.h"
+#include "app/frame/feature_links.h"
 
 #include "core/model/event_table.h"
 #include "core/validation/number_text.h"
@@ -359,10 +360,10 @@ RefinanceScheduleWindow::RefinanceScheduleWindow(Shell& shell, const RefinanceRe
     keepOnScreen(this);
 }
 
-GraphWindow* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from) {
+QWidget* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from) {
     if (!shownOk(writeRefinanceGraph(result, shell.workdir()), shell))
         return nullptr;
-    return showCurvesWindow(shell, shell.workdir() / "ref.tmp", from);
+    return shell.links().showCurves ? shell.links().showCurves(shell.workdir() / "ref.tmp", from) : nullptr;
 }
 
 // ---------------------------------------------------------------- the menu's commands

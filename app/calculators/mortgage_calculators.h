@@ -21,7 +21,6 @@ class QTableWidget;
 
 namespace ovalune::app {
 
-class GraphWindow;
 
 class MortgageCalculatorDialog : public QDialog {
     Q_OBJECT
@@ -129,7 +128,7 @@ private:
 };
 
 // Graph of the refinance analysis: writes "ref.tmp" and shows its curves in a graph window beside `from`.
-GraphWindow* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from);
+QWidget* refinanceGraph(Shell& shell, const RefinanceResult& result, QWidget* from);
 
 // The menu's calculators. The mortgage calculator opens the mortgage editor for a new event when its
 // figures are to be used in the plan.

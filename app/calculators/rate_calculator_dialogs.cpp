@@ -1,6 +1,7 @@
 #include "app/calculators/rate_calculator_dialogs.h"
 
-#include "app/graphs/graph_commands.h"
+#include "app/frame/dialog_frame.h"
+#include "app/frame/feature_links.h"
 
 #include "app/calculators/effective_rate_dialog.h"
 
@@ -278,7 +279,8 @@ void TradeOffDialog::graph() {
         return;
     if (!shownOk(writeTradeOffGraph(memory_.trade_off, shell_.scenario().header.tax_rate, shell_.workdir()), shell_))
         return;
-    showCurvesWindow(shell_, shell_.workdir() / "trade.tmp", this);
+    if (shell_.links().showCurves)
+        shell_.links().showCurves(shell_.workdir() / "trade.tmp", this);
 }
 
 void TradeOffDialog::accept() {

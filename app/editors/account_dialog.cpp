@@ -3,7 +3,7 @@
 #include "core/model/account_rules.h"
 #include "core/validation/number_text.h"
 
-#include "app/calculators/effective_rate_dialog.h"
+#include "app/frame/feature_links.h"
 #include "app/editors/accounts_pane.h"
 #include "app/editors/groups_dialog.h"
 #include "app/qt/refusal_view.h"
@@ -60,7 +60,10 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
     rate_ = numberEdit(this);
     effectiveRate_ = new QPushButton("Calculate Effective Yearly Rate", this);
     effectiveRate_->setAutoDefault(false);
-    connect(effectiveRate_, &QPushButton::clicked, this, [this] { openEffectiveRateCalculator(shell_, this, rate_); });
+    connect(effectiveRate_, &QPushButton::clicked, this, [this] {
+        if (shell_.links().effectiveRate)
+            shell_.links().effectiveRate(this, rate_);
+    });
     // Some styles measure a long caption a little short; a few characters' room keeps it whole.
     effectiveRate_->setMinimumWidth(effectiveRate_->sizeHint().width() +
                                     3 * effectiveRate_->fontMetrics().averageCharWidth());

@@ -1,6 +1,7 @@
 #include "app/editors/budget_editor.h"
 
-#include "app/printing/print_commands.h"
+#include "app/frame/dialog_frame.h"
+#include "app/frame/feature_links.h"
 
 #include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
@@ -183,12 +184,12 @@ BudgetDialog::BudgetDialog(Shell& shell, int budget, QWidget* parent)
     connect(copyAllButton(), &QPushButton::clicked, this, &BudgetDialog::copyAll);
     connect(pasteAllButton(), &QPushButton::clicked, this, &BudgetDialog::pasteAll);
     connect(printButton(), &QPushButton::clicked, this, [this] {
-        if (writePrintFile())
-            shell_.printing().print(budgetPages(shell_), this);
+        if (shell_.links().budgetPages && writePrintFile())
+            shell_.printing().print(shell_.links().budgetPages(), this);
     });
     connect(pdfButton(), &QPushButton::clicked, this, [this] {
-        if (writePrintFile())
-            shell_.printing().saveAsPdf(budgetPages(shell_), this);
+        if (shell_.links().budgetPages && writePrintFile())
+            shell_.printing().saveAsPdf(shell_.links().budgetPages(), this);
     });
     connect(items_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { showItem(items_->indexOfTopLevelItem(item)); });

@@ -1,6 +1,7 @@
 #include "app/editors/cash_flow_editors.h"
 
-#include "app/calculators/effective_rate_dialog.h"
+#include "app/frame/dialog_frame.h"
+#include "app/frame/feature_links.h"
 #include "app/editors/event_editors.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
@@ -263,7 +264,10 @@ AccountRateDialog::AccountRateDialog(Shell& shell, const QString& accountName, f
     edit_ = numberEdit(this, "-1000.00000");
     edit_->setText(numberText(rate, 3, 8));
     effective_ = actionButton("&Calculate Effective Yearly Rate", this,
-                              [this] { openEffectiveRateCalculator(shell_, this, edit_); });
+                              [this] {
+                                  if (shell_.links().effectiveRate)
+                                      shell_.links().effectiveRate(this, edit_);
+                              });
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);

@@ -5,11 +5,12 @@
 #include "core/validation/number_text.h"
 
 #include "app/editors/event_editors.h"
+#include "app/frame/dialog_frame.h"
+#include "app/frame/feature_links.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
 #include "app/shell/help_topics.h"
-#include "app/shell/mortgage_schedule_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -199,9 +200,8 @@ MaybeRefusal MortgageDialog::store(DebtStep step) {
 void MortgageDialog::schedule() {
     if (!calculate())
         return;
-    MortgageScheduleWindow w(shell_, event_, shell_.scenario().header.start_age, this);
-    w.usePrintService();
-    w.exec();
+    if (shell_.links().mortgageSchedule)
+        shell_.links().mortgageSchedule(event_, this);
 }
 
 void MortgageDialog::acceleratedAnalysis() {

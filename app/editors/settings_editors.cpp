@@ -4,6 +4,7 @@
 #include "core/validation/number_text.h"
 
 #include "app/editors/event_editors.h"
+#include "app/frame/dialog_frame.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"

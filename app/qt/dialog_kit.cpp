@@ -4,8 +4,6 @@
 #include "core/validation/number_text.h"
 
 #include "app/qt/text.h"
-#include "app/shell/help_window.h"
-#include "app/shell/shell.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -65,12 +63,6 @@ int chosenAccountId(const QComboBox* box) {
     return box->currentIndex() < 0 ? -1 : box->currentData().toInt();
 }
 
-QPushButton* helpButton(QWidget* parent, int context) {
-    QPushButton* help = plainButton("&Help", parent);
-    QObject::connect(help, &QPushButton::clicked, parent, [parent, context] { showHelpTopic(context, parent); });
-    return help;
-}
-
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right) {
     auto* row = new QHBoxLayout;
     for (QWidget* w : left)
@@ -94,28 +86,6 @@ void selectAccount(QListWidget* list, int id) {
 int selectedAccount(const QListWidget* list) {
     const QList<QListWidgetItem*> items = list->selectedItems();
     return items.isEmpty() ? -1 : items.first()->data(Qt::UserRole).toInt();
-}
-
-QHBoxLayout* okCancelHelpRow(QDialog* d, int helpTopic, std::initializer_list<QWidget*> left) {
-    QPushButton* ok = okButton("OK", d);
-    QPushButton* cancel = plainButton("Cancel", d);
-    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    return buttonRow(left, {ok, cancel, helpButton(d, helpTopic)});
-}
-
-void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left) {
-    auto* layout = new QVBoxLayout(d);
-    layout->addLayout(content);
-    layout->addLayout(okCancelHelpRow(d, helpTopic, left));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-bool shownOk(const MaybeRefusal& r, Shell& shell) {
-    if (!r)
-        return true;
-    showRefusal(*r, shell.prompt());
-    return false;
 }
 
 } // namespace ovalune::app

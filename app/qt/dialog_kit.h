@@ -28,8 +28,6 @@ struct Scenario;
 
 namespace ovalune::app {
 
-class Shell;
-
 // A number field wide enough for `widest`.
 QLineEdit* numberEdit(QWidget* parent, const char* widest = "-100000000.00");
 // A read-only result field.
@@ -44,19 +42,10 @@ QPushButton* plainButton(const QString& text, QWidget* parent);
 // OK as the dialog's default button (Enter); Esc stays with QDialog::reject.
 QPushButton* okButton(const QString& text, QWidget* parent);
 
-// "&Help" opening the help book at `context` over `parent`.
-QPushButton* helpButton(QWidget* parent, int context);
 // Buttons in a row: `left` from the left edge, `right` against the right edge.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
 // A plain button that calls `onClick`.
 template <class F> QPushButton* actionButton(const QString& text, QWidget* parent, F onClick);
-// The dialog's own row: `left` from the left edge, then OK (the default), Cancel and Help; OK and Cancel
-// call the dialog's accept() and reject(), so a dialog that checks its fields overrides accept().
-QHBoxLayout* okCancelHelpRow(QDialog* d, int helpTopic, std::initializer_list<QWidget*> left = {});
-// `content` above okCancelHelpRow, the dialog as large as its content asks and no larger.
-void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left = {});
-// True when nothing was refused; otherwise shows the refusal and returns false.
-bool shownOk(const MaybeRefusal& r, Shell& shell);
 
 // The accounts in a list ordered by name, each item carrying its account ID; "No Selection" (ID -1)
 // first when `withNone`. Selects `account_id`, or nothing (or "No Selection") when it names no account.

@@ -21,6 +21,7 @@
 #include "app/shell/help_window.h"
 #include "app/shell/results_pane.h"
 #include "app/shell/shell_rules.h"
+#include "app/window/link_features.h"
 #include "core/model/system_events.h"
 
 #include <QAbstractItemView>
@@ -108,6 +109,7 @@ MainWindow::MainWindow(std::filesystem::path workdir, StartupSwitches switches, 
     printService_ = std::make_unique<PrintService>(*this, document_->layout());
     importHook_ = std::make_unique<QtAccountImportHook>(*this, this);
     eventEditors_->setParentWidget(this);
+    linkFeatures(*this, links_);
     choose = [this](const QString& title, const QStringList& choices) {
         return chooseWithButtons(this, title, choices);
     };

@@ -5,6 +5,7 @@
 
 #include "app/editors/account_import_hook.h"
 #include "app/editors/event_editors.h"
+#include "app/frame/feature_links.h"
 #include "app/frame/scenario_document.h"
 #include "app/frame/startup.h"
 #include "app/printing/print_service.h"
@@ -54,6 +55,7 @@ public:
     CommandTable& commands() override { return *commands_; }
     EventEditors& eventEditors() override { return *eventEditors_; }
     PrintService& printing() override { return *printService_; }
+    FeatureLinks& links() override { return links_; }
     void scenarioEdited() override;
     void selectTab(int t) override;
     using Shell::guard;
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<QtAccountImportHook> importHook_;
     CommandTable* commands_ = nullptr;
     std::unique_ptr<MenuBar> menus_;
+    FeatureLinks links_;
 
     QTabBar* tabs_ = nullptr;
     QWidget* paneHost_ = nullptr;

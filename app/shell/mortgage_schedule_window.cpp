@@ -1,6 +1,6 @@
 #include "app/shell/mortgage_schedule_window.h"
 
-#include "app/printing/print_commands.h"
+#include "app/frame/feature_links.h"
 #include "app/qt/banded_list.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
@@ -216,7 +216,8 @@ void MortgageScheduleWindow::usePrintService() {
 }
 
 void MortgageScheduleWindow::saveAsPdf() {
-    shell_.printing().saveAsPdf(mortgageSchedulePages(shell_, description_), this);
+    if (shell_.links().mortgageSchedulePages)
+        shell_.printing().saveAsPdf(shell_.links().mortgageSchedulePages(description_), this);
 }
 
 } // namespace ovalune::app

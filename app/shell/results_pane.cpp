@@ -1,6 +1,6 @@
 #include "app/shell/results_pane.h"
 
-#include "app/printing/print_commands.h"
+#include "app/frame/feature_links.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
 #include "app/shell/command_table.h"
@@ -270,8 +270,8 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     connect(save_, &QPushButton::clicked, this, &ResultsPane::save);
     connect(print_, &QPushButton::clicked, this, &ResultsPane::print);
     connect(pdf_, &QPushButton::clicked, this, [this] {
-        if (!shell_.guard())
-            saveResultsAsPdf(shell_, this);
+        if (!shell_.guard() && shell_.links().saveResultsAsPdf)
+            shell_.links().saveResultsAsPdf(this);
     });
     connect(randomAccounts_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerAccount); });
     connect(randomGroups_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerGroup); });

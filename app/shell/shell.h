@@ -18,6 +18,7 @@ namespace ovalune::app {
 
 class CommandTable;
 class EventEditors;
+struct FeatureLinks;
 class FileChooser;
 class PrintService;
 class ProjectionSession;
@@ -57,6 +58,8 @@ public:
     virtual EventEditors& eventEditors() = 0;
     // Every printout goes through here: print dialog, print loop, Save as PDF, page and printer setup.
     virtual PrintService& printing() = 0;
+    // The windows one feature opens of another's (a calculator from an editor, a graph from a calculator).
+    virtual FeatureLinks& links() = 0;
 
     // An editor's OK: the scenario is modified and its results are stale; open lists refresh.
     virtual void scenarioEdited() = 0;

@@ -3,12 +3,14 @@
 // window's reactions through it, and the test reads back what they asked for.
 
 #include "app/editors/event_editors.h"
+#include "app/frame/feature_links.h"
 #include "app/frame/scenario_document.h"
 #include "app/printing/print_service.h"
 #include "app/qt/file_chooser.h"
 #include "app/shell/command_table.h"
 #include "app/shell/projection_session.h"
 #include "app/shell/shell.h"
+#include "app/window/link_features.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +37,9 @@ public:
 
 class TestShell : public Shell {
 public:
+    // Every feature's windows are linked as in the program, so a dialog reaches another's as it would there.
+    TestShell() { linkFeatures(*this, links_); }
+
     ScenarioDocument& document() override { return document_; }
     Scenario& scenario() override { return scenario_; }
     Prompt& prompt() override { return prompt_; }
@@ -44,6 +49,7 @@ public:
     CommandTable& commands() override { return commands_; }
     EventEditors& eventEditors() override { return editors_; }
     PrintService& printing() override { return printing_; }
+    FeatureLinks& links() override { return links_; }
 
     void scenarioEdited() override {
         ++edited;
@@ -74,6 +80,7 @@ public:
     EventEditors editors_{*this};
     LayoutBlock printSettings; // the window's layout block: margins and report styling in force
     PrintService printing_{*this, printSettings};
+    FeatureLinks links_;
     int& projections = session_.projections;
 
     int edited = 0;
