@@ -1,6 +1,6 @@
-#include "app/shell/help_window.h"
-#include "app/shell/icons.h"
-#include "app/shell/main_window.h"
+#include "app/frame/help_window.h"
+#include "app/frame/icons.h"
+#include "app/window/main_window.h"
 
 #include <QApplication>
 #include <QTimer>

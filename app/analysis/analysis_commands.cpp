@@ -3,9 +3,9 @@
 #include "app/analysis/analysis_log.h"
 #include "app/analysis/analysis_window.h"
 #include "app/analysis/compare_window.h"
-#include "app/shell/command_table.h"
-#include "app/shell/commands.h"
-#include "app/shell/shell.h"
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
+#include "app/frame/shell.h"
 
 #include <memory>
 

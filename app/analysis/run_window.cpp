@@ -4,7 +4,7 @@
 #include "app/qt/dialog_kit.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/analysis/analysis_text.h"
 #include "core/output/narrative.h"
 #include "core/text/format.h"

@@ -6,9 +6,9 @@
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
-#include "app/shell/command_table.h"
-#include "app/shell/commands.h"
-#include "app/shell/help_topics.h"
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
+#include "app/frame/help_topics.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // "Calculate Effective Yearly Rate": a nominal rate and its compounding become an effective yearly rate.
 // Opened by a dialog with a rate field, it can hand the rate back into that field.
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,11 +6,11 @@
 #include "core/model/event_table.h"
 #include "core/validation/number_text.h"
 
-#include "app/editors/event_editors.h"
+#include "app/frame/event_editors.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/shell/help_topics.h"
+#include "app/frame/help_topics.h"
 
 #include <QCheckBox>
 #include <QEvent>

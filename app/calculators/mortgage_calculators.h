@@ -6,9 +6,9 @@
 #include "core/calculators/debt_events.h"
 #include "core/calculators/refinance.h"
 
-#include "app/calculators/calculator_memory.h"
+#include "app/frame/calculator_memory.h"
 #include "app/qt/form_binder.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include <QDialog>
 

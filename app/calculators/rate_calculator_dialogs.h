@@ -1,9 +1,9 @@
 #pragma once
 // The inflation calculator, "Taxes, Inflation and Your Investment" and the trade-off analysis.
 
-#include "app/calculators/calculator_memory.h"
+#include "app/frame/calculator_memory.h"
 #include "app/qt/form_binder.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include <QDialog>
 

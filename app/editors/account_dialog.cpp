@@ -7,10 +7,10 @@
 #include "app/editors/accounts_pane.h"
 #include "app/editors/groups_dialog.h"
 #include "app/qt/refusal_view.h"
-#include "app/shell/command_table.h"
-#include "app/shell/commands.h"
-#include "app/shell/help_topics.h"
-#include "app/shell/help_window.h"
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
+#include "app/frame/help_topics.h"
+#include "app/frame/help_window.h"
 #include "app/qt/text.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // "Account Information": creates, edits and completes one account record.
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // The desktop program's side of the delimited import: every imported account is shown in "Account
 // Information" for the user to complete before it joins the scenario.
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/interaction/editor_hooks.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 // The accounts tab: every account of the scenario in a sortable table, with the buttons that add,
 // edit, import and delete accounts.
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // "Add Event": a small window beside the main window with one button per kind of event. It stays
 // open, so several events can be added one after another, until "OK".
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/model/event_table.h"
 
 #include <QDialog>

@@ -3,8 +3,8 @@
 // It works on a copy of the budget; OK stores the copy and keeps the budget's withdrawal event in step,
 // so Cancel (or a refused OK) leaves the scenario as it was, item changes included.
 
+#include "app/frame/shell.h"
 #include "app/qt/form_binder.h"
-#include "app/shell/shell.h"
 #include "core/model/budget_rules.h"
 
 #include <QDialog>

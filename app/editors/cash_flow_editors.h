@@ -4,7 +4,7 @@
 // stored every field, so Cancel, or an OK that was refused, leaves the scenario as it was.
 
 #include "app/qt/form_binder.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/model/cash_flow_forms.h"
 #include "core/model/event_table.h"
 

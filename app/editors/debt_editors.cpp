@@ -4,13 +4,13 @@
 #include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
 
-#include "app/editors/event_editors.h"
+#include "app/frame/event_editors.h"
 #include "app/frame/dialog_frame.h"
 #include "app/frame/feature_links.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
-#include "app/shell/help_topics.h"
+#include "app/frame/help_topics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,7 +226,7 @@ LoanDialog::LoanDialog(Shell& shell, const EditTarget& target, QWidget* parent) 
     binder_.build(kLoanRows, {form});
     QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
     layOut(this, form, okCancelHelpRow(this, help_context::Loan, {calc}));
-    binder_.fill(kLoanRows, editing ? loanFormOf(event_) : newLoanForm(shell.scenario()));
+    binder_.fill(kLoanRows, editing_ ? loanFormOf(event_) : newLoanForm(shell.scenario()));
     showFigures();
 }
 
@@ -257,7 +257,7 @@ CreditCardDialog::CreditCardDialog(Shell& shell, const EditTarget& target, Calcu
         edit(DF::MonthlyPurchases)->setText(latin1(memory_.credit_card.monthly_purchases));
         return;
     }
-    binder_.fill(kCreditCardRows, editing ? creditCardFormOf(event_) : newCreditCardForm(shell.scenario()));
+    binder_.fill(kCreditCardRows, editing_ ? creditCardFormOf(event_) : newCreditCardForm(shell.scenario()));
     showFigures();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/editors/add_event_chooser.h"
 #include "app/qt/text.h"
-#include "app/shell/projection_session.h"
+#include "app/frame/projection_session.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

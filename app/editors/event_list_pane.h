@@ -2,7 +2,7 @@
 // The scenario tab: every event of the scenario as its narrative lines, with the buttons that add,
 // edit, copy and delete events.
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/model/event_table.h"
 #include "core/output/narrative.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Groups": the names of the ten account groups and each group's random rate range.
 
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include <QDialog>
 

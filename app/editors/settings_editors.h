@@ -4,7 +4,7 @@
 // it back only when OK has stored every field, so Cancel leaves the scenario as it was.
 
 #include "app/qt/form_binder.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/model/date_time.h"
 #include "core/model/settings_forms.h"
 

@@ -4,7 +4,7 @@
 // feature that needs the window calls the link. A link left empty is a feature this program was built
 // without; what would use it does nothing.
 
-#include "app/printing/print_service.h"
+#include "app/frame/print_service.h"
 
 #include <filesystem>
 #include <functional>

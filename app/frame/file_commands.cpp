@@ -2,11 +2,11 @@
 
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
-#include "app/shell/command_table.h"
-#include "app/shell/commands.h"
-#include "app/shell/projection_session.h"
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
+#include "app/frame/projection_session.h"
 #include "app/frame/scenario_document.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/model/accounts_file.h"
 #include "core/output/results_export.h"
 

@@ -3,7 +3,7 @@
 // came from, the recent list and the layout block in force. New, Open, Save and Save As happen here;
 // windows learn of them from its signals instead of being told one by one.
 
-#include "app/shell/projection_session.h"
+#include "app/frame/projection_session.h"
 #include "core/model/preferences.h"
 #include "core/model/scenario.h"
 #include "core/model/scenario_file.h"

@@ -2,7 +2,7 @@
 
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/graphs/graph_draw.h"
 #include "core/interaction/overwrite.h"
 #include "render/graphs/graph_file.h"

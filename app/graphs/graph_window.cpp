@@ -5,8 +5,8 @@
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/shell/shell.h"
-#include "app/shell/shell_rules.h"
+#include "app/frame/shell.h"
+#include "app/frame/shell_rules.h"
 #include "core/graphs/graph_draw.h"
 #include "core/graphs/plot_file.h"
 

@@ -1,10 +1,10 @@
 #include "app/guide/guide_wizard.h"
 
 #include "app/qt/text.h"
-#include "app/shell/command_table.h"
-#include "app/shell/commands.h"
-#include "app/shell/projection_session.h"
-#include "app/shell/shell.h"
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
+#include "app/frame/projection_session.h"
+#include "app/frame/shell.h"
 #include "app/frame/scenario_document.h"
 #include "core/model/install_paths.h"
 

@@ -3,7 +3,7 @@
 // accounts in/out row, a budget and a mortgage schedule. Each producer writes its page files and frames
 // its job, so the same one feeds the printer and a PDF file.
 
-#include "app/printing/print_service.h"
+#include "app/frame/print_service.h"
 
 #include <string>
 

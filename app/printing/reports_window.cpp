@@ -4,7 +4,7 @@
 #include "app/qt/banded_list.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/output/report.h"
 
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 #include "app/graphs/graph_commands.h"
 #include "app/graphs/graph_window.h"
 #include "app/printing/print_commands.h"
-#include "app/shell/mortgage_schedule_window.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
+#include "app/results/mortgage_schedule_window.h"
 
 namespace ovalune::app {
 

@@ -2,8 +2,8 @@
 // withdrawal event, the copy file, Cancel, and the Budgets menu following a budget's name and activation.
 #include "app/editors/account_dialog.h"
 #include "app/editors/budget_editor.h"
-#include "app/shell/commands.h"
-#include "app/shell/main_window.h"
+#include "app/frame/commands.h"
+#include "app/window/main_window.h"
 #include "core/model/cash_flow_forms.h"
 #include "core/model/scenario_file.h"
 #include "test_shell.h"

@@ -4,7 +4,7 @@
 #include "app/calculators/rate_calculator_dialogs.h"
 #include "app/graphs/chart_widget.h"
 #include "app/graphs/graph_window.h"
-#include "app/shell/commands.h"
+#include "app/frame/commands.h"
 #include "test_shell.h"
 
 #include <QCheckBox>

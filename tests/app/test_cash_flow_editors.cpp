@@ -3,7 +3,7 @@
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/editors/cash_flow_editors.h"
 #include "app/editors/event_commands.h"
-#include "app/shell/commands.h"
+#include "app/frame/commands.h"
 #include "core/model/scenario_file.h"
 #include "test_shell.h"
 

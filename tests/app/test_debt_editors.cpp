@@ -3,7 +3,7 @@
 #include "app/calculators/mortgage_calculators.h"
 #include "app/calculators/rate_calculator_dialogs.h"
 #include "app/editors/debt_editors.h"
-#include "app/shell/commands.h"
+#include "app/frame/commands.h"
 #include "core/calculators/loan_math.h"
 #include "core/model/event_table.h"
 #include "core/model/scenario_file.h"

@@ -4,9 +4,9 @@
 #include "app/graphs/graph_pane.h"
 #include "app/printing/print_commands.h"
 #include "app/qt/file_chooser.h"
-#include "app/shell/commands.h"
-#include "app/shell/help_window.h"
-#include "app/shell/main_window.h"
+#include "app/frame/commands.h"
+#include "app/frame/help_window.h"
+#include "app/window/main_window.h"
 #include "test_shell.h"
 
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // The New Plan Guide driven without a display: the newcomer's answers typed into its fields, refusals
 // shown in their own field, and the plan put in place of the scenario.
 #include "app/guide/guide_wizard.h"
-#include "app/shell/commands.h"
+#include "app/frame/commands.h"
 #include "test_shell.h"
 
 #include <QCheckBox>

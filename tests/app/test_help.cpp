@@ -3,7 +3,7 @@
 // PDF manual comes out of the same pages.
 
 #include "app/qt/file_chooser.h"
-#include "app/shell/help_window.h"
+#include "app/frame/help_window.h"
 #include "core/interaction/prompt.h"
 #include "../core/full_disk.h"
 

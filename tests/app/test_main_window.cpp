@@ -2,9 +2,9 @@
 // question, guarded commands.
 #include "app/editors/accounts_pane.h"
 #include "app/qt/file_chooser.h"
-#include "app/shell/commands.h"
-#include "app/shell/main_window.h"
-#include "app/shell/shell_rules.h"
+#include "app/frame/commands.h"
+#include "app/window/main_window.h"
+#include "app/frame/shell_rules.h"
 #include "core/model/account_list.h"
 #include "core/model/file_util.h"
 #include "core/model/preferences.h"

@@ -1,10 +1,10 @@
 // Printing as the user meets it: the reports window, Print Selected Age, Print Results and Save as PDF
 // through the print service with scripted dialogs (a PDF file stands in for the printer), page setup.
 #include "app/printing/print_commands.h"
-#include "app/printing/print_service.h"
+#include "app/frame/print_service.h"
 #include "app/printing/reports_window.h"
-#include "app/shell/commands.h"
-#include "app/shell/main_window.h"
+#include "app/frame/commands.h"
+#include "app/window/main_window.h"
 #include "core/model/scenario_file.h"
 #include "core/output/report.h"
 #include "test_shell.h"

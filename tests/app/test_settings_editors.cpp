@@ -3,8 +3,8 @@
 #include "app/editors/account_dialog.h"
 #include "app/editors/budget_editor.h"
 #include "app/editors/settings_editors.h"
-#include "app/shell/commands.h"
-#include "app/shell/main_window.h"
+#include "app/frame/commands.h"
+#include "app/window/main_window.h"
 #include "core/model/scenario_file.h"
 #include "test_shell.h"
 

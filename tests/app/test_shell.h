@@ -2,14 +2,14 @@
 // A stand-in for the main window: panes and dialogs under test reach the scenario, the prompt and the
 // window's reactions through it, and the test reads back what they asked for.
 
-#include "app/editors/event_editors.h"
+#include "app/frame/event_editors.h"
 #include "app/frame/feature_links.h"
 #include "app/frame/scenario_document.h"
-#include "app/printing/print_service.h"
+#include "app/frame/print_service.h"
 #include "app/qt/file_chooser.h"
-#include "app/shell/command_table.h"
-#include "app/shell/projection_session.h"
-#include "app/shell/shell.h"
+#include "app/frame/command_table.h"
+#include "app/frame/projection_session.h"
+#include "app/frame/shell.h"
 #include "app/window/link_features.h"
 
 #include <QApplication>

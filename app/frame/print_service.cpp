@@ -1,10 +1,10 @@
-#include "app/printing/print_service.h"
+#include "app/frame/print_service.h"
 
 #include "render/graphs/print_graph.h"
 
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/interaction/overwrite.h"
 #include "core/model/date_time.h"
 #include "core/model/records.h"

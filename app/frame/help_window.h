@@ -5,7 +5,7 @@
 // and the editors while working. Opened from a modal dialog it attaches itself to that dialog for as
 // long as the dialog is open, so it stays usable, and returns to its owner afterwards.
 
-#include "app/shell/help_topics.h"
+#include "app/frame/help_topics.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // to a printer through the print dialog and the print loop (with its "Printing" cancel dialog), or to a
 // PDF file the user names. Page setup and printer setup keep the printer and its settings between jobs.
 
-#include "app/printing/print_dialogs.h"
+#include "app/frame/print_dialogs.h"
 #include "core/graphs/graph_types.h"
 #include "core/output/print_layout.h"
 

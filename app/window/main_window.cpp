@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/window/main_window.h"
 
 #include "app/analysis/analysis_commands.h"
 #include "app/calculators/effective_rate_dialog.h"
@@ -17,10 +17,10 @@
 #include "app/qt/on_screen.h"
 #include "app/qt/qt_prompt.h"
 #include "app/qt/text.h"
-#include "app/shell/commands.h"
-#include "app/shell/help_window.h"
-#include "app/shell/results_pane.h"
-#include "app/shell/shell_rules.h"
+#include "app/frame/commands.h"
+#include "app/frame/help_window.h"
+#include "app/results/results_pane.h"
+#include "app/frame/shell_rules.h"
 #include "app/window/link_features.h"
 #include "core/model/system_events.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/help_topics.h"
+#include "app/frame/help_topics.h"
 
 #include <QFile>
 

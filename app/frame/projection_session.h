@@ -3,7 +3,7 @@
 // that list still matches the scenario. Every run the program starts goes through here, so the list is
 // only ever replaced by a run that took place.
 
-#include "app/shell/schedule_model.h"
+#include "app/frame/schedule_model.h"
 #include "core/engine/projection.h"
 
 #include <cstdint>

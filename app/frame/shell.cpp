@@ -1,4 +1,4 @@
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 
 #include "app/qt/text.h"
 

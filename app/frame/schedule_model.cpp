@@ -1,4 +1,4 @@
-#include "app/shell/schedule_model.h"
+#include "app/frame/schedule_model.h"
 
 #include "app/qt/text.h"
 

@@ -1,6 +1,6 @@
-#include "app/shell/panes.h"
+#include "app/window/panes.h"
 
-#include "app/shell/icons.h"
+#include "app/frame/icons.h"
 
 #include <QPainter>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/printing/print_dialogs.h"
+#include "app/frame/print_dialogs.h"
 
 #include <QLineEdit>
 #include <QPageSetupDialog>

@@ -1,4 +1,4 @@
-#include "app/editors/event_editors.h"
+#include "app/frame/event_editors.h"
 
 namespace ovalune::app {
 

@@ -1,4 +1,4 @@
-#include "app/shell/icons.h"
+#include "app/frame/icons.h"
 
 #include <QApplication>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
-#include "app/shell/schedule_delegate.h"
+#include "app/results/schedule_delegate.h"
 
 #include "app/qt/text.h"
-#include "app/shell/shell.h"
+#include "app/frame/shell.h"
 #include "core/output/schedule_rules.h"
 
 #include <QHeaderView>

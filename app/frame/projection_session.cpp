@@ -1,4 +1,4 @@
-#include "app/shell/projection_session.h"
+#include "app/frame/projection_session.h"
 
 #include "core/model/scenario.h"
 #include "core/output/narrative.h"

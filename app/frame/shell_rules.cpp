@@ -1,6 +1,6 @@
-#include "app/shell/shell_rules.h"
+#include "app/frame/shell_rules.h"
 
-#include "app/shell/commands.h"
+#include "app/frame/commands.h"
 #include "core/model/records.h"
 
 #include <algorithm>

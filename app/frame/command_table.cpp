@@ -1,4 +1,4 @@
-#include "app/shell/command_table.h"
+#include "app/frame/command_table.h"
 
 #include <QAction>
 #include <QPointer>
