@@ -2,10 +2,10 @@
 
 #include "app/calculators/effective_rate_dialog.h"
 #include "app/frame/feature_links.h"
+#include "app/frame/shell.h"
 #include "app/graphs/graph_commands.h"
 #include "app/graphs/graph_window.h"
 #include "app/printing/print_commands.h"
-#include "app/frame/shell.h"
 #include "app/results/mortgage_schedule_window.h"
 
 namespace ovalune::app {
