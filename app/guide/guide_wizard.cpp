@@ -25,6 +25,9 @@ namespace ovalune::app {
 
 namespace {
 
+// The savings rows' labels, also the start of their refusals.
+const char* const kSavingsLabels[] = {"Cash", "Taxable investments", "Tax-deferred (401(k), IRA)", "Tax-free (Roth)"};
+
 enum Page { PageWho, PageSavings, PageHome, PageIncome, PageSpending, PageRates, PageAnswer };
 
 const char* kPageTitles[GuideWizard::kPages] = {"Who is the plan for?", "What you have saved",
@@ -155,12 +158,10 @@ void GuideWizard::buildPages() {
     g->addWidget(new QLabel("You add", pages[PageSavings]), 0, 3);
     g->addWidget(new QLabel("Partner adds", pages[PageSavings]), 0, 5);
     g->addWidget(new QLabel("How each is invested:", pages[PageSavings]), kSavingsKinds + 1, 0, 1, 3);
-    const char* kinds[kSavingsKinds] = {"Cash", "Taxable investments", "Tax-deferred (401(k), IRA)",
-                                        "Tax-free (Roth)"};
     const GuideAnswers defaults;
     for (int k = 0; k < kSavingsKinds; ++k) {
         const std::string key = "savings." + savingsKey(static_cast<SavingsKind>(k));
-        addField(g, k + 1, 0, PageSavings, key + ".amount", kinds[k], "");
+        addField(g, k + 1, 0, PageSavings, key + ".amount", kSavingsLabels[k], "");
         addField(g, k + 1, 2, PageSavings, key + ".yearly_saving", "", "a year")->setFixedWidth(80);
         QLineEdit* p = addField(g, k + 1, 4, PageSavings, key + ".partner_yearly_saving", "", "a year");
         p->setFixedWidth(80);
@@ -170,7 +171,7 @@ void GuideWizard::buildPages() {
         for (const InvestmentTerms& t : kInvestmentTerms)
             c->addItem(latin1(t.label), static_cast<int>(t.choice));
         c->setCurrentIndex(c->findData(static_cast<int>(defaults.savings[static_cast<std::size_t>(k)].invested)));
-        g->addWidget(new QLabel(kinds[k], pages[PageSavings]), kSavingsKinds + 2 + k, 0);
+        g->addWidget(new QLabel(kSavingsLabels[k], pages[PageSavings]), kSavingsKinds + 2 + k, 0);
         g->addWidget(c, kSavingsKinds + 2 + k, 1, 1, 5);
         investments_[key] = c;
     }
@@ -307,9 +308,11 @@ std::optional<GuideAnswers> GuideWizard::read(Refusal& refusal, int upTo) const 
     for (int k = 0; k < kSavingsKinds; ++k) {
         const std::string key = "savings." + savingsKey(static_cast<SavingsKind>(k));
         GuideSavings& s = a.savings[static_cast<std::size_t>(k)];
-        if (!number(key + ".amount", "Savings today", s.amount) ||
-            !number(key + ".yearly_saving", "What you add a year", s.yearly_saving) ||
-            (a.partner && !number(key + ".partner_yearly_saving", "What the partner adds a year",
+        // Four rows share these fields: the refusal names the row, or no one can tell which was mistyped.
+        const std::string row = kSavingsLabels[k];
+        if (!number(key + ".amount", row + ": savings today", s.amount) ||
+            !number(key + ".yearly_saving", row + ": what you add a year", s.yearly_saving) ||
+            (a.partner && !number(key + ".partner_yearly_saving", row + ": what the partner adds a year",
                                   s.partner_yearly_saving)))
             return std::nullopt;
         s.invested = static_cast<Investment>(investments_.at(key)->currentData().toInt());
