@@ -1,6 +1,7 @@
 #include "app/qt/on_screen.h"
 
 #include <QEvent>
+#include <QPoint>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,10 +15,18 @@ class OnScreenFilter : public QObject {
 public:
     explicit OnScreenFilter(QWidget* window) : QObject(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent())
-            fitOnScreen(static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (!placed_ && !window->testAttribute(Qt::WA_Moved) && window->parentWidget())
+                window->move(cascadedFrom(window->parentWidget()->window()->geometry().topLeft()));
+            placed_ = true;
+            fitOnScreen(window);
+        }
         return false;
     }
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace
@@ -39,6 +48,11 @@ void fitOnScreen(QWidget* window) {
         std::clamp(window->y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height()));
     if (left != window->x() || top != window->y())
         window->move(left, top);
+}
+
+QPoint cascadedFrom(QPoint opener) {
+    // Far enough down to leave the opener's menu bar and tool bar showing.
+    return opener + QPoint(40, 64);
 }
 
 void keepOnScreen(QWidget* window) {

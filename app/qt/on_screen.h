@@ -2,6 +2,7 @@
 // Windows that stay wholly on their screen: a figure or button past the screen's edge can be neither read
 // nor reached, and a window opened at its usual size on a small screen would otherwise hang off it.
 
+class QPoint;
 class QWidget;
 
 namespace ovalune::app {
@@ -10,7 +11,13 @@ namespace ovalune::app {
 // It never goes below the window's least size; that is the layout's to keep small enough.
 void fitOnScreen(QWidget* window);
 
-// Does the same each time `window` is shown.
+// Does the same each time `window` is shown. A window with a parent that nothing has placed opens
+// cascaded from its parent's top-left corner, below the parent's menu bar: a window manager that places
+// new windows itself is not always there, and a tool window at the screen's corner would hide the menus
+// that reach it and the program beneath.
 void keepOnScreen(QWidget* window);
+
+// Where a tool window opened from `opener` (its client area's top-left in screen coordinates) goes.
+QPoint cascadedFrom(QPoint opener);
 
 } // namespace ovalune::app

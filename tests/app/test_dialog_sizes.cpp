@@ -10,6 +10,7 @@
 #include "app/editors/debt_editors.h"
 #include "app/editors/groups_dialog.h"
 #include "app/editors/settings_editors.h"
+#include "app/qt/on_screen.h"
 #include "test_shell.h"
 
 #include <QLineEdit>
@@ -83,6 +84,31 @@ private slots:
         }
         QApplication::setFont(usual);
         QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join('\n')));
+    }
+
+    // A tool window must not open over its opener's menus, and one the program placed stays put.
+    void aToolWindowOpensCascadedFromItsOpener() {
+        QWidget opener;
+        opener.setGeometry(30, 40, 500, 400);
+        opener.show();
+        struct Case {
+            bool placedBefore;
+            QPoint expected;
+        };
+        for (const Case& c : {Case{false, cascadedFrom(QPoint(30, 40))}, Case{true, QPoint(5, 6)}}) {
+            QWidget tool(&opener, Qt::Window);
+            tool.resize(200, 100);
+            if (c.placedBefore)
+                tool.move(5, 6);
+            keepOnScreen(&tool);
+            tool.show();
+            QCOMPARE(tool.pos(), c.expected);
+            if (!c.placedBefore) // below a menu bar and a tool bar
+                QVERIFY(tool.y() >= opener.y() + 40);
+            tool.hide();
+            tool.show(); // a second showing keeps where the person left it
+            QCOMPARE(tool.pos(), c.expected);
+        }
     }
 };
 
