@@ -121,7 +121,8 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
       randomRuns_(new QWidget(this)), openWorst_(new QPushButton("Open the &Worst Run", this)),
       openMedian_(new QPushButton("Open the M&edian Run", this)), openBest_(new QPushButton("Open the &Best Run", this)),
       runNumber_(new QSpinBox(this)), openNumber_(new QPushButton("&Open Run", this)),
-      openYear_(new QPushButton("&Open Start Year", this)) {
+      openYear_(new QPushButton("&Open Start Year", this)),
+      background_(progress_, [this](BackgroundRun<AnalysisResult>::Outcome outcome) { analysisDone(std::move(outcome)); }) {
     setWindowTitle("Plan Analysis");
     setObjectName("PlanAnalysisWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -362,8 +363,6 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     connect(exportButton_, &QPushButton::clicked, this, &AnalysisWindow::exportCsv);
     connect(ratesButton_, &QPushButton::clicked, this, &AnalysisWindow::exportRates);
     connect(mode_, &QComboBox::currentIndexChanged, this, &AnalysisWindow::modeChanged);
-    connect(&poll_, &QTimer::timeout, this, &AnalysisWindow::poll);
-    poll_.setInterval(50);
 
     fillClassTable();
     modeChanged();
@@ -374,20 +373,12 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     keepOnScreen(this);
 }
 
-AnalysisWindow::~AnalysisWindow() { stopWorker(); }
-
-void AnalysisWindow::stopWorker() {
-    if (!worker_.joinable())
-        return;
-    cancel_ = true;
-    worker_.join();
-    poll_.stop();
-}
+AnalysisWindow::~AnalysisWindow() { background_.stop(); }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event) {
     // A window closed during a run stops the run: nothing would be left to show its figures.
     if (running()) {
-        stopWorker();
+        background_.stop();
         setRunning(false);
         status_->setText("The analysis was cancelled.");
     }
@@ -539,70 +530,42 @@ bool AnalysisWindow::run() {
     analysedName_ = copy.scenarioPath.empty()
                         ? QString("the new scenario")
                         : shownText(std::filesystem::path(copy.scenarioPath).filename().string());
-    cancel_ = false;
-    done_ = false;
-    runsDone_ = 0;
-    runsTotal_ = o->mode == AnalysisMode::Historical ? 0 : o->runs;
-    workerResult_.reset();
-    workerPrompt_.calls.clear();
     analysedScenario_ = copy;
     analysedOptions_ = *o;
     analysedReturns_ = returns_;
     analysedOptions_.returns = analysedReturns_ ? &*analysedReturns_ : nullptr;
-    o->cancel = &cancel_;
-    o->progress = [this](int done, int total) {
-        runsTotal_ = total;
-        int seen = runsDone_.load();
-        while (seen < done && !runsDone_.compare_exchange_weak(seen, done)) {
-        }
-    };
+    o->cancel = background_.cancelFlag();
+    o->progress = background_.progress();
     setRunning(true);
     status_->setText(QString("Analysing %1...").arg(analysedName_));
-    progress_->setRange(0, std::max(1, runsTotal_.load()));
-    progress_->setValue(0);
-    worker_ = std::thread([this, copy = std::move(copy), opts = std::move(*o)] {
-        workerResult_ = runAnalysis(copy, opts, workerPrompt_);
-        done_ = true;
-    });
-    poll_.start();
-    return true;
+    // A historical analysis knows its count of start years only once it has read the plan.
+    const int total = o->mode == AnalysisMode::Historical ? 0 : o->runs;
+    return background_.start(
+        [copy = std::move(copy), opts = std::move(*o)](Prompt& prompt) { return runAnalysis(copy, opts, prompt); },
+        total);
 }
 
 void AnalysisWindow::cancel() {
     if (!running())
         return;
-    cancel_ = true;
+    background_.cancel();
     status_->setText("Cancelling...");
 }
 
-void AnalysisWindow::poll() {
-    const int total = runsTotal_.load();
-    if (total > 0) {
-        progress_->setRange(0, total);
-        progress_->setValue(std::min(runsDone_.load(), total));
-    }
-    if (!done_)
-        return;
-    worker_.join();
-    poll_.stop();
+void AnalysisWindow::analysisDone(BackgroundRun<AnalysisResult>::Outcome outcome) {
     setRunning(false);
-    if (cancel_) {
-        progress_->setValue(0);
+    if (outcome.cancelled) {
         status_->setText("The analysis was cancelled; no figures are shown.");
-    } else if (workerResult_) {
-        progress_->setValue(progress_->maximum());
-        result_ = std::move(workerResult_);
-        workerResult_.reset();
+    } else if (outcome.result) {
+        result_ = std::move(outcome.result);
         showResult(*result_);
         log_.record(analysedPath_, utf8(successRateText(*result_)),
                     result_->runs_vary ? describe(*result_)
                                        : describe(*result_) + "; " + utf8(noVariationText(*result_)));
         status_->setText(QString("Done: %1.").arg(describe(*result_)));
     } else {
-        progress_->setValue(0);
         status_->setText("The analysis did not run.");
-        for (const RecordingPrompt::Call& c : workerPrompt_.calls)
-            shell_.prompt().message(c.text, c.caption, c.icon);
+        background_.showMessages(shell_.prompt());
     }
     emit analysisEnded();
 }

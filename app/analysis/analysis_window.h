@@ -5,16 +5,14 @@
 // the ages at which money ran out and what ended the failing runs, the ending net worth, every start
 // year, and any run opened on its own.
 
+#include "app/qt/background_run.h"
 #include "core/analysis/plan_analysis.h"
 #include "core/analysis/returns_table.h"
 
 #include <QDialog>
-#include <QTimer>
 
-#include <atomic>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +45,7 @@ public:
     // the returns file was refused (and said so).
     bool run();
     void cancel();
-    bool running() const { return worker_.joinable(); }
+    bool running() const { return background_.running(); }
     // Writes the per-age percentiles through the file chooser.
     void exportCsv();
     // Writes the rates every run of the analysis shown grew each account by, through the file chooser:
@@ -106,7 +104,7 @@ private:
     void fillClassTable();
     void modeChanged();
     void setRunning(bool on);
-    void poll();
+    void analysisDone(BackgroundRun<AnalysisResult>::Outcome outcome);
     void showResult(const AnalysisResult& r);
     void showCharts(const AnalysisResult& r);
     void showFailures(const AnalysisResult& r);
@@ -115,7 +113,6 @@ private:
     void clearFigures();
     bool loadReturns();
     QString describe(const AnalysisResult& r) const;
-    void stopWorker();
 
     Shell& shell_;
     AnalysisLog& log_;
@@ -167,15 +164,8 @@ private:
     std::string analysedPath_;
     QString analysedName_;
 
-    // The worker's side: written by the worker, read by the window once `done_` is set.
-    std::thread worker_;
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> done_{false};
-    std::atomic<int> runsDone_{0};
-    std::atomic<int> runsTotal_{0};
-    std::optional<AnalysisResult> workerResult_;
-    RecordingPrompt workerPrompt_;
-    QTimer poll_;
+    // Last: stopped before any member the runs read goes.
+    BackgroundRun<AnalysisResult> background_;
 };
 
 } // namespace ovalune::app

@@ -101,7 +101,8 @@ SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisO
     : QWidget(parent), shell_(shell), options_(std::move(options)), target_(new QDoubleSpinBox(this)),
       solve_(plainButton("&Solve", this)), cancel_(plainButton("Cancel", this)),
       apply_(plainButton("&Apply to Plan...", this)), progress_(new QProgressBar(this)), answer_(new QPlainTextEdit(this)),
-      curve_(new SpendingCurveView(this)) {
+      curve_(new SpendingCurveView(this)),
+      background_(progress_, [this](BackgroundRun<SpendingSolution>::Outcome outcome) { solveDone(std::move(outcome)); }) {
     setObjectName("SpendingPanel");
     target_->setRange(1, 100);
     target_->setDecimals(1);
@@ -142,19 +143,9 @@ SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisO
     connect(solve_, &QPushButton::clicked, this, [this] { solve(); });
     connect(cancel_, &QPushButton::clicked, this, &SpendingPanel::cancel);
     connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
-    poll_.setInterval(50);
-    connect(&poll_, &QTimer::timeout, this, &SpendingPanel::poll);
 }
 
-SpendingPanel::~SpendingPanel() { stopWorker(); }
-
-void SpendingPanel::stopWorker() {
-    if (!worker_.joinable())
-        return;
-    cancelFlag_ = true;
-    worker_.join();
-    poll_.stop();
-}
+SpendingPanel::~SpendingPanel() { background_.stop(); }
 
 bool SpendingPanel::solve() {
     if (running())
@@ -162,23 +153,12 @@ bool SpendingPanel::solve() {
     std::optional<AnalysisOptions> o = options_();
     if (!o)
         return false;
-    // The worker keeps its own table: the window may load another while the search runs.
-    workerReturns_.reset();
-    if (o->returns) {
-        workerReturns_ = *o->returns;
-        o->returns = &*workerReturns_;
-    }
-    cancelFlag_ = false;
-    done_ = false;
-    runsDone_ = 0;
-    runsTotal_ = 0;
-    workerResult_.reset();
-    workerPrompt_.calls.clear();
-    o->cancel = &cancelFlag_;
-    o->progress = [this](int done, int total) {
-        runsTotal_ = total;
-        runsDone_ = done;
-    };
+    // The search keeps its own table: the window may load another while it runs.
+    std::optional<ReturnsTable> table;
+    if (o->returns)
+        table = *o->returns;
+    o->cancel = background_.cancelFlag();
+    o->progress = background_.progress();
     const double target = target_->value() / 100.0;
     Scenario copy = shell_.scenario();
     solution_.reset();
@@ -186,15 +166,16 @@ bool SpendingPanel::solve() {
     apply_->setEnabled(false);
     answer_->setPlainText("Searching...");
     setRunning(true);
-    worker_ = std::thread([this, copy = std::move(copy), opts = *o, target] {
-        workerResult_ = solveSpending(copy, opts, target, workerPrompt_);
-        done_ = true;
+    return background_.start([copy = std::move(copy), opts = *o, table = std::move(table), target](
+                                 Prompt& prompt) mutable {
+        // Pointed at here, where the table has reached the thread that keeps it.
+        if (table)
+            opts.returns = &*table;
+        return solveSpending(copy, opts, target, prompt);
     });
-    poll_.start();
-    return true;
 }
 
-void SpendingPanel::cancel() { cancelFlag_ = true; }
+void SpendingPanel::cancel() { background_.cancel(); }
 
 void SpendingPanel::setRunning(bool on) {
     solve_->setEnabled(!on);
@@ -202,25 +183,12 @@ void SpendingPanel::setRunning(bool on) {
     cancel_->setEnabled(on);
 }
 
-void SpendingPanel::poll() {
-    const int total = runsTotal_.load();
-    if (total > 0) {
-        progress_->setRange(0, total);
-        progress_->setValue(std::min(runsDone_.load(), total));
-    }
-    if (!done_)
-        return;
-    worker_.join();
-    poll_.stop();
+void SpendingPanel::solveDone(BackgroundRun<SpendingSolution>::Outcome outcome) {
     setRunning(false);
-    if (cancelFlag_) {
-        progress_->setValue(0);
+    if (outcome.cancelled) {
         answer_->setPlainText("The search was cancelled; no answer is shown.");
-    } else if (workerResult_) {
-        progress_->setRange(0, 1);
-        progress_->setValue(1);
-        solution_ = std::move(workerResult_);
-        workerResult_.reset();
+    } else if (outcome.result) {
+        solution_ = std::move(outcome.result);
         QStringList lines;
         for (const std::string& l : spendingSolutionLines(*solution_))
             lines << qs(l);
@@ -230,10 +198,8 @@ void SpendingPanel::poll() {
         if (solved)
             solved(*solution_);
     } else {
-        progress_->setValue(0);
         answer_->setPlainText("The search did not run.");
-        for (const RecordingPrompt::Call& c : workerPrompt_.calls)
-            shell_.prompt().message(c.text, c.caption, c.icon);
+        background_.showMessages(shell_.prompt());
     }
     emit solveEnded();
 }

@@ -4,15 +4,13 @@
 // spending at every step the search made, and an offer to scale the plan's withdrawals by the answer,
 // which the person may refuse.
 
+#include "app/qt/background_run.h"
 #include "core/analysis/spending_solver.h"
 
-#include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <optional>
-#include <thread>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -50,7 +48,7 @@ public:
 
     bool solve();
     void cancel();
-    bool running() const { return worker_.joinable(); }
+    bool running() const { return background_.running(); }
     // Asks, then scales the plan's withdrawals by the answer; false when refused or there is none.
     bool apply();
 
@@ -70,9 +68,8 @@ signals:
     void solveEnded();
 
 private:
-    void poll();
+    void solveDone(BackgroundRun<SpendingSolution>::Outcome outcome);
     void setRunning(bool on);
-    void stopWorker();
 
     Shell& shell_;
     std::function<std::optional<AnalysisOptions>()> options_;
@@ -85,15 +82,8 @@ private:
     SpendingCurveView* curve_;
     std::optional<SpendingSolution> solution_;
 
-    std::thread worker_;
-    std::atomic<bool> cancelFlag_{false};
-    std::atomic<bool> done_{false};
-    std::atomic<int> runsDone_{0};
-    std::atomic<int> runsTotal_{0};
-    std::optional<SpendingSolution> workerResult_;
-    std::optional<ReturnsTable> workerReturns_;
-    RecordingPrompt workerPrompt_;
-    QTimer poll_;
+    // Last: stopped before any member the search reads goes.
+    BackgroundRun<SpendingSolution> background_;
 };
 
 } // namespace ovalune::app
