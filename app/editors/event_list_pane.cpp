@@ -35,7 +35,7 @@ QString latin1Part(const std::string& s, std::size_t from, std::size_t n = std::
 EventListModel::EventListModel(Shell& shell, QObject* parent) : QAbstractTableModel(parent), shell_(shell) {}
 
 int EventListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    return parent.isValid() ? 0 : shown_.size();
 }
 
 int EventListModel::columnCount(const QModelIndex& parent) const {
@@ -46,7 +46,7 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const auto row = static_cast<std::size_t>(index.row());
-    const std::string& line = lines_[row];
+    const std::string& line = shown_.lines()[row];
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == 0)
@@ -60,7 +60,7 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const {
             return shell_.bandColour();
         return {};
     case TagRole:
-        return tags_[row];
+        return shown_.tags()[row];
     case LineRole:
         return latin1(line);
     default:
@@ -77,25 +77,16 @@ QVariant EventListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void EventListModel::addRow(int row, const std::string& text, int tag) {
-    if (row == 0) {
-        pendingLines_.clear();
-        pendingTags_.clear();
-    }
-    pendingLines_.push_back(text);
-    pendingTags_.push_back(tag);
+    pending_.add(row, text, tag);
 }
 
 void EventListModel::rebuild() {
-    pendingLines_.clear();
-    pendingTags_.clear();
     // An empty table writes no row at all, so the list must be emptied here rather than by row 0.
+    pending_.clear();
     WriteScenarioNarrative(shell_.scenario(), *this);
     beginResetModel();
-    lines_.swap(pendingLines_);
-    tags_.swap(pendingTags_);
+    pending_.moveInto(shown_);
     endResetModel();
-    pendingLines_.clear();
-    pendingTags_.clear();
 }
 
 // ---- pane ----------------------------------------------------------------------------------------

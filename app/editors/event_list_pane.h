@@ -3,6 +3,7 @@
 // edit, copy and delete events.
 
 #include "app/frame/shell.h"
+#include "app/frame/tagged_lines.h"
 #include "core/model/event_table.h"
 #include "core/output/narrative.h"
 
@@ -37,14 +38,12 @@ public:
     void rebuild();
     void addRow(int row, const std::string& text, int tag) override;
 
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const { return shown_.lines(); }
 
 private:
     Shell& shell_;
-    std::vector<std::string> lines_;
-    std::vector<int> tags_;
-    std::vector<std::string> pendingLines_;
-    std::vector<int> pendingTags_;
+    TaggedLines shown_;
+    TaggedLines pending_;
 };
 
 class EventListPane : public QWidget {

@@ -5,34 +5,28 @@
 namespace ovalune::app {
 
 int ScheduleModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    return parent.isValid() ? 0 : shown_.size();
 }
 
 QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(lines_.size()))
+    if (!index.isValid() || index.row() >= shown_.size())
         return {};
     if (role == Qt::DisplayRole)
-        return latin1(lines_[static_cast<std::size_t>(index.row())]);
+        return latin1(shown_.lines()[static_cast<std::size_t>(index.row())]);
     if (role == TagRole)
-        return tags_[static_cast<std::size_t>(index.row())];
+        return shown_.tags()[static_cast<std::size_t>(index.row())];
     return {};
 }
 
 void ScheduleModel::beginRun() {
     inRun_ = true;
-    pendingLines_.clear();
-    pendingTags_.clear();
+    pending_.clear();
 }
 
 void ScheduleModel::addLine(int row, const std::string& text, int tag) {
     if (!inRun_)
         beginRun();
-    if (row == 0) {
-        pendingLines_.clear();
-        pendingTags_.clear();
-    }
-    pendingLines_.push_back(text);
-    pendingTags_.push_back(tag);
+    pending_.add(row, text, tag);
 }
 
 void ScheduleModel::endRun() {
@@ -40,17 +34,13 @@ void ScheduleModel::endRun() {
         return;
     inRun_ = false;
     beginResetModel();
-    lines_.swap(pendingLines_);
-    tags_.swap(pendingTags_);
+    pending_.moveInto(shown_);
     endResetModel();
-    pendingLines_.clear();
-    pendingTags_.clear();
 }
 
 void ScheduleModel::cancelRun() {
     inRun_ = false;
-    pendingLines_.clear();
-    pendingTags_.clear();
+    pending_.clear();
 }
 
 } // namespace ovalune::app

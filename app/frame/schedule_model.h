@@ -1,6 +1,7 @@
 #pragma once
 // The schedule of the last run as a list model: the run appends its lines through ScheduleSink.
 
+#include "app/frame/tagged_lines.h"
 #include "core/engine/schedule_sink.h"
 
 #include <QAbstractListModel>
@@ -27,14 +28,12 @@ public:
     // Drops the lines of a run that did not take place; the list keeps what it showed.
     void cancelRun();
 
-    const std::vector<std::string>& lines() const { return lines_; }
-    const std::vector<int>& tags() const { return tags_; }
+    const std::vector<std::string>& lines() const { return shown_.lines(); }
+    const std::vector<int>& tags() const { return shown_.tags(); }
 
 private:
-    std::vector<std::string> lines_;
-    std::vector<int> tags_;
-    std::vector<std::string> pendingLines_;
-    std::vector<int> pendingTags_;
+    TaggedLines shown_;
+    TaggedLines pending_;
     bool inRun_ = false;
 };
 
