@@ -1,7 +1,7 @@
 // What can the plan spend: the spending solver on the largest scenario, 10,000 runs a step, on one
 // thread and on two. The counters say how many steps and projections the search made.
 
-#include "bench/largest_scenario.h"
+#include "bench/largest_analysis.h"
 #include "core/analysis/spending_solver.h"
 
 #include <benchmark/benchmark.h>
@@ -11,14 +11,10 @@ using namespace ovalune;
 namespace {
 
 void BM_SolveSpending(benchmark::State& state) {
-    const Scenario base = largestScenario();
-    AnalysisOptions o;
-    o.mode = AnalysisMode::RandomAccounts;
-    o.runs = 10000;
-    o.threads = static_cast<int>(state.range(0));
+    const LargestAnalysis a(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         RecordingPrompt prompt;
-        const std::optional<SpendingSolution> r = solveSpending(base, o, 0.9, prompt);
+        const std::optional<SpendingSolution> r = solveSpending(a.scenario, a.options, 0.9, prompt);
         if (!r) {
             state.SkipWithError("the solver did not run");
             break;
