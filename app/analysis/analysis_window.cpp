@@ -127,6 +127,34 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     setObjectName("PlanAnalysisWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    // In this order: what each step makes (the Today's dollars box, the spending panel, Close) joins the
+    // tab chain where it stands.
+    auto* layout = new QVBoxLayout(this);
+    buildSettingRows(layout);
+    buildHistoricalPanel();
+    QWidget* figures = buildFigures();
+    // The historical settings start 360 pixels wide and take a third of any change of the window's width;
+    // the user may move the divide.
+    auto* body = new QSplitter(Qt::Horizontal, this);
+    body->addWidget(historicalPanel_);
+    body->addWidget(figures);
+    body->setStretchFactor(0, 1);
+    body->setStretchFactor(1, 2);
+    body->setChildrenCollapsible(false);
+    layout->addWidget(body, 1);
+    layout->addLayout(buildButtonRow());
+    connectActions();
+
+    fillClassTable();
+    modeChanged();
+    setRunning(false);
+    clearFigures();
+    resize(1000, 700);
+    body->setSizes({360, 640});
+    keepOnScreen(this);
+}
+
+void AnalysisWindow::buildSettingRows(QVBoxLayout* layout) {
     mode_->addItems({"Random rates per account", "Random rates per group", "Historical sequences"});
     mode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mode_->setMinimumWidth(mode_->sizeHint().width() + mode_->fontMetrics().horizontalAdvance("MM"));
@@ -169,7 +197,12 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     status_->setWordWrap(true);
     progressRow->addWidget(progress_, 1);
     progressRow->addWidget(status_, 2);
+    layout->addLayout(modeRow);
+    layout->addLayout(numbersRow);
+    layout->addLayout(progressRow);
+}
 
+void AnalysisWindow::buildHistoricalPanel() {
     // Historical settings: the class each account or group earns, the inflation switch, the data source.
     classes_->setSelectionMode(QAbstractItemView::NoSelection);
     classes_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -199,7 +232,9 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     // On a short screen the panel scrolls rather than cut the notes and the source short.
     (new QVBoxLayout(historicalPanel_))->addWidget(scrolling(histContent, historicalPanel_));
     historicalPanel_->setMinimumWidth(220);
+}
 
+QWidget* AnalysisWindow::buildFigures() {
     // The figures.
     QFont big = rate_->font();
     big.setPointSizeF(big.pointSizeF() * 2.4);
@@ -217,7 +252,29 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     rateRow->addWidget(rate_);
     rateRow->addSpacing(12);
     rateRow->addLayout(rateText, 1);
+    QWidget* failures = buildFailuresTab();
+    QWidget* runs = buildRunsTab();
+    buildTabs(failures, runs);
 
+    // The charts draw legibly smaller than their usual least size, which would not leave room for the
+    // historical settings on a small screen.
+    for (QWidget* chart : std::initializer_list<QWidget*>{bands_, funded_, endings_, histogram_})
+        chart->setMinimumSize(280, 150);
+    auto* figuresContent = new QWidget(this);
+    auto* figures = new QVBoxLayout(figuresContent);
+    figures->setContentsMargins(0, 0, 0, 0);
+    figures->addLayout(rateRow);
+    // Under the figure rather than beside it, where a narrow window would make it a tall column.
+    figures->addWidget(definition_);
+    figures->addWidget(todays_);
+    figures->addWidget(tabs_, 1);
+    // On a short screen the figure, its explanation and the charts scroll together rather than shrink
+    // past legibility: every sentence of the explanation is part of the figure.
+    figuresArea_ = scrolling(figuresContent, this);
+    return figuresArea_;
+}
+
+QWidget* AnalysisWindow::buildFailuresTab() {
     auto* failures = new QWidget(this);
     auto* failuresLayout = new QVBoxLayout(failures);
     for (QTableWidget* t : {causes_, attribution_}) {
@@ -228,7 +285,10 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     }
     failuresLayout->addWidget(causes_, 3);
     failuresLayout->addWidget(attribution_, 2);
+    return failures;
+}
 
+QWidget* AnalysisWindow::buildRunsTab() {
     // Every start year, or the worst, median and best random runs: any of them opens as a run of its own.
     auto* runs = new QWidget(this);
     auto* runsLayout = new QVBoxLayout(runs);
@@ -284,7 +344,10 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     };
     connect(openYear_, &QPushButton::clicked, this, openSelectedYear);
     connect(startYears_, &QTableWidget::cellDoubleClicked, this, openSelectedYear);
+    return runs;
+}
 
+void AnalysisWindow::buildTabs(QWidget* failures, QWidget* runs) {
     auto* fanTab = new QWidget(this);
     auto* fanLayout = new QVBoxLayout(fanTab);
     fanLayout->setContentsMargins(0, 0, 0, 0);
@@ -316,43 +379,15 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
                             QString::fromStdString(spendingMultiplierText(found)));
     };
     connect(spending_, &SpendingPanel::solveEnded, this, &AnalysisWindow::analysisEnded);
+}
 
-    // The charts draw legibly smaller than their usual least size, which would not leave room for the
-    // historical settings on a small screen.
-    for (QWidget* chart : std::initializer_list<QWidget*>{bands_, funded_, endings_, histogram_})
-        chart->setMinimumSize(280, 150);
-    auto* figuresContent = new QWidget(this);
-    auto* figures = new QVBoxLayout(figuresContent);
-    figures->setContentsMargins(0, 0, 0, 0);
-    figures->addLayout(rateRow);
-    // Under the figure rather than beside it, where a narrow window would make it a tall column.
-    figures->addWidget(definition_);
-    figures->addWidget(todays_);
-    figures->addWidget(tabs_, 1);
-    // On a short screen the figure, its explanation and the charts scroll together rather than shrink
-    // past legibility: every sentence of the explanation is part of the figure.
-    auto* figuresPanel = scrolling(figuresContent, this);
-    figuresArea_ = figuresPanel;
-    // The historical settings start 360 pixels wide and take a third of any change of the window's width;
-    // the user may move the divide.
-    auto* body = new QSplitter(Qt::Horizontal, this);
-    body->addWidget(historicalPanel_);
-    body->addWidget(figuresPanel);
-    body->setStretchFactor(0, 1);
-    body->setStretchFactor(1, 2);
-    body->setChildrenCollapsible(false);
-
+QHBoxLayout* AnalysisWindow::buildButtonRow() {
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = buttonRow({exportButton_, ratesButton_}, {helpButton(this, help_context::PlanAnalysis), close});
+    return buttonRow({exportButton_, ratesButton_}, {helpButton(this, help_context::PlanAnalysis), close});
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(modeRow);
-    layout->addLayout(numbersRow);
-    layout->addLayout(progressRow);
-    layout->addWidget(body, 1);
-    layout->addLayout(buttons);
-
+void AnalysisWindow::connectActions() {
     runButton_->setAutoDefault(false);
     cancelButton_->setAutoDefault(false);
     exportButton_->setAutoDefault(false);
@@ -363,14 +398,6 @@ AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
     connect(exportButton_, &QPushButton::clicked, this, &AnalysisWindow::exportCsv);
     connect(ratesButton_, &QPushButton::clicked, this, &AnalysisWindow::exportRates);
     connect(mode_, &QComboBox::currentIndexChanged, this, &AnalysisWindow::modeChanged);
-
-    fillClassTable();
-    modeChanged();
-    setRunning(false);
-    clearFigures();
-    resize(1000, 700);
-    body->setSizes({360, 640});
-    keepOnScreen(this);
 }
 
 AnalysisWindow::~AnalysisWindow() { background_.stop(); }

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -24,6 +25,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace ovalune::app {
@@ -99,6 +101,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's steps, in the order the window is made.
+    void buildSettingRows(QVBoxLayout* layout);
+    void buildHistoricalPanel();
+    // The success rate, its explanation and the tabs, in an area that scrolls.
+    QWidget* buildFigures();
+    QWidget* buildFailuresTab();
+    QWidget* buildRunsTab();
+    void buildTabs(QWidget* failures, QWidget* runs);
+    QHBoxLayout* buildButtonRow();
+    void connectActions();
+
     // The file a CSV export goes to, or nothing when the person cancels the dialog.
     std::optional<std::filesystem::path> chooseCsvTarget(const QString& title);
     void fillClassTable();
