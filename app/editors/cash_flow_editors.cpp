@@ -121,7 +121,7 @@ void CashFlowDialog::finishLayout() { finishDialog(this, form_, helpTopic_); }
 
 void CashFlowDialog::accept() {
     ScenarioEvent e = event_;
-    if (!binder_.shown(store(e), shell_.prompt()))
+    if (!binder_.shown(store_(e), shell_.prompt()))
         return;
     storeExtras();
     if (!binder_.shown(commitEvent(s_, slot_, e), shell_.prompt()))
@@ -140,8 +140,7 @@ WithdrawalDialog::WithdrawalDialog(Shell& shell, const EditTarget& target, QWidg
     if (budget && event_.budget_no >= 1 && event_.budget_no <= kMaxBudgets)
         event_.account_id =
             static_cast<int16_t>(s_.budgets[static_cast<std::size_t>(event_.budget_no - 1)].account_id);
-    build(kWithdrawalRows);
-    binder_.fill(kWithdrawalRows, withdrawalFormOf(event_));
+    build(kWithdrawalRows, withdrawalFormOf(event_), storeWithdrawal);
 
     // A budget's withdrawal follows its budget: only where the money comes from is chosen here.
     if (budget)
@@ -150,34 +149,20 @@ WithdrawalDialog::WithdrawalDialog(Shell& shell, const EditTarget& target, QWidg
                 binder_.widget(row.key)->setEnabled(false);
 }
 
-MaybeRefusal WithdrawalDialog::store(ScenarioEvent& e) {
-    WithdrawalForm f;
-    binder_.read(kWithdrawalRows, f);
-    return storeWithdrawal(s_, e, f);
-}
-
 // ---- Deposit --------------------------------------------------------------------------------------
 
 DepositDialog::DepositDialog(Shell& shell, const EditTarget& target, QWidget* parent)
     : CashFlowDialog(shell, target, "Deposit", help_context::Deposit, parent) {
-    build(kDepositRows);
     const DepositForm f = depositFormOf(event_);
-    binder_.fill(kDepositRows, editing_ ? f : newEventForm(f));
-}
-
-MaybeRefusal DepositDialog::store(ScenarioEvent& e) {
-    DepositForm f;
-    binder_.read(kDepositRows, f);
-    return storeDeposit(s_, e, f);
+    build(kDepositRows, editing_ ? f : newEventForm(f), storeDeposit);
 }
 
 // ---- Transfer -------------------------------------------------------------------------------------
 
 TransferDialog::TransferDialog(Shell& shell, const EditTarget& target, QWidget* parent)
     : CashFlowDialog(shell, target, "Transfer", help_context::Transfer, parent) {
-    build(kTransferRows);
     const TransferForm f = transferFormOf(event_);
-    binder_.fill(kTransferRows, editing_ ? f : newEventForm(f));
+    build(kTransferRows, editing_ ? f : newEventForm(f), storeTransfer);
     allFundsToggled(allFundsBox()->isChecked());
     connect(allFundsBox(), &QCheckBox::toggled, this, &TransferDialog::allFundsToggled);
 }
@@ -186,12 +171,6 @@ void TransferDialog::allFundsToggled(bool on) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{amountEdit(), endAgeEdit(), applyRateEdit(), oneTimeBox(), inflateBox()})
         w->setEnabled(!on);
-}
-
-MaybeRefusal TransferDialog::store(ScenarioEvent& e) {
-    TransferForm f;
-    binder_.read(kTransferRows, f);
-    return storeTransfer(s_, e, f);
 }
 
 // ---- Fundamentals ---------------------------------------------------------------------------------
@@ -207,12 +186,13 @@ FundamentalsDialog::FundamentalsDialog(Shell& shell, const EditTarget& target, Q
     }
     runAccountRate = [](AccountRateDialog& d) { return d.exec(); };
 
-    build(kFundamentalsRows);
     FundamentalsForm f = fundamentalsFormOf(event_);
     // A new event's start age is typed, not taken from the slot.
     if (!editing_)
         f.start_age.clear();
-    binder_.fill(kFundamentalsRows, f);
+    build(kFundamentalsRows, f, [this](const Scenario&, ScenarioEvent& e, FundamentalsForm& read) {
+        return storePicked(e, read);
+    });
 
     connect(accountRateButton(), &QPushButton::clicked, this, &FundamentalsDialog::openAccountRate);
     connect(accountList(), &QListWidget::itemDoubleClicked, this, [this] { openAccountRate(); });
@@ -236,9 +216,7 @@ void FundamentalsDialog::openAccountRate() {
         confirmed_.insert(id, d.rate());
 }
 
-MaybeRefusal FundamentalsDialog::store(ScenarioEvent& e) {
-    FundamentalsForm f;
-    binder_.read(kFundamentalsRows, f);
+MaybeRefusal FundamentalsDialog::storePicked(ScenarioEvent& e, FundamentalsForm& f) const {
     const int id = f.account_id;
     if (!accountList()->selectedItems().isEmpty() && id < 0) {
         f.pick = FundamentalsForm::Pick::NoSelection;

@@ -69,15 +69,21 @@ public:
     QCheckBox* allFundsBox() const { return binder_.check(AllFundsKey); }
 
 protected:
-    // Stores the fields into `e` in the editor's order; returns the first refusal.
-    virtual MaybeRefusal store(ScenarioEvent& e) = 0;
     // After a completed OK, before the slot is written: anything else the editor changes.
     virtual void storeExtras() {}
 
-    // Builds the editor's rows, then OK, Cancel and Help under them.
-    template <class Rows> void build(const Rows& rows) {
+    // Builds the editor's rows, then OK, Cancel and Help under them, and shows `shown` in them. OK reads
+    // the rows back into a form and stores it into a copy of the slot with `store(scenario, event, form)`,
+    // which returns the first refusal.
+    template <class Rows, class Form, class Store> void build(const Rows& rows, const Form& shown, Store store) {
         binder_.build(rows, {form_});
         finishLayout();
+        binder_.fill(rows, shown);
+        store_ = [this, &rows, store](ScenarioEvent& e) {
+            Form f;
+            binder_.read(rows, f);
+            return store(s_, e, f);
+        };
     }
 
     Shell& shell_;
@@ -92,33 +98,25 @@ private:
     void finishLayout();
 
     int helpTopic_;
+    std::function<MaybeRefusal(ScenarioEvent&)> store_;
 };
 
 class WithdrawalDialog : public CashFlowDialog {
     Q_OBJECT
 public:
     WithdrawalDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
-
-protected:
-    MaybeRefusal store(ScenarioEvent& e) override;
 };
 
 class DepositDialog : public CashFlowDialog {
     Q_OBJECT
 public:
     DepositDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
-
-protected:
-    MaybeRefusal store(ScenarioEvent& e) override;
 };
 
 class TransferDialog : public CashFlowDialog {
     Q_OBJECT
 public:
     TransferDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
-
-protected:
-    MaybeRefusal store(ScenarioEvent& e) override;
 
 private:
     void allFundsToggled(bool on);
@@ -138,10 +136,11 @@ public:
     QPushButton* accountRateButton() const { return binder_.button(AccountRateButtonKey); }
 
 protected:
-    MaybeRefusal store(ScenarioEvent& e) override;
     void storeExtras() override;
 
 private:
+    // The form as read, with what "Account Rate" did to the account it names.
+    MaybeRefusal storePicked(ScenarioEvent& e, FundamentalsForm& f) const;
     float workingRate(int id) const;
 
     QSet<int> rateOpened_;        // accounts "Account Rate" was opened for
