@@ -397,25 +397,18 @@ void ResultsPane::silentPrintRun() {
     });
 }
 
-void ResultsPane::setShowDetails(bool on) {
+void ResultsPane::setShowDetails(bool on) { setShown(&ProjectionSession::showDetails, details_, on); }
+
+void ResultsPane::setShowAccounts(bool on) { setShown(&ProjectionSession::showAccounts, accounts_, on); }
+
+void ResultsPane::setShown(bool ProjectionSession::*flag, QCheckBox* box, bool on) {
     // A run re-sorts the event table, which an open tool window may be holding an event of.
     if (shell_.guard()) {
-        details_->setChecked(shell_.session().showDetails);
+        box->setChecked(shell_.session().*flag);
         return;
     }
-    shell_.session().showDetails = on;
-    details_->setChecked(on);
-    listRun();
-    position();
-}
-
-void ResultsPane::setShowAccounts(bool on) {
-    if (shell_.guard()) {
-        accounts_->setChecked(shell_.session().showAccounts);
-        return;
-    }
-    shell_.session().showAccounts = on;
-    accounts_->setChecked(on);
+    shell_.session().*flag = on;
+    box->setChecked(on);
     listRun();
     position();
 }

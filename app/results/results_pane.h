@@ -23,6 +23,7 @@ class QToolButton;
 namespace ovalune::app {
 
 class CommandTable;
+class ProjectionSession;
 class ScheduleDelegate;
 class Shell;
 
@@ -120,6 +121,8 @@ private:
     void scheduleReset();
     void followCommands();
     AgeSpan span() const;
+    // Details and Accounts: the session's `flag` and its box, then the list run again.
+    void setShown(bool ProjectionSession::*flag, QCheckBox* box, bool on);
     // Runs into the list, and the silent print-file run before it, with the pane's random mode.
     void listRun();
     void silentPrintRun();
