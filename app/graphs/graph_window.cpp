@@ -25,9 +25,27 @@ namespace {
 const QStringList kGraphFileFilters = {"Plot Files (*.KVP *.kvp)", "Graph Work Files (*.tmp *.TMP)",
                                        "All Files (*)"};
 
-void addExportItems(QMenu* menu, ChartWidget* chart) {
-    menu->addAction("Export as PNG…", chart, [chart] { chart->exportImage(false); });
-    menu->addAction("Export as SVG…", chart, [chart] { chart->exportImage(true); });
+// A saved graph file the person picks; empty when the dialog is cancelled.
+std::string chooseGraphFile(Shell& shell, QWidget* owner, const QString& title) {
+    const QString path = shell.fileChooser().openFile(owner, title, kGraphFileFilters, shell.dialogDirectory());
+    return path.isEmpty() ? std::string() : pathBytes(path);
+}
+
+// The chart takes the room the window's own controls leave; the File menu opens, exports and closes.
+template <class Window>
+ChartWidget* addChart(Window* w, Shell& shell, graphs::GraphViewState& view, QWidget* central, QBoxLayout* layout,
+                      const QString& openText, void (Window::*open)()) {
+    auto* chart = new ChartWidget(shell, view, central);
+    layout->addWidget(chart, 1);
+    w->setCentralWidget(central);
+
+    QMenu* file = w->menuBar()->addMenu("&File");
+    file->addAction(openText, QKeySequence::Open, w, open);
+    file->addAction("Export as PNG…", chart, [chart] { chart->exportImage(false); });
+    file->addAction("Export as SVG…", chart, [chart] { chart->exportImage(true); });
+    file->addSeparator();
+    file->addAction("&Close", QKeySequence::Close, w, &QWidget::close);
+    return chart;
 }
 
 } // namespace
@@ -48,15 +66,7 @@ GraphWindow::GraphWindow(Shell& shell, QWidget* parent) : QMainWindow(parent), s
     row->addWidget(kinds_);
     row->addStretch(1);
     layout->addLayout(row);
-    chart_ = new ChartWidget(shell, view_, central);
-    layout->addWidget(chart_, 1);
-    setCentralWidget(central);
-
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("&Open…", QKeySequence::Open, this, &GraphWindow::openChosenFile);
-    addExportItems(file, chart_);
-    file->addSeparator();
-    file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+    chart_ = addChart(this, shell, view_, central, layout, "&Open…", &GraphWindow::openChosenFile);
     connect(kinds_, &QComboBox::currentIndexChanged, this, &GraphWindow::kindChosen);
     resize(900, 620);
     keepOnScreen(this);
@@ -76,10 +86,9 @@ bool GraphWindow::openFile(const std::filesystem::path& file) {
 }
 
 void GraphWindow::openChosenFile() {
-    const QString path = shell_.fileChooser().openFile(this, "Open a Graph File", kGraphFileFilters,
-                                                       shell_.dialogDirectory());
-    if (!path.isEmpty())
-        openFile(pathBytes(path));
+    const std::string file = chooseGraphFile(shell_, this, "Open a Graph File");
+    if (!file.empty())
+        openFile(file);
 }
 
 void GraphWindow::fillKinds() {
@@ -160,15 +169,7 @@ CompareGraphsWindow::CompareGraphsWindow(Shell& shell, QWidget* parent) : QMainW
     side->addWidget(seriesLabel);
     side->addWidget(series_);
     layout->addLayout(side);
-    chart_ = new ChartWidget(shell, view_, central);
-    layout->addWidget(chart_, 1);
-    setCentralWidget(central);
-
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("&Add File…", QKeySequence::Open, this, &CompareGraphsWindow::addChosenFile);
-    addExportItems(file, chart_);
-    file->addSeparator();
-    file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+    chart_ = addChart(this, shell, view_, central, layout, "&Add File…", &CompareGraphsWindow::addChosenFile);
     connect(add_, &QPushButton::clicked, this, &CompareGraphsWindow::addChosenFile);
     connect(remove_, &QPushButton::clicked, this, [this] { removeFile(list_->currentRow()); });
     connect(series_, &QComboBox::currentIndexChanged, this, &CompareGraphsWindow::chooseSeries);
@@ -199,10 +200,9 @@ bool CompareGraphsWindow::addFile(const std::filesystem::path& file) {
 }
 
 void CompareGraphsWindow::addChosenFile() {
-    const QString path = shell_.fileChooser().openFile(this, "Add a Graph File to Compare", kGraphFileFilters,
-                                                       shell_.dialogDirectory());
-    if (!path.isEmpty())
-        addFile(pathBytes(path));
+    const std::string file = chooseGraphFile(shell_, this, "Add a Graph File to Compare");
+    if (!file.empty())
+        addFile(file);
 }
 
 void CompareGraphsWindow::removeFile(int index) {
