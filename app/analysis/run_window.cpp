@@ -1,10 +1,10 @@
 #include "app/analysis/run_window.h"
 
 #include "app/analysis/analysis_charts.h"
+#include "app/frame/shell.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/frame/shell.h"
 #include "core/analysis/analysis_text.h"
 #include "core/output/narrative.h"
 #include "core/text/format.h"
@@ -14,9 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "app/analysis/spending_panel.h"
 
-#include "app/qt/dialog_kit.h"
 #include "app/frame/shell.h"
+#include "app/qt/dialog_kit.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>

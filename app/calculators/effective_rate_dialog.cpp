@@ -2,13 +2,13 @@
 
 #include "core/calculators/rate_calculators.h"
 
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
 #include "app/frame/dialog_frame.h"
+#include "app/frame/help_topics.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
-#include "app/frame/command_table.h"
-#include "app/frame/commands.h"
-#include "app/frame/help_topics.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

@@ -7,10 +7,10 @@
 #include "core/validation/number_text.h"
 
 #include "app/frame/event_editors.h"
+#include "app/frame/help_topics.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/frame/help_topics.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -7,8 +7,8 @@
 #include "core/calculators/refinance.h"
 
 #include "app/frame/calculator_memory.h"
-#include "app/qt/form_binder.h"
 #include "app/frame/shell.h"
+#include "app/qt/form_binder.h"
 
 #include <QDialog>
 

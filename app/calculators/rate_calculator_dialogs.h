@@ -2,8 +2,8 @@
 // The inflation calculator, "Taxes, Inflation and Your Investment" and the trade-off analysis.
 
 #include "app/frame/calculator_memory.h"
-#include "app/qt/form_binder.h"
 #include "app/frame/shell.h"
+#include "app/qt/form_binder.h"
 
 #include <QDialog>
 

@@ -3,14 +3,14 @@
 #include "core/model/account_rules.h"
 #include "core/validation/number_text.h"
 
-#include "app/frame/feature_links.h"
 #include "app/editors/accounts_pane.h"
 #include "app/editors/groups_dialog.h"
-#include "app/qt/refusal_view.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
+#include "app/frame/feature_links.h"
 #include "app/frame/help_topics.h"
 #include "app/frame/help_window.h"
+#include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
 
 #include <QCheckBox>

@@ -6,14 +6,14 @@
 #include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
 
+#include "app/frame/command_table.h"
+#include "app/frame/commands.h"
 #include "app/frame/event_editors.h"
+#include "app/frame/help_topics.h"
+#include "app/frame/projection_session.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
-#include "app/frame/command_table.h"
-#include "app/frame/commands.h"
-#include "app/frame/help_topics.h"
-#include "app/frame/projection_session.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // "Account Rate". Each edits a copy of the current event slot and writes it back only when OK has
 // stored every field, so Cancel, or an OK that was refused, leaves the scenario as it was.
 
-#include "app/qt/form_binder.h"
 #include "app/frame/shell.h"
+#include "app/qt/form_binder.h"
 #include "core/model/cash_flow_forms.h"
 #include "core/model/event_table.h"
 

@@ -4,13 +4,13 @@
 #include "core/model/cash_flow_forms.h"
 #include "core/validation/number_text.h"
 
-#include "app/frame/event_editors.h"
 #include "app/frame/dialog_frame.h"
+#include "app/frame/event_editors.h"
 #include "app/frame/feature_links.h"
+#include "app/frame/help_topics.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/refusal_view.h"
 #include "app/qt/text.h"
-#include "app/frame/help_topics.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "app/editors/event_commands.h"
 
 #include "app/editors/add_event_chooser.h"
-#include "app/frame/event_editors.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
+#include "app/frame/event_editors.h"
 #include "app/frame/shell.h"
 
 #include <utility>

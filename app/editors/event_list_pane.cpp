@@ -1,8 +1,8 @@
 #include "app/editors/event_list_pane.h"
 
 #include "app/editors/add_event_chooser.h"
-#include "app/qt/text.h"
 #include "app/frame/projection_session.h"
+#include "app/qt/text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

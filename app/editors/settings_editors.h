@@ -3,8 +3,8 @@
 // Distribution Options" and its life-expectancy tables. Each works on a copy of what it edits and writes
 // it back only when OK has stored every field, so Cancel leaves the scenario as it was.
 
-#include "app/qt/form_binder.h"
 #include "app/frame/shell.h"
+#include "app/qt/form_binder.h"
 #include "core/model/date_time.h"
 #include "core/model/settings_forms.h"
 

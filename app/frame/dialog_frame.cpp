@@ -1,8 +1,8 @@
 #include "app/frame/dialog_frame.h"
 
-#include "app/qt/refusal_view.h"
 #include "app/frame/help_window.h"
 #include "app/frame/shell.h"
+#include "app/qt/refusal_view.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "app/frame/file_commands.h"
 
-#include "app/qt/file_chooser.h"
-#include "app/qt/text.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
 #include "app/frame/projection_session.h"
 #include "app/frame/scenario_document.h"
 #include "app/frame/shell.h"
+#include "app/qt/file_chooser.h"
+#include "app/qt/text.h"
 #include "core/model/accounts_file.h"
 #include "core/output/results_export.h"
 

@@ -1,10 +1,10 @@
 #include "app/frame/menu_bar.h"
 
-#include "app/qt/text.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
 #include "app/frame/icons.h"
 #include "app/frame/shell_rules.h"
+#include "app/qt/text.h"
 #include "core/model/scenario.h"
 
 #include <QAction>

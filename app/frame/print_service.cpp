@@ -2,9 +2,9 @@
 
 #include "render/graphs/print_graph.h"
 
+#include "app/frame/shell.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
-#include "app/frame/shell.h"
 #include "core/interaction/overwrite.h"
 #include "core/model/date_time.h"
 #include "core/model/records.h"

@@ -1,8 +1,8 @@
 #include "app/graphs/chart_widget.h"
 
+#include "app/frame/shell.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
-#include "app/frame/shell.h"
 #include "core/graphs/graph_draw.h"
 #include "core/interaction/overwrite.h"
 #include "render/graphs/graph_file.h"

@@ -1,15 +1,15 @@
-#include "app/graphs/graph_commands.h"
 #include "app/frame/print_service.h"
 #include "app/graphs/chart_widget.h"
+#include "app/graphs/graph_commands.h"
 #include "app/graphs/graph_pane.h"
 
-#include "app/graphs/graph_window.h"
-#include "app/qt/file_chooser.h"
-#include "app/qt/text.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
 #include "app/frame/projection_session.h"
 #include "app/frame/shell.h"
+#include "app/graphs/graph_window.h"
+#include "app/qt/file_chooser.h"
+#include "app/qt/text.h"
 #include "core/graphs/plot_file.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "app/graphs/graph_pane.h"
 
-#include "app/graphs/chart_widget.h"
 #include "app/frame/projection_session.h"
 #include "app/frame/shell.h"
+#include "app/graphs/chart_widget.h"
 #include "core/graphs/graph_data.h"
 #include "core/graphs/graph_draw.h"
 

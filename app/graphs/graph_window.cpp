@@ -1,12 +1,12 @@
 #include "app/graphs/graph_window.h"
 
+#include "app/frame/shell.h"
+#include "app/frame/shell_rules.h"
 #include "app/graphs/chart_widget.h"
 #include "app/graphs/graph_pane.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/frame/shell.h"
-#include "app/frame/shell_rules.h"
 #include "core/graphs/graph_draw.h"
 #include "core/graphs/plot_file.h"
 

@@ -1,10 +1,10 @@
 #include "app/printing/print_commands.h"
 
-#include "app/printing/reports_window.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
 #include "app/frame/projection_session.h"
 #include "app/frame/shell.h"
+#include "app/printing/reports_window.h"
 #include "core/engine/projection.h"
 #include "core/output/mortgage_schedule.h"
 #include "core/output/pagination.h"

@@ -1,10 +1,10 @@
 #include "app/printing/reports_window.h"
 
+#include "app/frame/shell.h"
 #include "app/printing/print_commands.h"
 #include "app/qt/banded_list.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/frame/shell.h"
 #include "core/output/report.h"
 
 #include <QHBoxLayout>

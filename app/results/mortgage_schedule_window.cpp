@@ -1,10 +1,10 @@
 #include "app/results/mortgage_schedule_window.h"
 
 #include "app/frame/feature_links.h"
+#include "app/frame/shell.h"
 #include "app/qt/banded_list.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
-#include "app/frame/shell.h"
 #include "core/output/schedule_rules.h"
 
 #include <QHBoxLayout>

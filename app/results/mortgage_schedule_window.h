@@ -9,8 +9,8 @@
 #include <QTableView>
 
 #include <array>
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QPushButton;

@@ -1,7 +1,7 @@
 #include "app/results/schedule_delegate.h"
 
-#include "app/qt/text.h"
 #include "app/frame/shell.h"
+#include "app/qt/text.h"
 #include "core/output/schedule_rules.h"
 
 #include <QHeaderView>

@@ -4,15 +4,15 @@
 // signals. What a command does is its feature's or the document's business, not the window's.
 
 #include "app/editors/account_import_hook.h"
+#include "app/frame/command_table.h"
 #include "app/frame/event_editors.h"
 #include "app/frame/feature_links.h"
-#include "app/frame/scenario_document.h"
-#include "app/frame/startup.h"
 #include "app/frame/print_service.h"
-#include "app/qt/file_chooser.h"
-#include "app/frame/command_table.h"
 #include "app/frame/projection_session.h"
+#include "app/frame/scenario_document.h"
 #include "app/frame/shell.h"
+#include "app/frame/startup.h"
+#include "app/qt/file_chooser.h"
 #include "app/window/tab_panes.h"
 #include "core/graphs/graph_types.h"
 

@@ -1,16 +1,16 @@
 #include "app/window/tab_panes.h"
 
 #include "app/editors/accounts_pane.h"
-#include "app/frame/event_editors.h"
 #include "app/editors/event_list_pane.h"
-#include "app/frame/scenario_document.h"
-#include "app/graphs/graph_pane.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
+#include "app/frame/event_editors.h"
 #include "app/frame/help_topics.h"
 #include "app/frame/help_window.h"
-#include "app/window/panes.h"
+#include "app/frame/scenario_document.h"
+#include "app/graphs/graph_pane.h"
 #include "app/results/results_pane.h"
+#include "app/window/panes.h"
 #include "core/model/event_table.h"
 
 namespace ovalune::app {
