@@ -1,18 +1,21 @@
 #include "app/guide/guide_wizard.h"
 
+#include "app/qt/text.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
 #include "app/frame/projection_session.h"
-#include "app/frame/scenario_document.h"
 #include "app/frame/shell.h"
-#include "app/qt/text.h"
+#include "app/frame/scenario_document.h"
+#include "app/frame/help_topics.h"
+#include "app/frame/help_window.h"
+#include "app/qt/on_screen.h"
 #include "core/model/install_paths.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,43 +39,67 @@ const char* kPageTitles[GuideWizard::kPages] = {"Who is the plan for?", "What yo
                                                 "The answer"};
 
 const char* kPageHelp[GuideWizard::kPages] = {
-    "Your age today and the age at which you mean to stop working. Planning as a couple? Tick the box: the "
-    "plan counts in your age, and your partner's ages are moved onto it.",
+    "Planning as a couple? Tick the box: the plan counts in your age, and your partner's ages are moved "
+    "onto it.",
     "What each kind of savings holds today, what is added to it every year until work stops, and how it is "
-    "invested. The investment sets the rate the plan grows it by (see the answer page's assumptions).",
-    "A mortgage is planned as it stands today: the balance still owed, its rate and the whole years left. "
-    "Leave blank what you do not have.",
-    "Yearly amounts, each from the age of the person it belongs to. Social Security is usually in today's "
-    "money and rises with inflation; a pension often does not. Monthly figures: multiply by 12.",
-    "What you spend in a year, in today's money, once nobody works: everything except the debt payments on "
-    "the last page, which the plan makes beside it. A one-off goal is optional.",
-    "The plan's yearly inflation and its tax rate. Required minimum distributions take money out of "
-    "tax-deferred accounts each year from the age given (73 if born 1951-1959, 75 if born 1960 or later).",
+    "invested (stocks/bonds: the share of each), which sets the rate the plan grows it by.",
+    "Leave blank what you do not have. A mortgage or loan is planned as it stands today: what is still owed, "
+    "its yearly rate and the whole years left.",
+    "Yearly amounts, each from the age of the person it belongs to. Social Security usually rises with "
+    "inflation; a pension often does not. Monthly figures: multiply by 12.",
+    "What you spend in a year, in today's money, once nobody works, not counting the debt payments of the "
+    "home and debts page, which the plan makes beside it. Goals are optional.",
+    "Required minimum distributions take money out of tax-deferred accounts each year from the age given "
+    "(73 if born 1951-1959, 75 if born 1960 or later).",
     "",
 };
 
+// Field widths from the figures they hold, so they keep their size whatever the font.
+int widthFor(const QWidget* w, const char* widest) {
+    return w->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 16;
+}
 
-// A page whose Next checks the answers so far through the wizard.
+// A header over a column of fields; a line break keeps the column as narrow as its fields.
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    return l;
+}
+
+// A page whose Next checks the answers so far through the wizard. The fields sit in a scroll area that
+// shows no bar as long as they fit, which they do down to a 640x480 screen; only a long list of added
+// rows or a large font needs it.
 class GuidePage : public QWizardPage {
 public:
     GuidePage(GuideWizard& w, int index) : wizard_(w), index_(index) {
-        setTitle(kPageTitles[index]);
+        setTitle(QString("%1 (page %2 of %3)").arg(kPageTitles[index]).arg(index + 1).arg(GuideWizard::kPages));
         auto* layout = new QVBoxLayout(this);
-        auto* progress = new QLabel(QString("Page %1 of %2").arg(index + 1).arg(GuideWizard::kPages), this);
-        progress->setObjectName("progress");
-        layout->addWidget(progress);
+        layout->setContentsMargins(0, 0, 0, 0);
         if (*kPageHelp[index]) {
             auto* help = new QLabel(kPageHelp[index], this);
             help->setWordWrap(true);
             layout->addWidget(help);
         }
+        scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        body = new QWidget(scroll);
+        auto* bodyLayout = new QVBoxLayout(body);
+        bodyLayout->setContentsMargins(0, 0, 0, 0);
         grid = new QGridLayout;
         grid->setColumnStretch(20, 1);
-        layout->addLayout(grid);
-        layout->addStretch(1);
+        bodyLayout->addLayout(grid);
+        lists = new QVBoxLayout;
+        bodyLayout->addLayout(lists);
+        bodyLayout->addStretch(1);
+        scroll->setWidget(body);
+        layout->addWidget(scroll, 1);
     }
     bool validatePage() override { return wizard_.validateUpTo(index_); }
     QGridLayout* grid = nullptr;
+    QVBoxLayout* lists = nullptr; // the grids of lists that grow, under the page's own grid
+    QScrollArea* scroll = nullptr;
+    QWidget* body = nullptr;
 
 private:
     GuideWizard& wizard_;
@@ -104,6 +131,24 @@ constexpr IncomeRow kIncomeRows[] = {
     {"row.partner_pension", "Partner's pension", Owner::Partner, IncomeKind::Pension, false},
 };
 
+// The lists a person may add rows to: their answer key, the name of a row (numbered from the second
+// on) and its button.
+struct ListKind {
+    const char* key;
+    const char* rowName;
+    const char* addText;
+};
+constexpr ListKind kLoanList{"loans", "Car loan", "Add another car loan"};
+constexpr ListKind kCardList{"cards", "Card", "Add another card"};
+constexpr ListKind kGoalList{"goals", "Goal", "Add another goal"};
+
+std::string rowName(const ListKind& k, int i) {
+    return i == 0 ? std::string(k.rowName) : std::string(k.rowName) + " " + std::to_string(i + 1);
+}
+std::string rowPath(const ListKind& k, int i, const char* field) {
+    return std::string(k.key) + "[" + std::to_string(i) + "]." + field;
+}
+
 } // namespace
 
 GuideWizard::GuideWizard(Shell& shell, const ReturnsTable* returns, QWidget* parent)
@@ -111,24 +156,63 @@ GuideWizard::GuideWizard(Shell& shell, const ReturnsTable* returns, QWidget* par
     setWindowTitle("New Plan Guide");
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnLastPage, false);
+    setOption(QWizard::HaveHelpButton, true);
+    connect(this, &QWizard::helpRequested, this, [this] { showHelpTopic(help_context::NewPlanGuide, this); });
     buildPages();
+    keepOnScreen(this);
 }
 
-QLineEdit* GuideWizard::addField(QGridLayout* grid, int row, int col, int page, const std::string& path,
-                                 const QString& label, const QString& unit, const QString& value) {
-    auto* parentPage = grid->parentWidget();
-    if (!label.isEmpty()) {
-        auto* l = new QLabel(label, parentPage);
-        grid->addWidget(l, row, col);
-    }
-    auto* e = new QLineEdit(value, parentPage);
-    e->setFixedWidth(100);
+QLineEdit* GuideWizard::addEdit(QWidget* parent, int page, const std::string& path, const char* widest,
+                                const QString& value) {
+    auto* e = new QLineEdit(value, parent);
+    e->setFixedWidth(widthFor(e, widest));
     e->setObjectName(QString::fromStdString(path));
-    grid->addWidget(e, row, col + 1);
-    if (!unit.isEmpty())
-        grid->addWidget(new QLabel(unit, parentPage), row, col + 2);
     fields_[path] = {e, page};
     return e;
+}
+
+QWidget* GuideWizard::partnerOnly(QWidget* w) {
+    w->setVisible(partner_->isChecked());
+    connect(partner_, &QCheckBox::toggled, w, &QWidget::setVisible);
+    return w;
+}
+
+namespace {
+constexpr const char* kMoneyWidth = "9,999,999";
+constexpr const char* kRateWidth = "99.99";
+constexpr const char* kAgeWidth = "999";
+constexpr const char* kNameWidth = "A new car for Pat";
+} // namespace
+
+void GuideWizard::addListRow(ListRows& list) {
+    const int i = list.count++;
+    QWidget* parent = list.grid->parentWidget();
+    const int page = list.page;
+    const int row = list.first_row + i;
+    const ListKind& k = list.kind == 0 ? kLoanList : list.kind == 1 ? kCardList : kGoalList;
+    list.grid->addWidget(new QLabel(latin1(rowName(k, i)), parent), row, 0);
+    QLineEdit* first = nullptr;
+    if (list.kind == 2) {
+        first = addEdit(parent, page, rowPath(k, i, "name"), kNameWidth);
+        first->setPlaceholderText("e.g. New car");
+        list.grid->addWidget(first, row, 1);
+        list.grid->addWidget(addEdit(parent, page, rowPath(k, i, "amount"), kMoneyWidth), row, 2);
+        list.grid->addWidget(addEdit(parent, page, rowPath(k, i, "age"), kAgeWidth), row, 3);
+    } else {
+        first = addEdit(parent, page, rowPath(k, i, "balance"), kMoneyWidth);
+        list.grid->addWidget(first, row, 1);
+        list.grid->addWidget(addEdit(parent, page, rowPath(k, i, "rate"), kRateWidth), row, 2);
+        list.grid->addWidget(addEdit(parent, page, rowPath(k, i, list.kind == 0 ? "years_left" : "monthly_payment"),
+                                     list.kind == 0 ? kAgeWidth : kMoneyWidth),
+                             row, 3);
+    }
+    if (i > 0) {
+        first->setFocus();
+        // The new row may lie below the page's edge: bring it into view.
+        if (auto* scroll = qobject_cast<QScrollArea*>(parent->parentWidget() ? parent->parentWidget()->parentWidget()
+                                                                             : nullptr))
+            scroll->ensureWidgetVisible(first);
+    }
 }
 
 void GuideWizard::buildPages() {
@@ -136,121 +220,156 @@ void GuideWizard::buildPages() {
     for (int i = 0; i < kPages - 1; ++i)
         pages[static_cast<std::size_t>(i)] = new GuidePage(*this, i);
     pages[PageAnswer] = new AnswerPage(*this, [this] { showAnswer(); });
+    auto label = [](const QString& text, GuidePage* p) { return new QLabel(text, p->body); };
 
-    // Who.
-    QGridLayout* g = pages[PageWho]->grid;
-    addField(g, 0, 0, PageWho, "you.name", "Your first name", "(optional)");
-    addField(g, 1, 0, PageWho, "you.age", "Your age today", "years");
-    addField(g, 2, 0, PageWho, "you.stop_work_age", "Age you stop working", "years", "65");
-    addField(g, 3, 0, PageWho, "you.plan_until", "Plan until your age", "years", "95");
-    partner_ = new QCheckBox("I plan with a &partner", pages[PageWho]);
-    g->addWidget(partner_, 4, 0, 1, 3);
-    QWidget* partnerFields[] = {
-        addField(g, 5, 0, PageWho, "partner.name", "Partner's first name", "(optional)"),
-        addField(g, 6, 0, PageWho, "partner.age", "Partner's age today", "years"),
-        addField(g, 7, 0, PageWho, "partner.stop_work_age", "Age partner stops working", "years", "65"),
-        addField(g, 8, 0, PageWho, "partner.plan_until", "Plan until partner's age", "years", "95"),
-    };
+    // Who: the partner's answers in a column beside yours, shown once the box is ticked.
+    GuidePage* p = pages[PageWho];
+    QGridLayout* g = p->grid;
+    partner_ = new QCheckBox("I plan with a &partner", p->body);
+    g->addWidget(partner_, 0, 0, 1, 4);
+    g->addWidget(heading("You", p->body), 1, 1);
+    g->addWidget(partnerOnly(heading("Partner", p->body)), 1, 2);
+    const std::array<std::tuple<const char*, const char*, const char*, const char*>, 4> who{{
+        {"name", "First name (optional)", kNameWidth, ""},
+        {"age", "Age today", kAgeWidth, ""},
+        {"stop_work_age", "Age on stopping work", kAgeWidth, "65"},
+        {"plan_until", "Plan to last until age", kAgeWidth, "95"},
+    }};
+    for (int r = 0; r < 4; ++r) {
+        const auto& [key, text, widest, value] = who[static_cast<std::size_t>(r)];
+        g->addWidget(label(text, p), r + 2, 0);
+        g->addWidget(addEdit(p->body, PageWho, std::string("you.") + key, widest, value), r + 2, 1);
+        g->addWidget(partnerOnly(addEdit(p->body, PageWho, std::string("partner.") + key, widest, value)), r + 2, 2);
+    }
 
-    // Savings.
-    g = pages[PageSavings]->grid;
-    g->addWidget(new QLabel("Today", pages[PageSavings]), 0, 1);
-    g->addWidget(new QLabel("You add", pages[PageSavings]), 0, 3);
-    g->addWidget(new QLabel("Partner adds", pages[PageSavings]), 0, 5);
-    g->addWidget(new QLabel("How each is invested:", pages[PageSavings]), kSavingsKinds + 1, 0, 1, 3);
+    // Savings: one row a kind; the partner's column only for a couple.
+    p = pages[PageSavings];
+    g = p->grid;
+    g->addWidget(heading("Today", p->body), 0, 1);
+    g->addWidget(heading("You add\na year", p->body), 0, 2);
+    g->addWidget(partnerOnly(heading("Partner\nadds a year", p->body)), 0, 3);
+    g->addWidget(heading("Invested as", p->body), 0, 4);
     const GuideAnswers defaults;
     for (int k = 0; k < kSavingsKinds; ++k) {
         const std::string key = "savings." + savingsKey(static_cast<SavingsKind>(k));
-        addField(g, k + 1, 0, PageSavings, key + ".amount", kSavingsLabels[k], "");
-        addField(g, k + 1, 2, PageSavings, key + ".yearly_saving", "", "a year")->setFixedWidth(80);
-        QLineEdit* p = addField(g, k + 1, 4, PageSavings, key + ".partner_yearly_saving", "", "a year");
-        p->setFixedWidth(80);
-        connect(partner_, &QCheckBox::toggled, p, &QWidget::setEnabled);
-        p->setEnabled(false);
-        auto* c = new QComboBox(pages[PageSavings]);
-        for (const InvestmentTerms& t : kInvestmentTerms)
-            c->addItem(latin1(t.label), static_cast<int>(t.choice));
+        g->addWidget(label(kSavingsLabels[k], p), k + 1, 0);
+        g->addWidget(addEdit(p->body, PageSavings, key + ".amount", kMoneyWidth), k + 1, 1);
+        g->addWidget(addEdit(p->body, PageSavings, key + ".yearly_saving", kMoneyWidth), k + 1, 2);
+        g->addWidget(partnerOnly(addEdit(p->body, PageSavings, key + ".partner_yearly_saving", kMoneyWidth)), k + 1, 3);
+        auto* c = new QComboBox(p->body);
+        for (const InvestmentTerms& t : kInvestmentTerms) {
+            c->addItem(latin1(t.short_label), static_cast<int>(t.choice));
+            c->setItemData(c->count() - 1, latin1(t.label), Qt::ToolTipRole);
+        }
         c->setCurrentIndex(c->findData(static_cast<int>(defaults.savings[static_cast<std::size_t>(k)].invested)));
-        g->addWidget(new QLabel(kSavingsLabels[k], pages[PageSavings]), kSavingsKinds + 2 + k, 0);
-        g->addWidget(c, kSavingsKinds + 2 + k, 1, 1, 5);
+        c->setObjectName(QString::fromStdString(key + ".invested"));
+        g->addWidget(c, k + 1, 4);
         investments_[key] = c;
     }
 
-    // Home and debts.
-    g = pages[PageHome]->grid;
-    addField(g, 0, 0, PageHome, "home.value", "Home's value today", "(blank: no home)");
-    addField(g, 1, 0, PageHome, "home.growth", "Its value changes by", "% a year", "3");
-    addField(g, 2, 0, PageHome, "home.mortgage.balance", "Mortgage still owed", "");
-    addField(g, 3, 0, PageHome, "home.mortgage.rate", "Mortgage rate", "% a year");
-    addField(g, 4, 0, PageHome, "home.mortgage.years_left", "Mortgage years left", "years");
-    addField(g, 5, 0, PageHome, "loans[0].balance", "Car loan still owed", "");
-    addField(g, 6, 0, PageHome, "loans[0].rate", "Car loan rate", "% a year");
-    addField(g, 7, 0, PageHome, "loans[0].years_left", "Car loan years left", "years");
-    addField(g, 8, 0, PageHome, "cards[0].balance", "Card balance", "");
-    addField(g, 9, 0, PageHome, "cards[0].rate", "Card rate", "% a year");
-    addField(g, 10, 0, PageHome, "cards[0].monthly_payment", "Card payment", "a month");
+    // Home and debts: the home, the mortgage, then the car loans and cards, each list with a button
+    // that adds a row.
+    p = pages[PageHome];
+    g = p->grid;
+    g->addWidget(label("Home's value today", p), 0, 0);
+    g->addWidget(addEdit(p->body, PageHome, "home.value", kMoneyWidth), 0, 1);
+    g->addWidget(label("grows by", p), 0, 2);
+    g->addWidget(addEdit(p->body, PageHome, "home.growth", kRateWidth, "3"), 0, 3);
+    g->addWidget(label("% a year", p), 0, 4);
+    const int firstColumn = p->fontMetrics().horizontalAdvance("Home's value today") + 8;
+    // A list's grid: its headings, the rows above its own (the mortgage above the car loans), its first
+    // row and the button that adds one more.
+    auto list = [&](ListRows& rows, int kind, GuidePage* on, std::initializer_list<const char*> heads) {
+        rows.kind = kind;
+        rows.page = on == pages[PageHome] ? PageHome : PageSpending;
+        rows.grid = new QGridLayout;
+        rows.grid->setColumnMinimumWidth(0, firstColumn);
+        rows.grid->setColumnStretch(20, 1);
+        int col = 1;
+        for (const char* h : heads)
+            rows.grid->addWidget(heading(h, on->body), 0, col++);
+        rows.first_row = 1;
+        if (kind == 0) {
+            rows.grid->addWidget(new QLabel("Mortgage", on->body), 1, 0);
+            rows.grid->addWidget(addEdit(on->body, PageHome, "home.mortgage.balance", kMoneyWidth), 1, 1);
+            rows.grid->addWidget(addEdit(on->body, PageHome, "home.mortgage.rate", kRateWidth), 1, 2);
+            rows.grid->addWidget(addEdit(on->body, PageHome, "home.mortgage.years_left", kAgeWidth), 1, 3);
+            rows.first_row = 2;
+        }
+        on->lists->addLayout(rows.grid);
+        addListRow(rows);
+        const ListKind& k = kind == 0 ? kLoanList : kind == 1 ? kCardList : kGoalList;
+        auto* add = new QPushButton(k.addText, on->body);
+        add->setObjectName(QString("add.") + k.key);
+        add->setAutoDefault(false);
+        connect(add, &QPushButton::clicked, this, [this, &rows] { addListRow(rows); });
+        rows.grid->addWidget(add, rows.first_row, 4);
+    };
+    list(loans_, 0, p, {"Still owed", "Rate, %\na year", "Years\nleft"});
+    list(cards_, 1, p, {"Balance", "Rate, %\na year", "Paid a\nmonth"});
 
-    // Income.
-    g = pages[PageIncome]->grid;
+    // Income: a row each, the partner's only for a couple.
+    p = pages[PageIncome];
+    g = p->grid;
+    g->addWidget(heading("A year", p->body), 0, 1);
+    g->addWidget(heading("From\nage", p->body), 0, 2);
+    g->addWidget(heading("To\nage", p->body), 0, 3);
+    g->addWidget(heading("Rises with\ninflation", p->body), 0, 4);
     for (int r = 0; r < 4; ++r) {
         const IncomeRow& row = kIncomeRows[r];
-        QLineEdit* amount = addField(g, r, 0, PageIncome, std::string(row.key) + ".yearly", row.label, "a year");
-        QLineEdit* from = addField(g, r, 3, PageIncome, std::string(row.key) + ".start_age", "from age", "");
-        from->setFixedWidth(50);
-        auto* box = new QCheckBox("rises with inflation", pages[PageIncome]);
+        const std::string key = row.key;
+        QWidget* cells[] = {label(row.label, p), addEdit(p->body, PageIncome, key + ".yearly", kMoneyWidth),
+                            addEdit(p->body, PageIncome, key + ".start_age", kAgeWidth),
+                            new QCheckBox(p->body)};
+        auto* box = static_cast<QCheckBox*>(cells[3]);
         box->setChecked(row.inflation);
-        g->addWidget(box, r, 6);
+        box->setObjectName(QString::fromStdString(key + ".inflation"));
+        box->setToolTip(QString("%1 rises with inflation").arg(row.label));
         incomeInflation_[static_cast<std::size_t>(r)] = box;
-        if (row.who == Owner::Partner)
-            for (QWidget* w : std::initializer_list<QWidget*>{amount, from, box}) {
-                w->setEnabled(false);
-                connect(partner_, &QCheckBox::toggled, w, &QWidget::setEnabled);
-            }
+        const int cols[] = {0, 1, 2, 4};
+        for (int c = 0; c < 4; ++c)
+            g->addWidget(row.who == Owner::Partner ? partnerOnly(cells[c]) : cells[c], r + 1, cols[c],
+                         c == 3 ? Qt::AlignHCenter : Qt::Alignment());
     }
-    addField(g, 4, 0, PageIncome, "row.work.yearly", "Your part-time work", "a year");
-    addField(g, 4, 3, PageIncome, "row.work.start_age", "from age", "")->setFixedWidth(50);
-    addField(g, 5, 3, PageIncome, "row.work.end_age", "to age", "")->setFixedWidth(50);
+    g->addWidget(label("Your part-time work", p), 5, 0);
+    g->addWidget(addEdit(p->body, PageIncome, "row.work.yearly", kMoneyWidth), 5, 1);
+    g->addWidget(addEdit(p->body, PageIncome, "row.work.start_age", kAgeWidth), 5, 2);
+    g->addWidget(addEdit(p->body, PageIncome, "row.work.end_age", kAgeWidth), 5, 3);
 
     // Spending and goals.
-    g = pages[PageSpending]->grid;
-    addField(g, 0, 0, PageSpending, "spending", "Yearly spending", "a year, in today's money");
-    addField(g, 1, 0, PageSpending, "goals[0].amount", "A one-off goal", "in today's money");
-    auto* goalName = new QLineEdit(pages[PageSpending]);
-    goalName->setObjectName("goals[0].name");
-    goalName->setPlaceholderText("what (e.g. New car)");
-    goalName->setFixedWidth(160);
-    g->addWidget(new QLabel("Goal's name", pages[PageSpending]), 2, 0);
-    g->addWidget(goalName, 2, 1, 1, 2);
-    fields_["goals[0].name"] = {goalName, PageSpending};
-    addField(g, 3, 0, PageSpending, "goals[0].age", "At your age", "years");
+    p = pages[PageSpending];
+    g = p->grid;
+    g->addWidget(label("Yearly spending", p), 0, 0);
+    g->addWidget(addEdit(p->body, PageSpending, "spending", kMoneyWidth), 0, 1);
+    g->addWidget(label("a year, in today's money", p), 0, 2);
+    list(goals_, 2, p, {"A one-off goal", "Amount in\ntoday's money", "At your\nage"});
 
     // Rates.
-    g = pages[PageRates]->grid;
-    addField(g, 0, 0, PageRates, "rates.inflation", "Inflation", "% a year", "3");
-    addField(g, 1, 0, PageRates, "rates.tax", "Tax rate", "%", "15");
-    mrd_ = new QCheckBox("Required minimum distributions", pages[PageRates]);
+    p = pages[PageRates];
+    g = p->grid;
+    g->addWidget(label("Inflation", p), 0, 0);
+    g->addWidget(addEdit(p->body, PageRates, "rates.inflation", kRateWidth, "3"), 0, 1);
+    g->addWidget(label("% a year", p), 0, 2);
+    g->addWidget(label("Tax rate", p), 1, 0);
+    g->addWidget(addEdit(p->body, PageRates, "rates.tax", kRateWidth, "15"), 1, 1);
+    g->addWidget(label("%", p), 1, 2);
+    mrd_ = new QCheckBox("Required minimum distributions", p->body);
     mrd_->setChecked(true);
     g->addWidget(mrd_, 2, 0, 1, 3);
-    QLineEdit* mrdAge = addField(g, 3, 0, PageRates, "mrd.start_age", "First at age", "years", "73");
+    g->addWidget(label("First at age", p), 3, 0);
+    QLineEdit* mrdAge = addEdit(p->body, PageRates, "mrd.start_age", kAgeWidth, "73");
+    g->addWidget(mrdAge, 3, 1);
     connect(mrd_, &QCheckBox::toggled, mrdAge, &QWidget::setEnabled);
 
-    for (QWidget* w : partnerFields) {
-        w->setEnabled(false);
-        connect(partner_, &QCheckBox::toggled, w, &QWidget::setEnabled);
-    }
-
-    // The answer.
+    // The answer: the page's scroll area holds the answer alone, which wraps to its width.
     auto* answerPage = pages[PageAnswer];
-    answer_ = new QLabel(answerPage);
+    answer_ = new QLabel;
     answer_->setWordWrap(true);
     answer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     answer_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* scroll = new QScrollArea(answerPage);
-    scroll->setWidget(answer_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    answerPage->grid->addWidget(scroll, 0, 0, 1, 21);
-    answerPage->grid->setRowStretch(0, 1);
+    delete answerPage->scroll->takeWidget();
+    answerPage->body = nullptr;
+    answerPage->scroll->setWidget(answer_);
     auto* buttons = new QHBoxLayout;
     const std::pair<const char*, Then> goTo[] = {
         {"Show the &Results", Then::Results}, {"Show the &Charts", Then::Charts}, {"Plan &Analysis", Then::Analysis}};
@@ -261,11 +380,10 @@ void GuideWizard::buildPages() {
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
-    answerPage->grid->addLayout(buttons, 1, 0, 1, 21);
-    static_cast<QVBoxLayout*>(answerPage->layout())->setStretch(3, 1);
+    static_cast<QVBoxLayout*>(answerPage->layout())->addLayout(buttons);
 
-    for (GuidePage* p : pages)
-        addPage(p);
+    for (GuidePage* page : pages)
+        addPage(page);
     setButtonText(QWizard::FinishButton, "&Finish: Show the Events");
 }
 
@@ -323,25 +441,34 @@ std::optional<GuideAnswers> GuideWizard::read(Refusal& refusal, int upTo) const 
         !number("home.mortgage.rate", "The mortgage rate", a.home.mortgage.rate) ||
         !number("home.mortgage.years_left", "The mortgage's years left", a.home.mortgage.years_left))
         return std::nullopt;
-    GuideLoan loan;
-    if (!number("loans[0].balance", "The car loan's balance", loan.balance) ||
-        !number("loans[0].rate", "The car loan's rate", loan.rate) ||
-        !number("loans[0].years_left", "The car loan's years left", loan.years_left))
-        return std::nullopt;
-    if (loan.balance != 0 || loan.rate != 0 || loan.years_left != 0) {
-        loan.name = "Car loan";
+    rowOf_.clear();
+    // Each list row filled in becomes the next entry of its list; a blank row is none.
+    for (int i = 0; i < loans_.count; ++i) {
+        GuideLoan loan;
+        const std::string name = rowName(kLoanList, i);
+        if (!number(rowPath(kLoanList, i, "balance"), name + ": balance", loan.balance) ||
+            !number(rowPath(kLoanList, i, "rate"), name + ": rate", loan.rate) ||
+            !number(rowPath(kLoanList, i, "years_left"), name + ": years left", loan.years_left))
+            return std::nullopt;
+        if (loan.balance == 0 && loan.rate == 0 && loan.years_left == 0)
+            continue;
+        loan.name = name;
+        rowOf_["loans[" + std::to_string(a.loans.size()) + "]"] = "loans[" + std::to_string(i) + "]";
         a.loans.push_back(loan);
     }
-    GuideCard card;
-    if (!number("cards[0].balance", "The card balance", card.balance) ||
-        !number("cards[0].rate", "The card rate", card.rate) ||
-        !number("cards[0].monthly_payment", "The card payment", card.monthly_payment))
-        return std::nullopt;
-    if (card.balance != 0 || card.rate != 0 || card.monthly_payment != 0) {
-        card.name = "Card balance";
+    for (int i = 0; i < cards_.count; ++i) {
+        GuideCard card;
+        const std::string name = rowName(kCardList, i);
+        if (!number(rowPath(kCardList, i, "balance"), name + ": balance", card.balance) ||
+            !number(rowPath(kCardList, i, "rate"), name + ": rate", card.rate) ||
+            !number(rowPath(kCardList, i, "monthly_payment"), name + ": payment a month", card.monthly_payment))
+            return std::nullopt;
+        if (card.balance == 0 && card.rate == 0 && card.monthly_payment == 0)
+            continue;
+        card.name = i == 0 ? std::string("Card balance") : name + " balance";
+        rowOf_["cards[" + std::to_string(a.cards.size()) + "]"] = "cards[" + std::to_string(i) + "]";
         a.cards.push_back(card);
     }
-    incomeRows_.clear();
     for (int r = 0; r < 4; ++r) {
         const IncomeRow& row = kIncomeRows[r];
         if (row.who == Owner::Partner && !a.partner)
@@ -356,7 +483,7 @@ std::optional<GuideAnswers> GuideWizard::read(Refusal& refusal, int upTo) const 
             return std::nullopt;
         if (in.yearly == 0 && in.start_age == 0)
             continue;
-        incomeRows_.push_back(key);
+        rowOf_["income[" + std::to_string(a.income.size()) + "]"] = key;
         a.income.push_back(in);
     }
     GuideIncome work;
@@ -366,18 +493,23 @@ std::optional<GuideAnswers> GuideWizard::read(Refusal& refusal, int upTo) const 
         !number("row.work.end_age", "Part-time work: end age", work.end_age))
         return std::nullopt;
     if (work.yearly != 0 || work.start_age != 0 || work.end_age != 0) {
-        incomeRows_.push_back("row.work");
+        rowOf_["income[" + std::to_string(a.income.size()) + "]"] = "row.work";
         a.income.push_back(work);
     }
     if (!number("spending", "Yearly spending", a.spending))
         return std::nullopt;
-    GuideGoal goal;
-    goal.name = text("goals[0].name");
-    if (!number("goals[0].amount", "The goal's amount", goal.amount) ||
-        !number("goals[0].age", "The goal's age", goal.age))
-        return std::nullopt;
-    if (goal.amount != 0 || goal.age != 0 || !goal.name.empty())
+    for (int i = 0; i < goals_.count; ++i) {
+        GuideGoal goal;
+        const std::string name = rowName(kGoalList, i);
+        goal.name = text(rowPath(kGoalList, i, "name"));
+        if (!number(rowPath(kGoalList, i, "amount"), name + ": amount", goal.amount) ||
+            !number(rowPath(kGoalList, i, "age"), name + ": age", goal.age))
+            return std::nullopt;
+        if (goal.amount == 0 && goal.age == 0 && goal.name.empty())
+            continue;
+        rowOf_["goals[" + std::to_string(a.goals.size()) + "]"] = "goals[" + std::to_string(i) + "]";
         a.goals.push_back(goal);
+    }
     a.mrd = mrd_->isChecked();
     if (!number("rates.inflation", "The inflation rate", a.inflation) ||
         !number("rates.tax", "The tax rate", a.tax) ||
@@ -386,23 +518,24 @@ std::optional<GuideAnswers> GuideWizard::read(Refusal& refusal, int upTo) const 
     return a;
 }
 
+std::string GuideWizard::fieldPath(const std::string& answerPath) const {
+    const std::size_t dot = answerPath.find('.');
+    if (dot == std::string::npos)
+        return answerPath;
+    const auto it = rowOf_.find(answerPath.substr(0, dot));
+    return it == rowOf_.end() ? answerPath : it->second + answerPath.substr(dot);
+}
+
 bool GuideWizard::validateUpTo(int page) {
     Refusal refusal;
     std::optional<GuideAnswers> a = read(refusal, page);
+    // A field that holds no number is named by its own path; the answers' checks name the entry of a
+    // list, which is the wizard's row it came from.
+    std::string path = refusal.path;
     if (a) {
         MaybeRefusal r = checkGuideAnswers(*a);
-        if (!r)
-            refusal = Refusal{};
-        else
-            refusal = *r;
-    }
-    // The answers' income[i] are the filled rows of the income page, in order.
-    std::string path = refusal.path;
-    if (path.starts_with("income[")) {
-        const std::size_t i = static_cast<std::size_t>(std::atoi(path.c_str() + 7));
-        const std::size_t dot = path.find('.');
-        if (i < incomeRows_.size() && dot != std::string::npos)
-            path = incomeRows_[i] + path.substr(dot);
+        refusal = r ? *r : Refusal{};
+        path = fieldPath(refusal.path);
     }
     if (!refusal.message.empty()) {
         auto it = fields_.find(path);
@@ -426,13 +559,7 @@ bool GuideWizard::validateUpTo(int page) {
             a->confirmed.insert(d.path);
             continue;
         }
-        std::string at = d.path;
-        if (at.starts_with("income[")) {
-            const std::size_t i = static_cast<std::size_t>(std::atoi(at.c_str() + 7));
-            if (i < incomeRows_.size())
-                at = incomeRows_[i] + ".yearly";
-        }
-        if (auto it = fields_.find(at); it != fields_.end()) {
+        if (auto it = fields_.find(fieldPath(d.path)); it != fields_.end()) {
             while (currentId() > it->second.second)
                 back();
             it->second.first->setFocus();

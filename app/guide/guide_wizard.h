@@ -54,8 +54,6 @@ private:
     const ReturnsTable* returns_;
     std::map<std::string, std::pair<QLineEdit*, int>> fields_;
     std::map<std::string, QComboBox*> investments_;
-    // The income page's rows that were filled in, in the order read() made them income[0], income[1]...
-    mutable std::vector<std::string> incomeRows_;
     QCheckBox* partner_ = nullptr;
     QCheckBox* mrd_ = nullptr;
     std::array<QCheckBox*, 4> incomeInflation_{};
@@ -64,8 +62,25 @@ private:
     std::optional<GuideAnswers> answers_;
     Then then_ = Then::EventList;
 
-    QLineEdit* addField(class QGridLayout* grid, int row, int col, int page, const std::string& path,
-                        const QString& label, const QString& unit, const QString& value = {});
+    // A list the person adds rows to (car loans, cards, goals): its grid, which kind it is (0, 1, 2),
+    // its page, the grid row of its first entry and how many it has.
+    struct ListRows {
+        class QGridLayout* grid = nullptr;
+        int kind = 0;
+        int page = 0;
+        int first_row = 1;
+        int count = 0;
+    };
+    ListRows loans_, cards_, goals_;
+    // The answers' list entries that were filled in, each by the wizard row it came from: income[1] may
+    // be the partner's pension row, loans[0] the second car loan row.
+    mutable std::map<std::string, std::string> rowOf_;
+
+    QLineEdit* addEdit(QWidget* parent, int page, const std::string& path, const char* widest,
+                       const QString& value = {});
+    QWidget* partnerOnly(QWidget* w);
+    void addListRow(ListRows& list);
+    std::string fieldPath(const std::string& answerPath) const;
     void buildPages();
     void showAnswer();
     void finishWith(Then t);

@@ -22,6 +22,7 @@
 #include "app/qt/text.h"
 #include "app/results/results_pane.h"
 #include "app/window/link_features.h"
+#include "app/window/window_placement.h"
 #include "core/model/system_events.h"
 
 #include <QAbstractItemView>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <optional>
 
 namespace ovalune::app {
 
@@ -208,35 +210,40 @@ void MainWindow::startUp() {
     selectTab(TabWelcome);
 }
 
-// Placement: prefinf.dat when present, edges kept on screen.
+// Placement: prefinf.dat when present, else the first-start size in the middle of the screen; either way
+// within the screen's free area.
 void MainWindow::placeAtStart() {
     const QSize first = firstStartSize();
-    int left = 100, top = 100, width = first.width(), height = first.height();
+    std::optional<QRect> saved;
     LayoutBlock& prefs = document_->layout();
     const bool placed = document_->startFresh();
     if (placed) {
-        left = clampStoredEdge(prefs.window_left);
-        top = clampStoredEdge(prefs.window_top);
-        width = prefs.window_width >= kMinWidth ? prefs.window_width : 640;
+        const int width = prefs.window_width >= kMinWidth ? prefs.window_width : 640;
         if (prefs.window_width < kMinWidth)
             prefs.window_width = kMinWidth;
-        if (prefs.window_height >= kMinHeight)
-            height = prefs.window_height;
+        const int height = prefs.window_height >= kMinHeight ? prefs.window_height : first.height();
+        saved = QRect(clampStoredEdge(prefs.window_left), clampStoredEdge(prefs.window_top), width, height);
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     if (dpi >= 97.0) {
         const double scale = dpi / 96.0;
-        left = top = 10;
-        width = static_cast<int>(kMinWidth * scale) + 40;
-        height = 590;
-        if (!placed) {
-            width = std::max(width, first.width());
-            height = std::max(height, first.height());
-        }
+        QSize size(static_cast<int>(kMinWidth * scale) + 40, 590);
+        if (!placed)
+            size = size.expandedTo(first);
+        saved = QRect(QPoint(10, 10), size);
     }
-    move(left, top);
-    resize(width, height);
+    if (!screen) {
+        const QRect r = saved.value_or(QRect(QPoint(100, 100), first));
+        move(r.topLeft());
+        resize(r.size());
+        return;
+    }
+    const QRect r = startPlacement(saved, first, screen->availableGeometry(),
+                                   frameGeometry().size() - geometry().size(),
+                                   minimumSize().expandedTo(minimumSizeHint()));
+    move(r.topLeft());
+    resize(r.size());
     fitOnScreen(this);
 }
 

@@ -33,19 +33,20 @@ inline constexpr int kInvestmentChoices = 6;
 struct InvestmentTerms {
     Investment choice;
     const char* key;   // in the answers file
-    const char* label; // as the wizard and the assumptions list say it
+    const char* label; // as the assumptions list says it
+    const char* short_label; // as the wizard's list offers it, short enough to sit in a row of figures
     float rate;
     float random_min;
     float random_max;
     ClassChoice history;
 };
 inline constexpr std::array<InvestmentTerms, kInvestmentChoices> kInvestmentTerms{{
-    {Investment::Cash, "cash", "cash", 3.0f, 0.0f, 6.0f, {AssetClass::Bills, 0}},
-    {Investment::Bonds, "bonds", "bonds", 4.5f, -9.0f, 18.0f, {AssetClass::Bonds, 0}},
-    {Investment::Mix40, "mix40", "40 % stocks, 60 % bonds", 7.0f, -8.0f, 23.0f, {AssetClass::Mix, 40}},
-    {Investment::Mix60, "mix60", "60 % stocks, 40 % bonds", 8.0f, -12.0f, 30.0f, {AssetClass::Mix, 60}},
-    {Investment::Mix80, "mix80", "80 % stocks, 20 % bonds", 9.0f, -17.0f, 38.0f, {AssetClass::Mix, 80}},
-    {Investment::Stocks, "stocks", "stocks", 9.5f, -22.0f, 45.0f, {AssetClass::Stocks, 0}},
+    {Investment::Cash, "cash", "cash", "cash", 3.0f, 0.0f, 6.0f, {AssetClass::Bills, 0}},
+    {Investment::Bonds, "bonds", "bonds", "bonds", 4.5f, -9.0f, 18.0f, {AssetClass::Bonds, 0}},
+    {Investment::Mix40, "mix40", "40 % stocks, 60 % bonds", "40/60 stocks/bonds", 7.0f, -8.0f, 23.0f, {AssetClass::Mix, 40}},
+    {Investment::Mix60, "mix60", "60 % stocks, 40 % bonds", "60/40 stocks/bonds", 8.0f, -12.0f, 30.0f, {AssetClass::Mix, 60}},
+    {Investment::Mix80, "mix80", "80 % stocks, 20 % bonds", "80/20 stocks/bonds", 9.0f, -17.0f, 38.0f, {AssetClass::Mix, 80}},
+    {Investment::Stocks, "stocks", "stocks", "stocks", 9.5f, -22.0f, 45.0f, {AssetClass::Stocks, 0}},
 }};
 const InvestmentTerms& investmentTerms(Investment i);
 std::optional<Investment> investmentByKey(std::string_view key);

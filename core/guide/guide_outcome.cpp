@@ -85,7 +85,8 @@ bool meetsTarget(const GuideAnswers& a, const GuideOutcomeOptions& options) {
 
 // The spending that lasts in the target share of start years: the planned spending times the largest
 // multiplier of the plan's withdrawals that still reaches the target (the solver Plan Analysis uses;
-// one-off goals are withdrawals too, and move with it), rounded down to $100.
+// one-off goals are withdrawals too, and move with it). Not rounded: the figure is the one Plan Analysis
+// shows for the saved plan, and a rounded one could not be checked against it.
 std::optional<float> spendingAtTarget(const GuideAnswers& a, const GuideOutcomeOptions& options, bool& unbounded) {
     if (a.spending <= 0)
         return std::nullopt;
@@ -96,7 +97,7 @@ std::optional<float> spendingAtTarget(const GuideAnswers& a, const GuideOutcomeO
     if (!sol || sol->outcome == SpendingOutcome::Unreachable)
         return std::nullopt;
     unbounded = sol->outcome == SpendingOutcome::Unbounded;
-    return static_cast<float>(std::floor(a.spending * sol->multiplier / 100.0) * 100.0);
+    return static_cast<float>(a.spending * sol->multiplier);
 }
 
 // The earliest stop-work age of the first person (the partner's moving with it by the same years) that

@@ -2,12 +2,24 @@
 // shown in their own field, and the plan put in place of the scenario.
 #include "app/guide/guide_wizard.h"
 #include "app/frame/commands.h"
+#include "app/frame/help_window.h"
+#include "app/qt/text.h"
+#include "core/analysis/analysis_text.h"
+#include "core/analysis/spending_solver.h"
+#include "core/model/install_paths.h"
+#include "core/model/scenario_file.h"
 #include "test_shell.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace ovalune;
 using namespace ovalune::app;
@@ -37,6 +49,22 @@ void typeTheCouple(GuideWizard& w) {
         w.field(path)->setText(text);
 }
 
+// Walks from the first page to the answer page, checking that each Next went on.
+void walkToTheAnswer(GuideWizard& w) {
+    for (int page = 0; page < GuideWizard::kPages - 1; ++page) {
+        QCOMPARE(w.currentId(), page);
+        w.next();
+    }
+    QCOMPARE(w.currentId(), GuideWizard::kPages - 1);
+}
+
+// The first whole number after `before` in `text` (grouping commas dropped), or -1.
+double numberAfter(const QString& text, const QString& before) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QRegularExpression::escape(before) + R"(\$?([0-9][0-9,]*(\.[0-9]+)?))").match(text);
+    return m.hasMatch() ? m.captured(1).remove(',').toDouble() : -1;
+}
+
 const ScenarioEvent* eventNamed(const Scenario& s, const std::string& description) {
     for (int i = 0; i < s.eventCount(); ++i)
         if (s.events[static_cast<std::size_t>(i)].description.str() == description)
@@ -50,6 +78,11 @@ class TestGuideWizard : public QObject {
     Q_OBJECT
 private slots:
     void theNewcomersAnswersReachTheAnswerPage();
+    void everyPageFitsASmallScreen_data();
+    void everyPageFitsASmallScreen();
+    void rowsAddedToTheListsBecomeMoreDebtsAndGoals();
+    void everyPageHasHelp();
+    void theAnswerIsWhatAnalyzeSaysOfTheSavedPlan();
     void aRefusalGoesBackToItsField();
     void aMonthlyLookingSpendingIsAskedAboutOnce();
     void finishingPutsThePlanInPlaceAndShowsTheEvents();
@@ -77,6 +110,186 @@ void TestGuideWizard::theNewcomersAnswersReachTheAnswerPage() {
     const ScenarioEvent* spend = eventNamed(*w.scenario(), "Spending in retirement");
     QVERIFY(spend);
     QCOMPARE(spend->start_age, 62.0f);
+}
+
+// Every page fits a small screen with a partner and every row that can be shown: nothing scrolls, and
+// every label, field and button lies wholly inside the window at no less than its own least width (a cut
+// label or figure is a wrong one).
+void TestGuideWizard::everyPageFitsASmallScreen_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("640x480") << QSize(640, 480);
+    QTest::newRow("800x600") << QSize(800, 600);
+}
+
+void TestGuideWizard::everyPageFitsASmallScreen() {
+    QFETCH(QSize, screen);
+    // What a window manager's title bar and borders take.
+    const QSize room = screen - QSize(16, 40);
+    TestShell shell;
+    GuideWizard w(shell, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeTheCouple(w);
+    for (const char* add : {"add.loans", "add.cards", "add.goals"})
+        w.findChild<QPushButton*>(add)->click();
+    w.field("row.work.yearly")->setText("12000");
+    w.field("row.work.start_age")->setText("62");
+    w.field("row.work.end_age")->setText("65");
+    const QSize least = w.minimumSizeHint();
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(QString("least size %1x%2").arg(least.width()).arg(least.height())));
+    w.resize(room);
+    for (int page = 0; page < GuideWizard::kPages; ++page) {
+        QCOMPARE(w.currentId(), page);
+        QCoreApplication::processEvents();
+        const QString where = QString("page %1").arg(page + 1);
+        const QWidget* shown = w.currentPage();
+        for (const QScrollArea* scroll : shown->findChildren<QScrollArea*>())
+            QVERIFY2(!scroll->horizontalScrollBar()->isVisible() &&
+                         (page == GuideWizard::kPages - 1 || !scroll->verticalScrollBar()->isVisible()),
+                     qPrintable(where + " scrolls"));
+        for (const QWidget* c : w.findChildren<QWidget*>()) {
+            if (!c->isVisible() || !(qobject_cast<const QLabel*>(c) || qobject_cast<const QLineEdit*>(c) ||
+                                     qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QComboBox*>(c)))
+                continue;
+            // The answer wraps in its own scroll area, beyond whose edge it may run.
+            if (qobject_cast<const QScrollArea*>(c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr))
+                continue;
+            const QRect at(c->mapTo(&w, QPoint(0, 0)), c->size());
+            const QString what = where + ": " + c->metaObject()->className() + " '" + c->objectName() + "' " +
+                                 (qobject_cast<const QLabel*>(c) ? qobject_cast<const QLabel*>(c)->text() : "");
+            QVERIFY2(w.rect().contains(at), qPrintable(what + " is outside the window"));
+            if (!(qobject_cast<const QLabel*>(c) && qobject_cast<const QLabel*>(c)->wordWrap()))
+                QVERIFY2(c->width() >= c->minimumSizeHint().width(), qPrintable(what + " is cut"));
+        }
+        if (page < GuideWizard::kPages - 1)
+            w.next();
+    }
+}
+
+// The car loans, cards and goals take as many rows as are added; a blank row is none, and a refusal of
+// a later row goes to that row's field.
+void TestGuideWizard::rowsAddedToTheListsBecomeMoreDebtsAndGoals() {
+    TestShell shell;
+    GuideWizard w(shell, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeTheCouple(w);
+    for (const char* add : {"add.loans", "add.loans", "add.cards", "add.goals"})
+        w.findChild<QPushButton*>(add)->click();
+    // The first car loan row left blank: the second and third are loans[0] and loans[1].
+    const std::pair<const char*, const char*> typed[] = {
+        {"loans[1].balance", "12000"}, {"loans[1].rate", "6"},  {"loans[1].years_left", "4"},
+        {"loans[2].balance", "8000"},  {"loans[2].rate", "45"}, {"loans[2].years_left", "3"},
+        {"cards[0].balance", "3000"},  {"cards[0].rate", "22"}, {"cards[0].monthly_payment", "150"},
+        {"cards[1].balance", "1500"},  {"cards[1].rate", "19"}, {"cards[1].monthly_payment", "100"},
+        {"goals[0].name", "New roof"}, {"goals[0].amount", "20000"}, {"goals[0].age", "65"},
+        {"goals[1].name", "Trip"},     {"goals[1].amount", "15000"}, {"goals[1].age", "63"},
+    };
+    for (const auto& [path, text] : typed) {
+        QVERIFY2(w.field(path), path);
+        w.field(path)->setText(text);
+    }
+    w.next();
+    w.next();
+    w.next(); // the third car loan's rate is out of range: back in that row's field
+    QCOMPARE(w.currentId(), 2);
+    QCOMPARE(QApplication::focusWidget(), w.field("loans[2].rate"));
+    QCOMPARE(shell.prompt_.calls.size(), std::size_t(1));
+    w.field("loans[2].rate")->setText("5");
+    while (w.currentId() < GuideWizard::kPages - 1) {
+        const int was = w.currentId();
+        w.next();
+        QVERIFY(w.currentId() == was + 1);
+    }
+    QVERIFY(shell.prompt_.calls.size() == 1);
+    const Scenario& s = *w.scenario();
+    auto named = [&s](const char* text) {
+        for (int i = 0; i < s.eventCount(); ++i)
+            if (s.events[static_cast<std::size_t>(i)].description.str().find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const char* name : {"Car loan 2", "Car loan 3", "Card balance", "Card 2 balance", "New roof", "Trip"})
+        QVERIFY2(named(name), name);
+    QVERIFY(!eventNamed(s, "Car loan"));
+}
+
+void TestGuideWizard::everyPageHasHelp() {
+    TestShell shell;
+    GuideWizard w(shell, nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeTheCouple(w);
+    for (int page = 0; page < GuideWizard::kPages; ++page) {
+        QAbstractButton* help = w.button(QWizard::HelpButton);
+        QVERIFY(help && help->isVisible());
+        help->click();
+        QVERIFY(helpWindow());
+        QCOMPARE(helpWindow()->currentContext(), help_context::NewPlanGuide);
+        helpWindow()->close();
+        if (page < GuideWizard::kPages - 1)
+            w.next();
+    }
+}
+
+// The answer page's figures are those Plan Analysis gives the saved plan, as `ovalune-cli analyze
+// --random historical --historical-inflation [--solve-spending 90]` makes them: the same start years
+// with the inflation of history, each account's class by its kind and name.
+void TestGuideWizard::theAnswerIsWhatAnalyzeSaysOfTheSavedPlan() {
+    RecordingPrompt quiet;
+    const std::filesystem::path returnsFile =
+        findDataFile(pathBytes(QCoreApplication::applicationDirPath()), kReturnsFileName);
+    QVERIFY(!returnsFile.empty());
+    const std::optional<ReturnsTable> table = readReturnsTable(returnsFile, quiet);
+    QVERIFY(table);
+
+    TestShell shell;
+    registerGuideCommands(shell.commands(), shell, nullptr);
+    QString answer;
+    OnModalOf<GuideWizard> act([&answer](GuideWizard* w) {
+        typeTheCouple(*w);
+        walkToTheAnswer(*w);
+        answer = w->answerText();
+        w->accept();
+    });
+    shell.commands().run(cmd::GuidedPlan);
+    QVERIFY(act.acted());
+    const std::string saved =
+        (std::filesystem::temp_directory_path() / ("guide-answer-" + std::to_string(getpid()) + ".ret")).string();
+    QVERIFY(shell.document().saveAs(saved, 800));
+
+    Scenario s;
+    QVERIFY(read_scenario(s, saved, quiet));
+    std::filesystem::remove(saved);
+    AnalysisOptions o;
+    o.mode = AnalysisMode::Historical;
+    o.returns = &*table;
+    o.historical_inflation = true;
+    o.threads = 2;
+    const QDate d = QDate::currentDate();
+    o.today = Date{d.year(), d.month(), d.day()};
+    applyDefaultClasses(s, o);
+    const std::optional<AnalysisResult> r = runAnalysis(s, o, quiet);
+    QVERIFY(r);
+    const std::optional<SpendingSolution> spend = solveSpending(s, o, 0.9, quiet);
+    QVERIFY(spend && spend->outcome == SpendingOutcome::Found);
+    QVERIFY(quiet.calls.empty());
+
+    // The plan as entered.
+    QVERIFY(!r->planned_verdict.success);
+    QCOMPARE(numberAfter(answer, "the savings run out at your age "), double(r->planned_verdict.failure_age));
+    // The share of start years.
+    QCOMPARE(numberAfter(answer, "it would have lasted in "), double(r->successes));
+    QCOMPARE(numberAfter(answer, QString("%1 of ").arg(r->successes)), double(r->runs));
+    QCOMPARE(numberAfter(answer, QString("start years from ")), double(r->first_start_year));
+    // The spending that lasts in 90 % of them, as the solver's lines give it in today's dollars.
+    QString lines;
+    for (const std::string& l : spendingSolutionLines(*spend))
+        lines += QString::fromStdString(l) + "\n";
+    const double cli = numberAfter(lines, "First retirement year's spending (age 62): ");
+    QVERIFY2(cli > 0, qPrintable(lines));
+    QCOMPARE(numberAfter(answer, "Spending of "), cli);
 }
 
 void TestGuideWizard::aRefusalGoesBackToItsField() {
