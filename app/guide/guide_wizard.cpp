@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
 
@@ -28,8 +29,10 @@ namespace ovalune::app {
 
 namespace {
 
-// The savings rows' labels, also the start of their refusals.
+// The savings rows' labels, also the start of their refusals; on the page in two lines, as the figures
+// beside them take the width.
 const char* const kSavingsLabels[] = {"Cash", "Taxable investments", "Tax-deferred (401(k), IRA)", "Tax-free (Roth)"};
+const char* const kSavingsRowLabels[] = {"Cash", "Taxable\ninvestments", "Tax-deferred\n(401(k), IRA)", "Tax-free\n(Roth)"};
 
 enum Page { PageWho, PageSavings, PageHome, PageIncome, PageSpending, PageRates, PageAnswer };
 
@@ -56,7 +59,7 @@ const char* kPageHelp[GuideWizard::kPages] = {
 
 // Field widths from the figures they hold, so they keep their size whatever the font.
 int widthFor(const QWidget* w, const char* widest) {
-    return w->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 16;
+    return w->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 12;
 }
 
 // A header over a column of fields; a line break keeps the column as narrow as its fields.
@@ -65,6 +68,17 @@ QLabel* heading(const QString& text, QWidget* parent) {
     l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     return l;
 }
+
+// A scroll area that asks for room to show all it holds, so the wizard opens showing every field where
+// the screen allows; only its least size is that of a scroll area.
+class FittingScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int f = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+    }
+};
 
 // A page whose Next checks the answers so far through the wizard. The fields sit in a scroll area that
 // shows no bar as long as they fit, which they do down to a 640x480 screen; only a long list of added
@@ -80,7 +94,7 @@ public:
             help->setWordWrap(true);
             layout->addWidget(help);
         }
-        scroll = new QScrollArea(this);
+        scroll = new FittingScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         body = new QWidget(scroll);
@@ -162,6 +176,28 @@ GuideWizard::GuideWizard(Shell& shell, const ReturnsTable* returns, QWidget* par
     keepOnScreen(this);
 }
 
+void GuideWizard::growToFit() {
+    // Qt's wizard takes the room of the page it opens on; the guide takes that of its largest, grown
+    // again when a partner's column or an added row widens a page, so no page scrolls where the screen
+    // has the room.
+    const QWidget* shown = currentPage();
+    if (!shown || !isVisible())
+        return;
+    QSize largest;
+    for (int id : pageIds())
+        largest = largest.expandedTo(page(id)->sizeHint());
+    const QSize want = size() - shown->size() + largest;
+    if (want.width() > width() || want.height() > height()) {
+        resize(size().expandedTo(want));
+        fitOnScreen(this);
+    }
+}
+
+void GuideWizard::showEvent(QShowEvent* event) {
+    QWizard::showEvent(event);
+    QTimer::singleShot(0, this, &GuideWizard::growToFit);
+}
+
 QLineEdit* GuideWizard::addEdit(QWidget* parent, int page, const std::string& path, const char* widest,
                                 const QString& value) {
     auto* e = new QLineEdit(value, parent);
@@ -181,7 +217,8 @@ namespace {
 constexpr const char* kMoneyWidth = "9,999,999";
 constexpr const char* kRateWidth = "99.99";
 constexpr const char* kAgeWidth = "999";
-constexpr const char* kNameWidth = "A new car for Pat";
+constexpr const char* kNameWidth = "Alexandria";
+constexpr const char* kGoalWidth = "Trip to Japan";
 } // namespace
 
 void GuideWizard::addListRow(ListRows& list) {
@@ -193,7 +230,7 @@ void GuideWizard::addListRow(ListRows& list) {
     list.grid->addWidget(new QLabel(latin1(rowName(k, i)), parent), row, 0);
     QLineEdit* first = nullptr;
     if (list.kind == 2) {
-        first = addEdit(parent, page, rowPath(k, i, "name"), kNameWidth);
+        first = addEdit(parent, page, rowPath(k, i, "name"), kGoalWidth);
         first->setPlaceholderText("e.g. New car");
         list.grid->addWidget(first, row, 1);
         list.grid->addWidget(addEdit(parent, page, rowPath(k, i, "amount"), kMoneyWidth), row, 2);
@@ -207,6 +244,7 @@ void GuideWizard::addListRow(ListRows& list) {
                              row, 3);
     }
     if (i > 0) {
+        QTimer::singleShot(0, this, &GuideWizard::growToFit);
         first->setFocus();
         // The new row may lie below the page's edge: bring it into view.
         if (auto* scroll = qobject_cast<QScrollArea*>(parent->parentWidget() ? parent->parentWidget()->parentWidget()
@@ -226,6 +264,8 @@ void GuideWizard::buildPages() {
     GuidePage* p = pages[PageWho];
     QGridLayout* g = p->grid;
     partner_ = new QCheckBox("I plan with a &partner", p->body);
+    // After the columns it shows have been laid out.
+    connect(partner_, &QCheckBox::toggled, this, [this] { QTimer::singleShot(0, this, &GuideWizard::growToFit); });
     g->addWidget(partner_, 0, 0, 1, 4);
     g->addWidget(heading("You", p->body), 1, 1);
     g->addWidget(partnerOnly(heading("Partner", p->body)), 1, 2);
@@ -252,7 +292,7 @@ void GuideWizard::buildPages() {
     const GuideAnswers defaults;
     for (int k = 0; k < kSavingsKinds; ++k) {
         const std::string key = "savings." + savingsKey(static_cast<SavingsKind>(k));
-        g->addWidget(label(kSavingsLabels[k], p), k + 1, 0);
+        g->addWidget(label(kSavingsRowLabels[k], p), k + 1, 0);
         g->addWidget(addEdit(p->body, PageSavings, key + ".amount", kMoneyWidth), k + 1, 1);
         g->addWidget(addEdit(p->body, PageSavings, key + ".yearly_saving", kMoneyWidth), k + 1, 2);
         g->addWidget(partnerOnly(addEdit(p->body, PageSavings, key + ".partner_yearly_saving", kMoneyWidth)), k + 1, 3);
@@ -276,14 +316,17 @@ void GuideWizard::buildPages() {
     g->addWidget(label("grows by", p), 0, 2);
     g->addWidget(addEdit(p->body, PageHome, "home.growth", kRateWidth, "3"), 0, 3);
     g->addWidget(label("% a year", p), 0, 4);
-    const int firstColumn = p->fontMetrics().horizontalAdvance("Home's value today") + 8;
+    // The lists' first column lines up with the page's own labels above them.
+    auto firstColumn = [](GuidePage* on, const char* widest) {
+        return on->fontMetrics().horizontalAdvance(widest);
+    };
     // A list's grid: its headings, the rows above its own (the mortgage above the car loans), its first
     // row and the button that adds one more.
     auto list = [&](ListRows& rows, int kind, GuidePage* on, std::initializer_list<const char*> heads) {
         rows.kind = kind;
         rows.page = on == pages[PageHome] ? PageHome : PageSpending;
         rows.grid = new QGridLayout;
-        rows.grid->setColumnMinimumWidth(0, firstColumn);
+        rows.grid->setColumnMinimumWidth(0, firstColumn(on, kind == 2 ? "Yearly spending" : "Home's value today"));
         rows.grid->setColumnStretch(20, 1);
         int col = 1;
         for (const char* h : heads)

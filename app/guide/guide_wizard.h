@@ -82,6 +82,8 @@ private:
     void addListRow(ListRows& list);
     std::string fieldPath(const std::string& answerPath) const;
     void buildPages();
+    void growToFit();
+    void showEvent(QShowEvent* event) override;
     void showAnswer();
     void finishWith(Then t);
 };

@@ -117,14 +117,23 @@ void TestGuideWizard::theNewcomersAnswersReachTheAnswerPage() {
 // label or figure is a wrong one).
 void TestGuideWizard::everyPageFitsASmallScreen_data() {
     QTest::addColumn<QSize>("screen");
-    QTest::newRow("640x480") << QSize(640, 480);
-    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::addColumn<int>("fontPixels");
+    // The test platform's 12-pixel font, and the 16 pixels a desktop with a larger font gives.
+    QTest::newRow("640x480") << QSize(640, 480) << 12;
+    QTest::newRow("640x480, larger font") << QSize(640, 480) << 16;
+    QTest::newRow("800x600, larger font") << QSize(800, 600) << 16;
 }
 
 void TestGuideWizard::everyPageFitsASmallScreen() {
     QFETCH(QSize, screen);
+    QFETCH(int, fontPixels);
     // What a window manager's title bar and borders take.
     const QSize room = screen - QSize(16, 40);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPixelSize(fontPixels);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
     TestShell shell;
     GuideWizard w(shell, nullptr);
     w.show();
@@ -135,13 +144,16 @@ void TestGuideWizard::everyPageFitsASmallScreen() {
     w.field("row.work.yearly")->setText("12000");
     w.field("row.work.start_age")->setText("62");
     w.field("row.work.end_age")->setText("65");
-    const QSize least = w.minimumSizeHint();
+    // Qt's wizard keeps its least size as a minimum size, not as a hint.
+    const QSize least = w.minimumSize().expandedTo(w.minimumSizeHint());
     QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
              qPrintable(QString("least size %1x%2").arg(least.width()).arg(least.height())));
+    QCoreApplication::processEvents(); // the wizard grows for the partner's column and the added rows
     w.resize(room);
     for (int page = 0; page < GuideWizard::kPages; ++page) {
         QCOMPARE(w.currentId(), page);
         QCoreApplication::processEvents();
+        QCOMPARE(w.size(), room);
         const QString where = QString("page %1").arg(page + 1);
         const QWidget* shown = w.currentPage();
         for (const QScrollArea* scroll : shown->findChildren<QScrollArea*>())
