@@ -184,11 +184,20 @@ void GuideWizard::growToFit() {
     if (!shown || !isVisible())
         return;
     QSize largest;
-    for (int id : pageIds())
+    for (int id : pageIds()) {
+        // A hidden page's layouts keep the hints they had before its partner column was shown.
+        for (QWidget* w : page(id)->findChildren<QWidget*>())
+            w->updateGeometry();
+        for (QLayout* l : page(id)->findChildren<QLayout*>())
+            l->invalidate();
         largest = largest.expandedTo(page(id)->sizeHint());
+    }
     const QSize want = size() - shown->size() + largest;
     if (want.width() > width() || want.height() > height()) {
-        resize(size().expandedTo(want));
+        // Grown about its middle, where it was put over the window that opened it.
+        const QSize grown = size().expandedTo(want);
+        move(pos() - QPoint((grown.width() - width()) / 2, (grown.height() - height()) / 2));
+        resize(grown);
         fitOnScreen(this);
     }
 }

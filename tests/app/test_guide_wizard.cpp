@@ -119,14 +119,18 @@ void TestGuideWizard::everyPageFitsASmallScreen_data() {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("fontPixels");
     // The test platform's 12-pixel font, and the 16 pixels a desktop with a larger font gives.
-    QTest::newRow("640x480") << QSize(640, 480) << 12;
-    QTest::newRow("640x480, larger font") << QSize(640, 480) << 16;
-    QTest::newRow("800x600, larger font") << QSize(800, 600) << 16;
+    QTest::addColumn<bool>("ownSize");
+    // The wizard made as small as such a screen leaves room for, and at the size it takes by itself on
+    // the test platform's 800x600 screen.
+    QTest::newRow("640x480") << QSize(640, 480) << 12 << false;
+    QTest::newRow("640x480, larger font") << QSize(640, 480) << 16 << false;
+    QTest::newRow("800x600, larger font, own size") << QSize(800, 600) << 16 << true;
 }
 
 void TestGuideWizard::everyPageFitsASmallScreen() {
     QFETCH(QSize, screen);
     QFETCH(int, fontPixels);
+    QFETCH(bool, ownSize);
     // What a window manager's title bar and borders take.
     const QSize room = screen - QSize(16, 40);
     const QFont before = QApplication::font();
@@ -149,11 +153,15 @@ void TestGuideWizard::everyPageFitsASmallScreen() {
     QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
              qPrintable(QString("least size %1x%2").arg(least.width()).arg(least.height())));
     QCoreApplication::processEvents(); // the wizard grows for the partner's column and the added rows
-    w.resize(room);
+    if (ownSize)
+        QVERIFY(w.width() <= room.width() && w.height() <= room.height());
+    else
+        w.resize(room);
+    const QSize size = w.size();
     for (int page = 0; page < GuideWizard::kPages; ++page) {
         QCOMPARE(w.currentId(), page);
         QCoreApplication::processEvents();
-        QCOMPARE(w.size(), room);
+        QCOMPARE(w.size(), size);
         const QString where = QString("page %1").arg(page + 1);
         const QWidget* shown = w.currentPage();
         for (const QScrollArea* scroll : shown->findChildren<QScrollArea*>())
