@@ -20,10 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
+
+#include <algorithm>
 
 namespace ovalune::app {
 
@@ -110,6 +113,14 @@ public:
         layout->addWidget(scroll, 1);
     }
     bool validatePage() override { return wizard_.validateUpTo(index_); }
+    // The cursor starts in the page's first field, so its answers are typed without reaching for it.
+    void initializePage() override {
+        if (QLineEdit* first = body ? body->findChild<QLineEdit*>() : nullptr)
+            QTimer::singleShot(0, first, [first] {
+                if (first->isVisible())
+                    first->setFocus();
+            });
+    }
     QGridLayout* grid = nullptr;
     QVBoxLayout* lists = nullptr; // the grids of lists that grow, under the page's own grid
     QScrollArea* scroll = nullptr;
@@ -192,14 +203,23 @@ void GuideWizard::growToFit() {
             l->invalidate();
         largest = largest.expandedTo(page(id)->sizeHint());
     }
-    const QSize want = size() - shown->size() + largest;
-    if (want.width() > width() || want.height() > height()) {
-        // Grown about its middle, where it was put over the window that opened it.
-        const QSize grown = size().expandedTo(want);
-        move(pos() - QPoint((grown.width() - width()) / 2, (grown.height() - height()) / 2));
-        resize(grown);
-        fitOnScreen(this);
-    }
+    growTo(size() - shown->size() + largest);
+}
+
+void GuideWizard::growTo(QSize want) {
+    // Worked out here rather than corrected after: a window's new size may arrive only with the next
+    // events, when a check of it would come too late.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QRect free = screen() ? screen()->availableGeometry() : QRect(pos(), want);
+    want = want.boundedTo(free.size() - frame).expandedTo(size());
+    if (want == size())
+        return;
+    // Grown about its middle, where it was put over the window that opened it.
+    const QPoint middle = pos() - QPoint((want.width() - width()) / 2, (want.height() - height()) / 2);
+    const QSize outer = want + frame;
+    move(std::clamp(middle.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
+         std::clamp(middle.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
+    resize(want);
 }
 
 void GuideWizard::showEvent(QShowEvent* event) {
@@ -647,6 +667,15 @@ void GuideWizard::showAnswer() {
         html += "<li>" + latin1(s).toHtmlEscaped() + "</li>";
     html += "</ul>";
     answer_->setText(html);
+    // The answer is read at once where the screen has the room: the wizard grows to show it whole.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* viewport = answer_->parentWidget();
+        if (!viewport || !isVisible())
+            return;
+        const int more = answer_->heightForWidth(viewport->width()) - viewport->height();
+        if (more > 0)
+            growTo(size() + QSize(0, more));
+    });
 }
 
 void GuideWizard::finishWith(Then t) {

@@ -83,6 +83,7 @@ private:
     std::string fieldPath(const std::string& answerPath) const;
     void buildPages();
     void growToFit();
+    void growTo(QSize want);
     void showEvent(QShowEvent* event) override;
     void showAnswer();
     void finishWith(Then t);

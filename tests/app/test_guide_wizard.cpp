@@ -161,6 +161,13 @@ void TestGuideWizard::everyPageFitsASmallScreen() {
     for (int page = 0; page < GuideWizard::kPages; ++page) {
         QCOMPARE(w.currentId(), page);
         QCoreApplication::processEvents();
+        if (page == GuideWizard::kPages - 1) {
+            // The answer page grows the wizard to show the answer whole, as far as the screen allows.
+            QVERIFY(w.width() == size.width() && w.height() >= size.height());
+            QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+            w.resize(size);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(w.size(), size);
         const QString where = QString("page %1").arg(page + 1);
         const QWidget* shown = w.currentPage();
