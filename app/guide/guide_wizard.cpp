@@ -167,6 +167,15 @@ constexpr ListKind kLoanList{"loans", "Car loan", "Add another car loan"};
 constexpr ListKind kCardList{"cards", "Card", "Add another card"};
 constexpr ListKind kGoalList{"goals", "Goal", "Add another goal"};
 
+const ListKind& listKind(GuideWizard::ListOf of) {
+    switch (of) {
+    case GuideWizard::ListOf::Loans: return kLoanList;
+    case GuideWizard::ListOf::Cards: return kCardList;
+    case GuideWizard::ListOf::Goals: break;
+    }
+    return kGoalList;
+}
+
 std::string rowName(const ListKind& k, int i) {
     return i == 0 ? std::string(k.rowName) : std::string(k.rowName) + " " + std::to_string(i + 1);
 }
@@ -255,10 +264,10 @@ void GuideWizard::addListRow(ListRows& list) {
     QWidget* parent = list.grid->parentWidget();
     const int page = list.page;
     const int row = list.first_row + i;
-    const ListKind& k = list.kind == 0 ? kLoanList : list.kind == 1 ? kCardList : kGoalList;
+    const ListKind& k = listKind(list.kind);
     list.grid->addWidget(new QLabel(latin1(rowName(k, i)), parent), row, 0);
     QLineEdit* first = nullptr;
-    if (list.kind == 2) {
+    if (list.kind == ListOf::Goals) {
         first = addEdit(parent, page, rowPath(k, i, "name"), kGoalWidth);
         first->setPlaceholderText("e.g. New car");
         list.grid->addWidget(first, row, 1);
@@ -268,8 +277,9 @@ void GuideWizard::addListRow(ListRows& list) {
         first = addEdit(parent, page, rowPath(k, i, "balance"), kMoneyWidth);
         list.grid->addWidget(first, row, 1);
         list.grid->addWidget(addEdit(parent, page, rowPath(k, i, "rate"), kRateWidth), row, 2);
-        list.grid->addWidget(addEdit(parent, page, rowPath(k, i, list.kind == 0 ? "years_left" : "monthly_payment"),
-                                     list.kind == 0 ? kAgeWidth : kMoneyWidth),
+        const bool loan = list.kind == ListOf::Loans;
+        list.grid->addWidget(addEdit(parent, page, rowPath(k, i, loan ? "years_left" : "monthly_payment"),
+                                     loan ? kAgeWidth : kMoneyWidth),
                              row, 3);
     }
     if (i > 0) {
@@ -351,17 +361,17 @@ void GuideWizard::buildPages() {
     };
     // A list's grid: its headings, the rows above its own (the mortgage above the car loans), its first
     // row and the button that adds one more.
-    auto list = [&](ListRows& rows, int kind, GuidePage* on, std::initializer_list<const char*> heads) {
+    auto list = [&](ListRows& rows, ListOf kind, GuidePage* on, std::initializer_list<const char*> heads) {
         rows.kind = kind;
         rows.page = on == pages[PageHome] ? PageHome : PageSpending;
         rows.grid = new QGridLayout;
-        rows.grid->setColumnMinimumWidth(0, firstColumn(on, kind == 2 ? "Yearly spending" : "Home's value today"));
+        rows.grid->setColumnMinimumWidth(0, firstColumn(on, kind == ListOf::Goals ? "Yearly spending" : "Home's value today"));
         rows.grid->setColumnStretch(20, 1);
         int col = 1;
         for (const char* h : heads)
             rows.grid->addWidget(heading(h, on->body), 0, col++);
         rows.first_row = 1;
-        if (kind == 0) {
+        if (kind == ListOf::Loans) {
             rows.grid->addWidget(new QLabel("Mortgage", on->body), 1, 0);
             rows.grid->addWidget(addEdit(on->body, PageHome, "home.mortgage.balance", kMoneyWidth), 1, 1);
             rows.grid->addWidget(addEdit(on->body, PageHome, "home.mortgage.rate", kRateWidth), 1, 2);
@@ -370,15 +380,15 @@ void GuideWizard::buildPages() {
         }
         on->lists->addLayout(rows.grid);
         addListRow(rows);
-        const ListKind& k = kind == 0 ? kLoanList : kind == 1 ? kCardList : kGoalList;
+        const ListKind& k = listKind(kind);
         auto* add = new QPushButton(k.addText, on->body);
         add->setObjectName(QString("add.") + k.key);
         add->setAutoDefault(false);
         connect(add, &QPushButton::clicked, this, [this, &rows] { addListRow(rows); });
         rows.grid->addWidget(add, rows.first_row, 4);
     };
-    list(loans_, 0, p, {"Still owed", "Rate, %\na year", "Years\nleft"});
-    list(cards_, 1, p, {"Balance", "Rate, %\na year", "Paid a\nmonth"});
+    list(loans_, ListOf::Loans, p, {"Still owed", "Rate, %\na year", "Years\nleft"});
+    list(cards_, ListOf::Cards, p, {"Balance", "Rate, %\na year", "Paid a\nmonth"});
 
     // Income: a row each, the partner's only for a couple.
     p = pages[PageIncome];
@@ -414,7 +424,7 @@ void GuideWizard::buildPages() {
     g->addWidget(label("Yearly spending", p), 0, 0);
     g->addWidget(addEdit(p->body, PageSpending, "spending", kMoneyWidth), 0, 1);
     g->addWidget(label("a year, in today's money", p), 0, 2);
-    list(goals_, 2, p, {"A one-off goal", "Amount in\ntoday's money", "At your\nage"});
+    list(goals_, ListOf::Goals, p, {"A one-off goal", "Amount in\ntoday's money", "At your\nage"});
 
     // Rates.
     p = pages[PageRates];

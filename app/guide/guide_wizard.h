@@ -26,6 +26,8 @@ class Shell;
 class GuideWizard : public QWizard {
     Q_OBJECT
 public:
+    // The lists a person adds rows to.
+    enum class ListOf { Loans, Cards, Goals };
     // Where the person wants to go once the plan is in place.
     enum class Then { EventList, Results, Charts, Analysis };
 
@@ -62,11 +64,11 @@ private:
     std::optional<GuideAnswers> answers_;
     Then then_ = Then::EventList;
 
-    // A list the person adds rows to (car loans, cards, goals): its grid, which kind it is (0, 1, 2),
-    // its page, the grid row of its first entry and how many it has.
+    // A list the person adds rows to: its grid, what it lists, its page, the grid row of its first entry
+    // and how many it has.
     struct ListRows {
         class QGridLayout* grid = nullptr;
-        int kind = 0;
+        ListOf kind = ListOf::Loans;
         int page = 0;
         int first_row = 1;
         int count = 0;
