@@ -1,21 +1,21 @@
 #include "app/guide/guide_wizard.h"
 
-#include "app/qt/text.h"
 #include "app/frame/command_table.h"
 #include "app/frame/commands.h"
-#include "app/frame/projection_session.h"
-#include "app/frame/shell.h"
-#include "app/frame/scenario_document.h"
 #include "app/frame/help_topics.h"
 #include "app/frame/help_window.h"
+#include "app/frame/projection_session.h"
+#include "app/frame/scenario_document.h"
+#include "app/frame/shell.h"
 #include "app/qt/on_screen.h"
+#include "app/qt/text.h"
 #include "core/model/install_paths.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QCoreApplication>
+#include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
