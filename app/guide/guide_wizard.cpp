@@ -223,9 +223,10 @@ void GuideWizard::growTo(QSize want) {
     want = want.boundedTo(free.size() - frame).expandedTo(size());
     if (want == size())
         return;
-    // Grown about its middle, where it was put over the window that opened it.
-    const QPoint middle = pos() - QPoint((want.width() - width()) / 2, (want.height() - height()) / 2);
+    // Kept in the middle of the window that opened it, as a dialog is shown.
     const QSize outer = want + frame;
+    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry() : frameGeometry();
+    const QPoint middle = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
     move(std::clamp(middle.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
          std::clamp(middle.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
     resize(want);
