@@ -65,6 +65,7 @@ enum : int {
 
     GraphWindow = 501,
     CompareGraphFiles = 502,
+    TodaysDollars = 503,
 
     Recent1 = 602,
     Recent2 = 603,

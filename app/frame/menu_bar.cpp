@@ -42,6 +42,11 @@ MenuBar::MenuBar(QMainWindow& window, CommandTable& commands) : commands_(comman
         else if (row.key)
             a->setShortcut(QKeySequence(row.key));
         a->setCheckable(row.checkable);
+        if (row.tip) {
+            a->setToolTip(QString::fromLatin1(row.tip));
+            a->setStatusTip(a->toolTip());
+            menu->setToolTipsVisible(true);
+        }
     }
     fileMenu_ = menus.value("&File");
 

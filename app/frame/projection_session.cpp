@@ -23,6 +23,13 @@ void ProjectionSession::forget() {
     scenario_.resultsStale = true;
 }
 
+void DollarsView::setTodays(bool todays) {
+    if (todays == todays_)
+        return;
+    todays_ = todays;
+    emit switched();
+}
+
 RunOptions ProjectionSession::options(int outputMode) const {
     RunOptions o;
     o.output_mode = outputMode;

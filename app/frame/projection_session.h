@@ -6,6 +6,8 @@
 #include "app/frame/schedule_model.h"
 #include "core/engine/projection.h"
 
+#include <QObject>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,22 @@ struct Scenario;
 } // namespace ovalune
 
 namespace ovalune::app {
+
+// Whether the charts, the graph windows of the last run, the summary panel and the Net Worth report show
+// the start age's dollars. A choice of the display alone: no run, list or file depends on it, so it is
+// kept while the program runs and never stored. The views that show amounts follow `switched`.
+class DollarsView : public QObject {
+    Q_OBJECT
+public:
+    bool todays() const { return todays_; }
+    void setTodays(bool todays);
+
+signals:
+    void switched();
+
+private:
+    bool todays_ = false;
+};
 
 class ProjectionSession {
 public:
@@ -57,6 +75,8 @@ public:
     bool showDetails = false;
     bool showAccounts = false;
     bool summaryOnly = false;
+    // Today's or each year's own dollars in the views that offer both.
+    DollarsView& dollars() { return dollars_; }
 
 private:
     Scenario& scenario_;
@@ -67,6 +87,7 @@ private:
     bool built_ = false;
     bool refused_ = false;
     ProjectionResults none_;
+    DollarsView dollars_;
 };
 
 } // namespace ovalune::app

@@ -1,6 +1,7 @@
 #include "app/frame/shell_rules.h"
 
 #include "app/frame/commands.h"
+#include "core/engine/deflator.h"
 #include "core/model/records.h"
 
 #include <algorithm>
@@ -166,6 +167,8 @@ const std::vector<MenuRow>& menuRows() {
             {"&Graphs", cmd::PrintCurrentGraph, "Print Current Graph"},
             {"&Graphs", 0, nullptr},
             {"&Graphs", cmd::CompareGraphFiles, "Compare Graph Files..."},
+            {"&Graphs", 0, nullptr},
+            {"&Graphs", cmd::TodaysDollars, "In &Today's Dollars", K::UnknownKey, 0, true, kTodaysDollarsViewNote},
         });
         for (std::size_t i = 0; i < quickTips().size(); ++i)
             r.push_back({"&Quick Tips", cmd::QuickTipFirst + static_cast<int>(i), quickTips()[i].text});

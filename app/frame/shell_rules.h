@@ -35,6 +35,8 @@ struct MenuRow {
     QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
     int key = 0; // a plain key where there is no standard one
     bool checkable = false;
+    // What the item does beyond its name, shown as its tooltip (the window has no status bar).
+    const char* tip = nullptr;
 };
 
 // The menu bar, menu by menu, top to bottom.

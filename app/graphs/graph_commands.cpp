@@ -12,6 +12,7 @@
 #include "app/qt/text.h"
 #include "core/graphs/plot_file.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -92,6 +93,12 @@ void registerGraphCommands(CommandTable& commands, Shell& shell, QWidget* parent
     };
     for (int command : {cmd::PrintCurrentGraph, cmd::PrintCurrentGraph2, cmd::PrintCurrentGraph3})
         commands.add(command, printCurrent, G::Guarded);
+    commands.add(cmd::TodaysDollars, [&shell, &commands] {
+        DollarsView& dollars = shell.session().dollars();
+        dollars.setTodays(!dollars.todays());
+        if (QAction* a = commands.action(cmd::TodaysDollars))
+            a->setChecked(dollars.todays());
+    });
     commands.add(
         cmd::CompareGraphFiles,
         [&shell, parent] {

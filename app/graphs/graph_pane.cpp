@@ -57,13 +57,16 @@ int tabOfGraphKind(graphs::GraphKind kind) {
     return -1;
 }
 
-graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r) {
+graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r, bool todays) {
     if (s.accountCount() == 0 || r.last_row < 0)
         return {};
     const QDate d = QDate::currentDate();
     const QTime t = QTime::currentTime();
-    return graphs::graphDataFromResults(
-        r, s, graphs::graphHeaderLines(s, Date{d.year(), d.month(), d.day()}, TimeOfDay{t.hour(), t.minute(), t.second()}));
+    const Deflator plan = Deflator::ofPlan(s);
+    return graphs::inDollars(
+        graphs::graphDataFromResults(
+            r, s, graphs::graphHeaderLines(s, Date{d.year(), d.month(), d.day()}, TimeOfDay{t.hour(), t.minute(), t.second()})),
+        todays, &plan);
 }
 
 GraphTabPane::GraphTabPane(Shell& shell, graphs::GraphViewState& view, QWidget* parent)
@@ -79,12 +82,18 @@ GraphTabPane::GraphTabPane(Shell& shell, graphs::GraphViewState& view, QWidget* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area_);
     connect(&shell_.session().schedule(), &QAbstractItemModel::modelReset, this, &GraphTabPane::reload);
+    connect(&shell_.session().dollars(), &DollarsView::switched, this, [this] {
+        reload();
+        // A zoom's top was a figure of the other dollars.
+        chart_->viewChanged();
+    });
     reload();
 }
 
 void GraphTabPane::reload() {
     gaveUp_ = false;
-    chart_->setData(graphDataOfSession(shell_.scenario(), shell_.session().results()));
+    chart_->setData(
+        graphDataOfSession(shell_.scenario(), shell_.session().results(), shell_.session().dollars().todays()));
 }
 
 void GraphTabPane::paintEvent(QPaintEvent* e) {

@@ -25,8 +25,9 @@ void setGraphTab(graphs::GraphViewState& view, int tab, int accountCount);
 // The tab that draws chart kind `kind`; -1 for the kinds no tab draws alone (accounts, pie).
 int tabOfGraphKind(graphs::GraphKind kind);
 
-// The chart data of the last run, with the header lines of now; nothing to draw without accounts.
-graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r);
+// The chart data of the last run, with the header lines of now, in today's dollars when `todays`;
+// nothing to draw without accounts.
+graphs::GraphData graphDataOfSession(const Scenario& s, const ProjectionResults& r, bool todays);
 
 class GraphTabPane : public QWidget {
     Q_OBJECT

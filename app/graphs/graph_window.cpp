@@ -1,5 +1,6 @@
 #include "app/graphs/graph_window.h"
 
+#include "app/frame/projection_session.h"
 #include "app/frame/shell.h"
 #include "app/frame/shell_rules.h"
 #include "app/graphs/chart_widget.h"
@@ -7,6 +8,7 @@
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
+#include "core/graphs/graph_data.h"
 #include "core/graphs/graph_draw.h"
 #include "core/graphs/plot_file.h"
 
@@ -68,6 +70,10 @@ GraphWindow::GraphWindow(Shell& shell, QWidget* parent) : QMainWindow(parent), s
     layout->addLayout(row);
     chart_ = addChart(this, shell, view_, central, layout, "&Open…", &GraphWindow::openChosenFile);
     connect(kinds_, &QComboBox::currentIndexChanged, this, &GraphWindow::kindChosen);
+    connect(&shell_.session().dollars(), &DollarsView::switched, this, [this] {
+        chart_->setData(shownData());
+        chart_->viewChanged();
+    });
     resize(900, 620);
     keepOnScreen(this);
 }
@@ -80,9 +86,17 @@ bool GraphWindow::openFile(const std::filesystem::path& file) {
     }
     file_ = file;
     setWindowTitle("Graphs - " + shownText(file.filename().string()));
-    chart_->setData(std::move(read.data));
+    fileData_ = std::move(read.data);
+    deflator_.reset();
+    if (file.lexically_normal() == (shell_.workdir() / graphs::kPlotFileName).lexically_normal())
+        deflator_ = Deflator::ofPlan(shell_.scenario());
+    chart_->setData(shownData());
     fillKinds();
     return true;
+}
+
+graphs::GraphData GraphWindow::shownData() const {
+    return graphs::inDollars(fileData_, shell_.session().dollars().todays(), deflator_ ? &*deflator_ : nullptr);
 }
 
 void GraphWindow::openChosenFile() {

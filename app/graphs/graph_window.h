@@ -4,12 +4,14 @@
 // up to four saved projections on one chart. They read only files, so they stay open and usable
 // beside the main window whatever it does.
 
+#include "core/engine/deflator.h"
 #include "core/graphs/graph_compare.h"
 #include "core/graphs/graph_types.h"
 
 #include <QMainWindow>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -39,12 +41,17 @@ public:
 private:
     void fillKinds();
     void kindChosen(int index);
+    // The file's amounts in the dollars the user chose.
+    graphs::GraphData shownData() const;
 
     Shell& shell_;
     graphs::GraphViewState view_;
     ChartWidget* chart_ = nullptr;
     QComboBox* kinds_ = nullptr;
     std::filesystem::path file_;
+    graphs::GraphData fileData_;
+    // The plan's inflation when the file is the last run's own; a saved file of another plan has none.
+    std::optional<Deflator> deflator_;
 };
 
 // A new graph window on `file`, or nothing (after the reader's message) when the file is refused.

@@ -15,7 +15,8 @@ namespace ovalune::app {
 namespace {
 
 ReportSources sources(Shell& shell) {
-    return ReportSources{shell.scenario(), shell.session().results(), shell.workdir(), shell.prompt()};
+    return ReportSources{shell.scenario(), shell.session().results(), shell.workdir(), shell.prompt(),
+                         shell.session().dollars().todays()};
 }
 
 // Reports read the last run; a scenario changed since then is projected first. False when that run
@@ -62,6 +63,8 @@ PageProducer reportPages(Shell& shell, int command) {
         if (!info)
             return 0;
         job = shell.printing().job(info->print_type);
+        job.amounts_line = reportDollarsLine(command, shell.session().dollars().todays(),
+                                             shell.scenario().header.start_age);
         if (!projectIfStale(shell))
             return 0;
         return buildReport(sources(shell), command, false);

@@ -1,5 +1,6 @@
 #include "app/printing/reports_window.h"
 
+#include "app/frame/projection_session.h"
 #include "app/frame/shell.h"
 #include "app/printing/print_commands.h"
 #include "app/qt/banded_list.h"
@@ -109,6 +110,10 @@ ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
     buttons->addWidget(printSelected_);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    const std::string dollars = reportDollarsLine(command, shell.session().dollars().todays(),
+                                                  shell.scenario().header.start_age);
+    if (!dollars.empty())
+        layout->addWidget(new QLabel(QString::fromStdString(dollars), this));
     layout->addWidget(list_, 1);
     layout->addLayout(ageRow);
     layout->addLayout(buttons);

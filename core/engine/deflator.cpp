@@ -2,6 +2,7 @@
 
 #include "core/text/format.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace ovalune {
@@ -48,6 +49,16 @@ double Deflator::factor(float age) const {
 
 std::string dollarsLabel(bool todays, float startAge) {
     return todays ? strFormat("in today's dollars (age %d)", wholeYears(startAge)) : "in each year's own dollars";
+}
+
+std::string dollarsHeading(bool todays, float startAge) {
+    return dollarsHeading(dollarsLabel(todays, startAge));
+}
+
+std::string dollarsHeading(std::string label) {
+    if (!label.empty())
+        label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label;
 }
 
 } // namespace ovalune

@@ -35,10 +35,20 @@ private:
 // What the amounts of a view are, for its heading or axis: "in today's dollars (age 55)" when they were
 // divided by the deflator of their age, else "in each year's own dollars".
 std::string dollarsLabel(bool todays, float startAge);
+// The same as a line of its own, at the head of a panel or a report: "In today's dollars (age 55)".
+std::string dollarsHeading(bool todays, float startAge);
+// A label dollarsLabel gave, as such a line.
+std::string dollarsHeading(std::string label);
 // Beside every switch to today's dollars.
 inline constexpr const char* kTodaysDollarsNote =
     "Shows every amount in the start age's dollars: each divided by the rise in prices since the start age, "
     "by the plan's own inflation (with historical inflation, by each start year's own). Stored files, "
     "exports and the results schedule stay in each year's own dollars.";
+// Beside the main window's switch: which views follow it, and what stays in future dollars.
+inline constexpr const char* kTodaysDollarsViewNote =
+    "Shows the charts, the graph windows of the last projection, the summary panel and the Net Worth report "
+    "in the start age's dollars: each amount divided by the rise in prices since the start age, by the "
+    "plan's own inflation. The results schedule, the other reports and every stored file stay in future "
+    "(each year's own) dollars.";
 
 } // namespace ovalune

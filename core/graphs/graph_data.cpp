@@ -61,4 +61,14 @@ void toTodaysDollars(GraphData& data, const Deflator& deflator) {
     data.amounts_label = dollarsLabel(true, deflator.startAge());
 }
 
+GraphData inDollars(GraphData data, bool todays, const Deflator* deflator) {
+    if (!todays || !data.curves_title.empty())
+        return data;
+    if (deflator)
+        toTodaysDollars(data, *deflator);
+    else
+        data.amounts_label = dollarsLabel(false, 0);
+    return data;
+}
+
 } // namespace ovalune::graphs

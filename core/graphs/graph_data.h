@@ -25,4 +25,10 @@ GraphData graphDataFromResults(const ProjectionResults& r, const Scenario& s,
 // values), and the label that says so.
 void toTodaysDollars(GraphData& data, const Deflator& deflator);
 
+// What a view shows of `data`: with `todays` off, `data` as it is; on, its amounts in the start age's
+// dollars by `deflator`. A chart whose inflation is not known (a saved file of another plan, no
+// `deflator`) keeps its amounts and says they are each year's own; curves over periods rather than ages
+// are left alone.
+GraphData inDollars(GraphData data, bool todays, const Deflator* deflator);
+
 } // namespace ovalune::graphs

@@ -1,5 +1,6 @@
 #include "core/graphs/graph_draw.h"
 
+#include "core/engine/deflator.h"
 #include "core/text/format.h"
 
 #include <algorithm>
@@ -475,6 +476,13 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
     c.ops.text(cx - 3 * cw, cy + radius + shadow,
                pieAgeCaption(c.data.rows.empty() ? 0.0f : c.data.rows[static_cast<std::size_t>(row)][0]),
                colourEntry(0));
+    if (!c.data.amounts_label.empty()) {
+        // Above the pie, clear of the legend on the left: the slices' amounts are read from the legend's
+        // total and the read-out, so the pie says what they are as the axis of every other chart does.
+        const std::string t = "$ " + c.data.amounts_label;
+        const int x = c.compact ? cx - textWidth(c.m, t) / 2 : frame.right - 9 - cw - textWidth(c.m, t);
+        c.ops.text(x, c.compact ? frame.top + 3 : frame.top + lh / 2, t, colourEntry(0));
+    }
     return g;
 }
 
@@ -880,6 +888,9 @@ std::vector<PanelLine> summaryPanelLines(const GraphData& data, int row, int poi
                       : endAge < 100 ? "Age %2d Net Worth"
                                      : "Age %3d Net Worth";
     add(strFormat(fmt, endAge), e.netWorth(), 0, 12);
+    // Row 10 is free in every block: the figures say what dollars they are, just above the net worths.
+    if (!data.amounts_label.empty())
+        lines.push_back({dollarsHeading(data.amounts_label), "", 0, true, false, 10});
     return lines;
 }
 

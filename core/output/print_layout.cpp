@@ -383,6 +383,8 @@ void layoutHeadingBand(const PrintJob& job, const Frame& f, int page, std::vecto
     text(1, job.file_line, PageFontRole::Body, TextAlign::Left);
     text(2, job.date_line, PageFontRole::Body, TextAlign::Left);
     text(3, job.time_line, PageFontRole::Body, TextAlign::Left);
+    // Right of the date, the shortest of the heading lines, so that every page says it.
+    text(2, job.amounts_line, PageFontRole::Body, TextAlign::Right);
 }
 
 void layoutTitlePage(const PrintJob& job, const Frame& f, std::vector<PageOp>& ops) {
@@ -401,6 +403,8 @@ void layoutTitlePage(const PrintJob& job, const Frame& f, std::vector<PageOp>& o
         }
     };
     block(jobTitle(job, true), PageFontRole::TitleHeading, 2, true);
+    if (!job.amounts_line.empty())
+        block(job.amounts_line, PageFontRole::TitleBody, 3, false);
     y += 2 * f.ch;
     block(job.file_line, PageFontRole::TitleBody, 3, false);
     block(job.date_line, PageFontRole::TitleBody, 3, false);

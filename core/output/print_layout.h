@@ -74,6 +74,8 @@ struct PrintJob {
     std::string file_line; // "File: NAME" or report title 1
     std::string date_line; // the date or report title 2
     std::string time_line; // the time or report title 3
+    // What dollars the figures are in, when the user chose today's (reportDollarsLine); empty otherwise.
+    std::string amounts_line;
     std::array<std::int32_t, 4> margins{1000, 1000, 500, 1000}; // thousandths of an inch
     bool banding = false;
     bool boxing = false;

@@ -1,5 +1,6 @@
 #include "core/output/report.h"
 
+#include "core/engine/deflator.h"
 #include "core/engine/results.h"
 #include "core/interaction/prompt.h"
 #include "core/model/scenario.h"
@@ -104,6 +105,10 @@ int selectedAgeOf(const std::string& selected_text) {
     return std::atoi(selected_text.substr(0, end).c_str());
 }
 
+std::string reportDollarsLine(int command, bool todays_dollars, float start_age) {
+    return todays_dollars ? dollarsHeading(command == kNetWorthReport, start_age) : std::string();
+}
+
 int BuildYearTable(const ReportSources& src, int kind, bool for_screen) {
     static const char* const headings[] = {
         (" Age\tNet Worth\tInvestment Accounts\tTax-Free Accounts\tRetirement Accounts\tAsset Accounts\t"
@@ -121,15 +126,19 @@ int BuildYearTable(const ReportSources& src, int kind, bool for_screen) {
         return 0;
     const ProjectionResults& res = src.results;
     const int rows = reportedRows(res);
+    // Divided in floats as the charts divide them, so the report and the chart agree to the cent.
+    const Deflator deflator = src.todays_dollars ? Deflator::ofPlan(src.scenario) : Deflator();
     for (int r = 0; r < rows; ++r) {
         if (!pages.beginRow())
             return 0;
         const YearResult& y = res.year_results[static_cast<std::size_t>(r)];
         if (kind == kNetWorthTable) {
-            std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
-                         d(y[col_net_worth]), d(y[col_investment]), d(y[col_tax_free]), d(y[col_retirement]),
-                         d(y[col_asset_accounts]), d(y[col_equity]),
-                         d(res.debt_by_age[static_cast<std::size_t>(wholeAgeSlot(y[col_age]))]));
+            const float age = y[col_age];
+            const auto v = [&](float amount) { return d(deflator.today(amount, age)); };
+            std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(age),
+                         v(y[col_net_worth]), v(y[col_investment]), v(y[col_tax_free]), v(y[col_retirement]),
+                         v(y[col_asset_accounts]), v(y[col_equity]),
+                         v(res.debt_by_age[static_cast<std::size_t>(wholeAgeSlot(age))]));
         } else if (kind == kIncomingTable) {
             std::fprintf(pages.out(), "%5.1f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\t%13.2f\n", d(y[col_age]),
                          d(y[col_incoming]), d(y[col_deposits]), d(y[col_taxable_income]),

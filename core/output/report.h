@@ -23,6 +23,9 @@ struct ReportSources {
     const ProjectionResults& results;
     std::filesystem::path workdir;
     Prompt& prompt;
+    // The Net Worth report in the start age's dollars, by the plan's own inflation; the other reports
+    // stay in each year's own dollars.
+    bool todays_dollars = false;
 };
 
 struct ReportInfo {
@@ -44,6 +47,11 @@ int selectedAgePrintType(const std::string& selected_text);
 
 // The whole age of the reports window's selected text: the number before its first ".", "I" or "O".
 int selectedAgeOf(const std::string& selected_text);
+
+// The line over report `command`'s table saying what dollars its figures are in, once the user asked for
+// today's dollars (the Net Worth report follows that choice, the others stay in each year's own); empty
+// when the choice is off, so the report is as it always was.
+std::string reportDollarsLine(int command, bool todays_dollars, float start_age);
 
 // The builders. Each returns the number of page files written, 0 on failure (after telling the user).
 // A caller that was printing clears its printing state when a build returns 0.

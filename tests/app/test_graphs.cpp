@@ -6,6 +6,7 @@
 #include "app/qt/file_chooser.h"
 #include "app/frame/commands.h"
 #include "app/window/main_window.h"
+#include "core/engine/deflator.h"
 #include "core/graphs/graph_interaction.h"
 #include "core/graphs/plot_file.h"
 #include "core/model/file_util.h"
@@ -277,6 +278,39 @@ private slots:
         QCOMPARE(f.prompt.calls.back().caption, std::string("FILE ERROR"));
         QCOMPARE(f.prompt.calls.back().text,
                  std::string("bad.KVP cannot be read as a graph file: line 5 should hold the number of ages, 0 to 100."));
+    }
+
+    // The switch reaches every chart that shows the last run, the pane and a graph window of its plot
+    // file, which then say so; switched off, they show the run's own figures again, unlabelled.
+    void theTodaysDollarsSwitchTurnsThePaneAndAGraphWindowAndBack() {
+        Fixture f;
+        ChartWidget* pane = f.tab(TabNetWorth);
+        QVERIFY(pane);
+        const graphs::GraphData nominal = pane->data();
+        QVERIFY(nominal.amounts_label.empty());
+        f.window.dispatch(cmd::GraphWindow);
+        QCOMPARE(graphWindows().size(), 1);
+        ChartWidget* window = graphWindows().first()->chart();
+        QAction* action = f.window.commands().action(cmd::TodaysDollars);
+        QVERIFY(action && action->isCheckable() && !action->isChecked());
+        QVERIFY2(action->toolTip().contains("results schedule"), qPrintable(action->toolTip()));
+
+        action->trigger();
+        QVERIFY(action->isChecked());
+        const std::string label = dollarsLabel(true, f.window.scenario().header.start_age);
+        for (ChartWidget* c : {pane, window}) {
+            QCOMPARE(c->data().amounts_label, label);
+            c->image();
+            QVERIFY(sceneHasText(c->scene(), "$ " + label));
+        }
+        const std::size_t last = nominal.rows.size() - 1;
+        QVERIFY(pane->data().rows[last][6] < nominal.rows[last][6]);
+
+        action->trigger();
+        QVERIFY(!action->isChecked());
+        for (ChartWidget* c : {pane, window})
+            QVERIFY(c->data().amounts_label.empty());
+        QCOMPARE(pane->data().rows[last][6], nominal.rows[last][6]);
     }
 
     void theComparisonLabelsEachFileByName() {

@@ -90,6 +90,7 @@ private slots:
     void printCurrentGraphPrintsTheTabsGraphOrTheSummaryPage();
     void aScenarioKeepsItsMarginsAndStylingThroughASave();
     void aFullDiskGivesAFileErrorAndNoEmptyReport();
+    void withTodaysDollarsEachReportSaysWhatItsFiguresAre();
 };
 
 void TestPrinting::columnWidthsFillOrScroll() {
@@ -452,3 +453,40 @@ void TestPrinting::aFullDiskGivesAFileErrorAndNoEmptyReport() {
 
 QTEST_MAIN(TestPrinting)
 #include "test_printing.moc"
+
+// With the switch on, the Net Worth report is in today's dollars and the others in each year's own; the
+// window and the printout both say which, and the switch off leaves the window as it always was.
+void TestPrinting::withTodaysDollarsEachReportSaysWhatItsFiguresAre() {
+    Fixture f;
+    const std::string age = std::to_string(wholeYears(f.window.scenario().header.start_age));
+    struct Case {
+        int report;
+        bool todays;
+        QString line;
+    };
+    const Case cases[] = {
+        {cmd::NetWorthReport, false, ""},
+        {cmd::NetWorthReport, true, QString::fromStdString("In today's dollars (age " + age + ")")},
+        {cmd::IncomingReport, true, "In each year's own dollars"},
+    };
+    for (const Case& c : cases) {
+        if (f.window.session().dollars().todays() != c.todays)
+            f.window.dispatch(cmd::TodaysDollars);
+        const QString pdf = f.file("dollars.pdf");
+        QStringList labels;
+        OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->text().contains("dollars"))
+                    labels << l->text();
+            f.files.names << pdf;
+            w->pdfButton()->click();
+            w->accept();
+        });
+        f.window.dispatch(c.report);
+        QVERIFY(act.acted());
+        QCOMPARE(labels, c.line.isEmpty() ? QStringList{} : QStringList{c.line});
+        if (havePdfToText() && !c.line.isEmpty())
+            QVERIFY2(pdfText(pdf).contains(c.line), qPrintable(c.line));
+        QFile::remove(pdf);
+    }
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -68,6 +69,20 @@ TEST_F(GraphCli, WritesAnImageOfTheRequestedSize) {
     std::ifstream in(dir / "chart.svg");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<svg"), std::string::npos);
+}
+
+// --real says so on every kind of chart, the pie and the summary's panel included, and only with --real.
+TEST_F(GraphCli, RealLabelsEveryKindOfChart) {
+    for (const char* kind : {"networth", "incoming --style bar", "pie --age 70", "networth --age 70", "summary"}) {
+        for (bool real : {false, true}) {
+            SCOPED_TRACE(std::string(kind) + (real ? " --real" : ""));
+            const auto r = runCli("graph '" + example(3) + "' " + kind + (real ? " --real" : "") + " --svg chart.svg", dir);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            std::ifstream in(dir / "chart.svg");
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("dollars (age ") != std::string::npos, real);
+        }
+    }
 }
 
 TEST_F(GraphCli, UsageErrorsExitOne) {

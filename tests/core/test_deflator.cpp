@@ -5,14 +5,22 @@
 #include "core/analysis/plan_analysis.h"
 #include "core/engine/deflator.h"
 #include "core/graphs/graph_data.h"
+#include "core/graphs/graph_draw.h"
+#include "core/output/print_layout.h"
+#include "core/output/report.h"
 #include "test_engine_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
 
 using namespace ovalune;
 using namespace ovalune::test;
+namespace fs = std::filesystem;
 
 TEST(Deflator, AFixedRateDividesByItsCompoundedYears) {
     Scenario s = makeScenario(55, 90, 0, 3);
@@ -120,4 +128,231 @@ TEST(TodaysDollars, AHistoricalRunFollowsItsOwnInflation) {
     EXPECT_NEAR(r.run_outcomes[0].ending_net_worth, 100000 / (1.1 * 1.2 * 0.95), 0.05);
     // The plan as entered keeps its own 3 %.
     EXPECT_NEAR(r.planned_net_worth.back(), 100000 / std::pow(1.03, 3), 0.05);
+}
+
+// ---- The main window's switch: the chart data of the pane and the graph windows, the summary panel
+// and the Net Worth report, over the fixed-rate plan above.
+
+namespace {
+
+struct ProjectedPlan {
+    Scenario scenario = fixedRatePlan();
+    ProjectionRun run;
+    graphs::GraphData nominal;
+    Deflator plan;
+    ProjectedPlan() {
+        Scenario s = scenario;
+        RecordingPrompt prompt;
+        EXPECT_EQ(runQuiet(run, s, prompt, false), 1);
+        nominal = graphs::graphDataFromResults(run.results(), scenario, {"File: plan", "Date: 1", "Time: 1"});
+        plan = Deflator::ofPlan(scenario);
+    }
+};
+
+double todayOf(double nominal, float age) { return nominal / std::pow(1.03, static_cast<double>(age) - 55.0); }
+
+// A float divided and rounded to a float again is within half its last place of the exact quotient.
+void expectToday(double shown, double nominal, float age) {
+    const double want = todayOf(nominal, age);
+    EXPECT_NEAR(shown, want, std::fabs(want) * 1e-7 + 1e-6);
+}
+
+const std::string kTodaysLabel = "in today's dollars (age 55)";
+
+} // namespace
+
+TEST(TodaysDollars, AViewDividesOnlyWhenSwitchedOnAndSaysWhatItShows) {
+    const ProjectedPlan p;
+    graphs::GraphData curves = p.nominal;
+    curves.curves_title = "Refinance";
+    struct Case {
+        const char* what;
+        bool todays;
+        const Deflator* deflator;
+        const graphs::GraphData* data;
+        bool divided;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"switched off", false, &p.plan, &p.nominal, false, ""},
+        {"switched on", true, &p.plan, &p.nominal, true, kTodaysLabel},
+        {"a saved file of another plan", true, nullptr, &p.nominal, false, "in each year's own dollars"},
+        {"a calculator's curves over periods", true, &p.plan, &curves, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const graphs::GraphData shown = graphs::inDollars(*c.data, c.todays, c.deflator);
+        EXPECT_EQ(shown.amounts_label, c.label);
+        ASSERT_EQ(shown.rows.size(), c.data->rows.size());
+        for (std::size_t r = 0; r < shown.rows.size(); ++r) {
+            const float age = c.data->rows[r][0];
+            EXPECT_EQ(shown.rows[r][0], age);
+            for (std::size_t col = 1; col < shown.rows[r].size(); ++col) {
+                if (c.divided)
+                    expectToday(shown.rows[r][col], c.data->rows[r][col], age);
+                else
+                    EXPECT_EQ(shown.rows[r][col], c.data->rows[r][col]);
+            }
+            for (std::size_t a = 0; a < shown.balances[r].size(); ++a) {
+                if (c.divided)
+                    expectToday(shown.balances[r][a], c.data->balances[r][a], age);
+                else
+                    EXPECT_EQ(shown.balances[r][a], c.data->balances[r][a]);
+            }
+        }
+        // The summary panel's positions, by whole age.
+        for (std::size_t age = 55; age <= 85; ++age) {
+            if (c.divided)
+                expectToday(shown.by_age.investment[age], c.data->by_age.investment[age], static_cast<float>(age));
+            else
+                EXPECT_EQ(shown.by_age.investment[age], c.data->by_age.investment[age]);
+        }
+    }
+}
+
+// Every chart a pane or graph window draws, the pie included, and the summary's panel say "today's
+// dollars" exactly when their figures are, and only then.
+TEST(TodaysDollars, EveryChartAndTheSummaryPanelCarryTheLabelExactlyWhenOn) {
+    const ProjectedPlan p;
+    const auto labelsIn = [](const graphs::Scene& scene) {
+        int n = 0;
+        for (const graphs::DrawOp& op : scene.ops)
+            n += op.type == graphs::DrawOp::Type::Text && op.text == "$ " + kTodaysLabel;
+        return n;
+    };
+    using graphs::GraphKind;
+    for (bool todays : {false, true}) {
+        SCOPED_TRACE(todays ? "on" : "off");
+        const graphs::GraphData data = graphs::inDollars(p.nominal, todays, &p.plan);
+        for (GraphKind kind : {GraphKind::NetWorth, GraphKind::IncomingOutgoing, GraphKind::Incoming,
+                               GraphKind::Outgoing, GraphKind::Pie}) {
+            SCOPED_TRACE(static_cast<int>(kind));
+            graphs::GraphViewState st;
+            st.graphKind = kind;
+            st.pieRow = 10;
+            graphs::Scene scene;
+            graphs::drawGraph(data, st, {0, 0, 1000, 640}, graphs::TextMetrics{}, scene);
+            EXPECT_EQ(labelsIn(scene), todays ? 1 : 0);
+        }
+        for (bool pies : {false, true}) {
+            graphs::GraphViewState st;
+            st.graphKind = pies ? GraphKind::Pie : GraphKind::NetWorth;
+            graphs::Scene scene;
+            graphs::drawSummary(data, st, {0, 0, 1000, 700}, graphs::TextMetrics{}, scene);
+            EXPECT_EQ(labelsIn(scene), todays ? 3 : 0) << "one on each of the three charts";
+        }
+        for (int pointer : {1, 2, 3}) {
+            int headings = 0;
+            for (const graphs::PanelLine& line : graphs::summaryPanelLines(data, 10, pointer))
+                headings += line.label == "In today's dollars (age 55)";
+            EXPECT_EQ(headings, todays ? 1 : 0);
+        }
+    }
+}
+
+// The panel's figures are whole dollars: each today's figure is within a dollar of the nominal one's
+// exact quotient (half a dollar of rounding on either side).
+TEST(TodaysDollars, TheSummaryPanelsFiguresAreTheNominalOnesDivided) {
+    const ProjectedPlan p;
+    const graphs::GraphData today = graphs::inDollars(p.nominal, true, &p.plan);
+    const auto number = [](const std::string& text) {
+        std::string digits;
+        for (char ch : text)
+            if ((ch >= '0' && ch <= '9') || ch == '-')
+                digits += ch;
+        return std::stod(digits);
+    };
+    for (int pointer : {1, 2, 3}) {
+        for (int row : {0, 5, 12, 29}) {
+            SCOPED_TRACE(std::to_string(pointer) + " row " + std::to_string(row));
+            const auto nominal = graphs::summaryPanelLines(p.nominal, row, pointer);
+            const auto shown = graphs::summaryPanelLines(today, row, pointer);
+            const float age = p.nominal.rows[static_cast<std::size_t>(row)][0];
+            ASSERT_EQ(shown.size(), nominal.size() + 1);
+            for (std::size_t i = 0; i < nominal.size(); ++i) {
+                EXPECT_EQ(shown[i].label, nominal[i].label);
+                if (nominal[i].value.empty() || nominal[i].label == "Age")
+                    continue;
+                // The last line is the end age's net worth, divided by the end age's rise in prices.
+                const float of = i + 1 == nominal.size() ? p.nominal.end_age : age;
+                EXPECT_NEAR(number(shown[i].value), todayOf(number(nominal[i].value), of), 1.0);
+            }
+        }
+    }
+}
+
+TEST(TodaysDollars, TheNetWorthReportDividesItsFiguresAndSaysSo) {
+    const ProjectedPlan p;
+    RecordingPrompt prompt;
+    const fs::path dir = fs::temp_directory_path() / ("ovalune_todays_report_" + std::to_string(::getpid()));
+    const auto build = [&](bool todays) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ReportSources src{p.scenario, p.run.results(), dir, prompt};
+        src.todays_dollars = todays;
+        EXPECT_EQ(buildReport(src, kNetWorthReport, true), 1);
+        ScreenPage page;
+        EXPECT_TRUE(readScreenPage(dir, prompt, page));
+        return page;
+    };
+    const ScreenPage nominal = build(false);
+    const ScreenPage today = build(true);
+    fs::remove_all(dir);
+    EXPECT_EQ(today.titles, nominal.titles);
+    ASSERT_EQ(today.rows.size(), nominal.rows.size());
+    ASSERT_GT(nominal.rows.size(), 20u);
+    for (std::size_t r = 0; r < nominal.rows.size(); ++r) {
+        const float age = std::stof(nominal.rows[r][0]);
+        SCOPED_TRACE(age);
+        ASSERT_EQ(today.rows[r].size(), nominal.rows[r].size());
+        EXPECT_EQ(today.rows[r][0], nominal.rows[r][0]);
+        for (std::size_t c = 1; c < nominal.rows[r].size(); ++c) {
+            if (nominal.rows[r][c].find_first_of("0123456789") == std::string::npos)
+                continue;
+            // Both printed to the cent: a cent of rounding, and half a float's last place at a million.
+            const double want = todayOf(std::stod(nominal.rows[r][c]), age);
+            EXPECT_NEAR(std::stod(today.rows[r][c]), want, 0.011 + std::fabs(want) * 1.2e-7);
+        }
+    }
+
+    struct Line {
+        int report;
+        bool todays;
+        std::string line;
+    };
+    for (const Line& l : std::initializer_list<Line>{{kNetWorthReport, true, "In today's dollars (age 55)"},
+                                                     {kIncomingReport, true, "In each year's own dollars"},
+                                                     {kNetWorthReport, false, ""},
+                                                     {kIncomingReport, false, ""}}) {
+        SCOPED_TRACE(l.report);
+        EXPECT_EQ(reportDollarsLine(l.report, l.todays, p.scenario.header.start_age), l.line);
+    }
+}
+
+// The line goes on the title page and on each page's heading band; without it the printout is as before.
+TEST(TodaysDollars, APrintedReportCarriesItsDollarsLineOnEveryPage) {
+    PrintJob job;
+    job.print_type = reportInfo(kNetWorthReport)->print_type;
+    job.file_line = "File: plan";
+    job.date_line = "Date: 1";
+    job.pages = {std::vector<std::string>{" Age\tNet Worth\n", "---------------------------\n", "\n",
+                                          " 55.0\t  100000.00\n", "Dooooone"}};
+    const PageDevice device{1000, 1300, 100, 100};
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        PageScene plain, labelled;
+        ASSERT_TRUE(layoutPrintPage(job, device, page, plain));
+        PrintJob withLine = job;
+        withLine.amounts_line = "In today's dollars (age 55)";
+        ASSERT_TRUE(layoutPrintPage(withLine, device, page, labelled));
+        std::vector<std::string> texts;
+        for (const PageOp& op : labelled.ops)
+            if (op.text != withLine.amounts_line)
+                texts.push_back(op.text);
+        ASSERT_EQ(labelled.ops.size(), plain.ops.size() + 1);
+        std::vector<std::string> plainTexts;
+        for (const PageOp& op : plain.ops)
+            plainTexts.push_back(op.text);
+        EXPECT_EQ(texts, plainTexts);
+    }
 }
