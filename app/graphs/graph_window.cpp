@@ -187,6 +187,8 @@ CompareGraphsWindow::CompareGraphsWindow(Shell& shell, QWidget* parent) : QMainW
     connect(add_, &QPushButton::clicked, this, &CompareGraphsWindow::addChosenFile);
     connect(remove_, &QPushButton::clicked, this, [this] { removeFile(list_->currentRow()); });
     connect(series_, &QComboBox::currentIndexChanged, this, &CompareGraphsWindow::chooseSeries);
+    connect(&shell_.session().dollars(), &DollarsView::switched, this,
+            [this] { chooseSeries(series_->currentIndex()); });
     refresh();
     resize(1000, 620);
     keepOnScreen(this);
@@ -230,7 +232,9 @@ void CompareGraphsWindow::removeFile(int index) {
 void CompareGraphsWindow::chooseSeries(int index) {
     if (index < 0 || index >= static_cast<int>(choices_.size()))
         return;
-    chart_->setData(graphs::compareGraphData(files_, choices_[static_cast<std::size_t>(index)]));
+    // Saved files carry no inflation: with today's dollars asked for, the chart says it shows their own.
+    chart_->setData(graphs::inDollars(graphs::compareGraphData(files_, choices_[static_cast<std::size_t>(index)]),
+                                      shell_.session().dollars().todays(), nullptr));
 }
 
 void CompareGraphsWindow::refresh() {
