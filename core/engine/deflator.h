@@ -48,7 +48,7 @@ inline constexpr const char* kTodaysDollarsNote =
 inline constexpr const char* kTodaysDollarsViewNote =
     "Shows the charts, the graph windows of the last projection, the summary panel and the Net Worth report "
     "in the start age's dollars: each amount divided by the rise in prices since the start age, by the "
-    "plan's own inflation. The results schedule, the other reports and every stored file stay in future "
-    "(each year's own) dollars.";
+    "plan's own inflation. The results schedule, the other reports, the scenario file, saved graphs and "
+    "exported results stay in future (each year's own) dollars.";
 
 } // namespace ovalune
