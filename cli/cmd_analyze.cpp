@@ -43,7 +43,7 @@ std::optional<double> takeSolveTarget(std::vector<std::string>& args) {
 namespace {
 
 const char* kUsage = "analyze SCENARIO [--runs N] [--seed S] [--threads T] [--random accounts|groups|historical] "
-                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--historical-inflation] [--csv OUT] [--rates-csv OUT] "
+                     "[--class ACCOUNT=stocks|bonds|bills|fixed|mix:P ...] [--plan-inflation] [--csv OUT] [--rates-csv OUT] "
                      "[--solve-spending [P]] [--years-csv OUT] [--show-run N|worst|median|best | --show-year Y]";
 
 
@@ -148,10 +148,15 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
             return usageError("--class takes ACCOUNT=stocks, bonds, bills, fixed or mix:P (P from 0 to 100)");
         classes.emplace_back(v.substr(0, eq), *c);
     }
-    opt.historical_inflation = a.flag("--historical-inflation");
+    // History's own inflation is the default; --historical-inflation, the default said aloud, stays accepted.
+    const bool historicalInflation = a.flag("--historical-inflation");
+    const bool planInflation = a.flag("--plan-inflation");
     opt.todays_dollars = a.flag("--real");
-    if (!historical && (!classes.empty() || opt.historical_inflation))
-        return usageError("--class and --historical-inflation go with --random historical");
+    if (!historical && (!classes.empty() || historicalInflation || planInflation))
+        return usageError("--class and --historical-inflation go with --random historical, and so does --plan-inflation");
+    if (historicalInflation && planInflation)
+        return usageError("--historical-inflation and --plan-inflation choose one inflation; give one of them");
+    opt.historical_inflation = !planInflation;
     std::string csv;
     const bool wantCsv = a.option("--csv", csv);
     std::string ratesCsv;

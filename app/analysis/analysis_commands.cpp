@@ -30,22 +30,16 @@ void registerAnalysisCommands(CommandTable& commands, Shell& shell, QWidget* par
             w = new AnalysisWindow(shell, *log, parent);
             w->setAttribute(Qt::WA_DeleteOnClose);
             shell.registerTool(w);
-            // An open comparison shows the new success rate at once.
-            QObject::connect(w, &AnalysisWindow::analysisEnded, w, [parent] {
-                if (auto* c = parent ? parent->findChild<CompareWindow*>(QString(), Qt::FindDirectChildrenOnly)
-                                     : nullptr)
-                    c->refresh();
-            });
         }
         bringForward(w);
     });
-    commands.add(cmd::CompareScenarios, [&shell, parent, log] {
+    commands.add(cmd::CompareScenarios, [&shell, parent] {
         auto* w = parent ? parent->findChild<CompareWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (w) {
             bringForward(w);
             return;
         }
-        w = new CompareWindow(shell, *log, parent);
+        w = new CompareWindow(shell, parent);
         w->setAttribute(Qt::WA_DeleteOnClose);
         shell.registerTool(w);
         bringForward(w);

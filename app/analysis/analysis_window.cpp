@@ -222,6 +222,7 @@ void AnalysisWindow::buildHistoricalPanel() {
     classNote->setWordWrap(true);
     classes_->setParent(histContent);
     inflation_->setParent(histContent);
+    inflation_->setChecked(AnalysisOptions{}.historical_inflation);
     source_->setParent(histContent);
     // The header and three rows at the least.
     classes_->setMinimumHeight(4 * classes_->verticalHeader()->defaultSectionSize());
@@ -612,7 +613,7 @@ QString AnalysisWindow::describe(const AnalysisResult& r) const {
             .arg(r.runs)
             .arg(r.first_start_year)
             .arg(r.last_start_year)
-            .arg(inflation_->isChecked() ? ", historical inflation" : "");
+            .arg(analysedOptions_.historical_inflation ? ", historical inflation" : ", the plan's inflation");
     return QString("random %1 rates, %2 runs, seed %3")
         .arg(r.mode == AnalysisMode::RandomAccounts ? "account" : "group")
         .arg(count(r.runs))

@@ -1,7 +1,6 @@
 #include "app/analysis/compare_window.h"
 
 #include "app/analysis/analysis_charts.h"
-#include "app/analysis/analysis_log.h"
 #include "app/frame/dialog_frame.h"
 #include "app/frame/help_topics.h"
 #include "app/frame/shell.h"
@@ -9,20 +8,28 @@
 #include "app/qt/file_chooser.h"
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
+#include "core/engine/deflator.h"
 #include "core/engine/projection.h"
 #include "core/model/scenario_file.h"
 #include "core/text/format.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
 #include <cmath>
 #include <limits>
 #include <map>
@@ -31,33 +38,43 @@ namespace ovalune::app {
 
 namespace {
 
-QString money(float v) { return QString::fromStdString(money13(v)).trimmed(); }
-QString age(float v) { return QString::number(static_cast<double>(v), 'f', 1); }
-
-const QStringList kRowTitles{"Start age",
-                             "Net worth at the start",
-                             "First withdrawal-only age",
-                             "Net worth then",
-                             "End age",
-                             "Net worth at the end age",
-                             "First red flag",
-                             "Age of the first red flag",
-                             "Total taxes",
-                             "Total penalties",
-                             "Total interest paid",
-                             "Success rate",
-                             "Money (plan as entered)",
-                             "Spending multiplier"};
-const int kSuccessRow = 11;
+Date today() {
+    const QDate d = QDate::currentDate();
+    return Date{d.year(), d.month(), d.day()};
+}
 
 } // namespace
 
-CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* parent)
-    : QDialog(parent), shell_(shell), log_(log), chart_(new CurvesView(this)), table_(new QTableWidget(this)),
-      split_(new QSplitter(Qt::Vertical, this)), add_(plainButton("&Add Scenario...", this)),
+CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
+    : QDialog(parent), shell_(shell), chart_(new CurvesView(this)), table_(new QTableWidget(this)),
+      split_(new QSplitter(Qt::Vertical, this)), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
+      seed_(new QLineEdit("1", this)), todays_(new QCheckBox("&Today's dollars", this)),
+      solve_(new QCheckBox("Solve s&pending for", this)), target_(new QDoubleSpinBox(this)),
+      runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
+      progress_(new QProgressBar(this)), status_(new QLabel(this)), add_(plainButton("&Add Scenario...", this)),
       remove_(plainButton("&Remove", this)) {
     setWindowTitle("Compare Scenarios");
     setObjectName("CompareScenariosWindow");
+
+    // The command line's choices: history has no draws that plans of other accounts could share.
+    mode_->addItems({"Random rates per account", "Random rates per group"});
+    mode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    runs_->setRange(1, kMaxAnalysisRuns);
+    runs_->setValue(kDefaultCompareRuns);
+    runs_->setGroupSeparatorShown(true);
+    seed_->setMaxLength(18);
+    seed_->setFixedWidth(seed_->fontMetrics().horizontalAdvance("000000000000") + 16);
+    seed_->setToolTip("Every plan is analysed with this seed; the same seed gives the same figures.");
+    todays_->setToolTip("Every amount in the dollars of each plan's start age, by its own inflation.");
+    target_->setRange(1, 100);
+    target_->setDecimals(0);
+    target_->setValue(90);
+    target_->setSuffix(" % success");
+    solve_->setToolTip("Also find the largest multiplier of each plan's withdrawals that keeps its success rate "
+                       "at the target.");
+    runButton_->setAutoDefault(false);
+    cancelButton_->setAutoDefault(false);
+    status_->setWordWrap(true);
 
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectColumns);
@@ -70,16 +87,37 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     // The chart draws legibly below its usual least size, which would not fit a small screen.
-    chart_->setMinimumSize(280, 150);
+    chart_->setMinimumSize(280, 100);
     split_->addWidget(chart_);
     split_->addWidget(table_);
     split_->setStretchFactor(0, 1);
     split_->setStretchFactor(1, 0);
     split_->setChildrenCollapsible(false);
 
+    auto* top = new QGridLayout;
+    auto* modeLabel = new QLabel("&Mode:", this);
+    modeLabel->setBuddy(mode_);
+    auto* runsLabel = new QLabel("R&uns:", this);
+    runsLabel->setBuddy(runs_);
+    auto* seedLabel = new QLabel("&Seed:", this);
+    seedLabel->setBuddy(seed_);
+    top->addWidget(modeLabel, 0, 0);
+    top->addWidget(mode_, 0, 1);
+    top->addWidget(runsLabel, 0, 2);
+    top->addWidget(runs_, 0, 3);
+    top->addWidget(seedLabel, 0, 4);
+    top->addWidget(seed_, 0, 5);
+    auto* second = new QHBoxLayout;
+    second->addWidget(todays_);
+    second->addSpacing(12);
+    second->addWidget(solve_);
+    second->addWidget(target_);
+    second->addWidget(progress_, 1);
+    top->addLayout(second, 1, 0, 1, 7);
+    top->setColumnStretch(6, 1);
+
     auto* note = new QLabel("The first withdrawal-only age is the first age whose deposits are 0 and whose "
-                            "withdrawals are above 0. Success rates are those of analyses run on the same file "
-                            "in this session.",
+                            "withdrawals are above 0. Accounts of one name draw the same rates in every plan.",
                             this);
     note->setWordWrap(true);
 
@@ -87,12 +125,22 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(add_, &QPushButton::clicked, this, [this] { addScenario(); });
     connect(remove_, &QPushButton::clicked, this, &CompareWindow::removeSelected);
+    connect(runButton_, &QPushButton::clicked, this, [this] { run(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &CompareWindow::cancel);
+    connect(solve_, &QCheckBox::toggled, target_, &QWidget::setEnabled);
+    connect(&poll_, &QTimer::timeout, this, &CompareWindow::poll);
+    poll_.setInterval(50);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(status_);
     layout->addWidget(split_, 1);
     layout->addWidget(note);
-    layout->addLayout(buttonRow({add_, remove_}, {helpButton(this, help_context::CompareScenarios), close}));
+    layout->addLayout(buttonRow({add_, remove_, runButton_, cancelButton_},
+                                {helpButton(this, help_context::CompareScenarios), close}));
 
+    status_->setText("Run analyses every plan with these settings.");
+    setRunning(false);
     Scenario current = shell_.scenario();
     const std::string path = current.scenarioPath.empty() ? std::string() : shell_.inWorkdir(current.scenarioPath);
     const QString name = path.empty() ? QString("(new scenario)")
@@ -103,8 +151,28 @@ CompareWindow::CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* pare
     keepOnScreen(this);
 }
 
+CompareWindow::~CompareWindow() { stopWorker(); }
+
+void CompareWindow::stopWorker() {
+    if (!worker_.joinable())
+        return;
+    cancel_ = true;
+    worker_.join();
+    poll_.stop();
+}
+
+void CompareWindow::closeEvent(QCloseEvent* event) {
+    // Nothing would be left to show the figures of a run still going.
+    if (running()) {
+        stopWorker();
+        setRunning(false);
+        status_->setText("The comparison was cancelled.");
+    }
+    QDialog::closeEvent(event);
+}
+
 bool CompareWindow::addScenario() {
-    if (static_cast<int>(entries_.size()) >= kMaxComparedScenarios)
+    if (running() || static_cast<int>(entries_.size()) >= kMaxComparedScenarios)
         return false;
     const QString chosen = shell_.fileChooser().openFile(
         this, "Add a Scenario to Compare", {"Scenario Files (*.RET *.ret)", "All Files (*)"}, shell_.dialogDirectory());
@@ -114,7 +182,7 @@ bool CompareWindow::addScenario() {
 }
 
 bool CompareWindow::addScenarioFile(const std::string& path) {
-    if (static_cast<int>(entries_.size()) >= kMaxComparedScenarios)
+    if (running() || static_cast<int>(entries_.size()) >= kMaxComparedScenarios)
         return false;
     Scenario s;
     if (!read_scenario(s, path, shell_.prompt()))
@@ -128,9 +196,9 @@ bool CompareWindow::addProjected(Scenario s, const QString& name, const std::str
     RunOptions o;
     o.numbers_only = true;
     o.prompt = &shell_.prompt();
-    const QDate d = QDate::currentDate();
-    o.today = Date{d.year(), d.month(), d.day()};
-    if (run.runProjection(s, o) != 1)
+    o.today = today();
+    Scenario copy = s;
+    if (run.runProjection(copy, o) != 1)
         return false;
     const ProjectionResults& r = run.results();
     Entry e;
@@ -139,11 +207,16 @@ bool CompareWindow::addProjected(Scenario s, const QString& name, const std::str
         if (other.name == e.name)
             e.name = QString("%1 (%2)").arg(name).arg(entries_.size() + 1);
     e.path = path;
-    e.figures = keyFigures(r);
+    // Projected, not analysed: its amounts in the dollars the figures beside it are shown in.
+    const Deflator d = Deflator::ofPlan(s);
+    e.plan.name = e.name.toStdString();
+    e.plan.figures = keyFigures(r, shown_.todays_dollars ? &d : nullptr);
+    e.plan.spends = hasSpending(s);
     for (int row = 0; row <= r.last_row && row < kResultRows; ++row) {
         e.ages.push_back(r.year_results[static_cast<std::size_t>(row)][col_age]);
         e.net_worth.push_back(r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
     }
+    e.scenario = std::move(s);
     entries_.push_back(std::move(e));
     fill();
     return true;
@@ -151,28 +224,147 @@ bool CompareWindow::addProjected(Scenario s, const QString& name, const std::str
 
 void CompareWindow::removeSelected() {
     const int column = table_->currentColumn();
-    if (column < 0 || column >= static_cast<int>(entries_.size()))
+    if (running() || column < 0 || column >= static_cast<int>(entries_.size()))
         return;
     entries_.erase(entries_.begin() + column);
     fill();
 }
 
-void CompareWindow::refresh() { fill(); }
+std::optional<CompareSettings> CompareWindow::settings() {
+    CompareSettings c;
+    c.mode = mode_->currentIndex() == 1 ? AnalysisMode::RandomGroups : AnalysisMode::RandomAccounts;
+    c.runs = runs_->value();
+    bool ok = false;
+    const QString seedText = seed_->text().trimmed();
+    const qulonglong seed = seedText.toULongLong(&ok);
+    if (!ok || seedText.startsWith('+') || seedText.startsWith('-')) {
+        shell_.prompt().message("The seed must be a whole number.", "ANALYSIS ERROR", Icon::Error);
+        seed_->setFocus();
+        seed_->selectAll();
+        return std::nullopt;
+    }
+    c.seed = seed;
+    c.threads = std::max(1, QThread::idealThreadCount());
+    c.todays_dollars = todays_->isChecked();
+    if (solve_->isChecked())
+        c.solve_target = target_->value();
+    return c;
+}
+
+bool CompareWindow::run() {
+    if (running() || entries_.empty())
+        return false;
+    const std::optional<CompareSettings> c = settings();
+    if (!c)
+        return false;
+    running_ = *c;
+    cancel_ = false;
+    done_ = false;
+    planIndex_ = 0;
+    runsDone_ = 0;
+    runsTotal_ = c->runs;
+    workerPlans_.clear();
+    workerPrompt_.calls.clear();
+    std::vector<std::pair<Scenario, std::string>> plans;
+    for (const Entry& e : entries_)
+        plans.emplace_back(e.scenario, e.name.toStdString());
+    setRunning(true);
+    progress_->setRange(0, static_cast<int>(entries_.size()) * c->runs);
+    progress_->setValue(0);
+    worker_ = std::thread([this, plans = std::move(plans), opts = *c, day = today()] {
+        // Each phase (a plan's analysis, then its solver) counts from 0 to its own total.
+        const auto progress = [this](int done, int total) {
+            if (runsTotal_.exchange(total) != total)
+                runsDone_ = 0;
+            int seen = runsDone_.load();
+            while (seen < done && !runsDone_.compare_exchange_weak(seen, done)) {
+            }
+        };
+        for (std::size_t k = 0; k < plans.size() && !cancel_; ++k) {
+            planIndex_ = static_cast<int>(k);
+            workerPlans_.push_back(
+                comparePlan(plans[k].first, plans[k].second, opts, day, workerPrompt_, &cancel_, progress));
+            if (!workerPlans_.back())
+                break;
+        }
+        done_ = true;
+    });
+    poll_.start();
+    return true;
+}
+
+void CompareWindow::cancel() {
+    if (!running())
+        return;
+    cancel_ = true;
+    status_->setText("Cancelling...");
+}
+
+void CompareWindow::poll() {
+    const int k = planIndex_.load();
+    if (!cancel_ && k < static_cast<int>(entries_.size())) {
+        const int total = std::max(1, runsTotal_.load());
+        // Each plan takes an equal share of the bar; within it, the share of its current phase done.
+        const int each = std::max(1, running_.runs);
+        progress_->setValue(k * each + std::min(each, runsDone_.load() * each / total));
+        status_->setText(QString("Analysing %1 (%2 of %3)...").arg(entries_[static_cast<std::size_t>(k)].name)
+                             .arg(k + 1)
+                             .arg(entries_.size()));
+    }
+    if (!done_)
+        return;
+    worker_.join();
+    poll_.stop();
+    setRunning(false);
+    const bool whole = workerPlans_.size() == entries_.size() &&
+                       std::all_of(workerPlans_.begin(), workerPlans_.end(), [](const auto& p) { return p.has_value(); });
+    if (cancel_) {
+        progress_->setValue(0);
+        status_->setText("The comparison was cancelled; the figures shown are as they were.");
+    } else if (whole) {
+        progress_->setValue(progress_->maximum());
+        shown_ = running_;
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            entries_[k].plan = std::move(*workerPlans_[k]);
+            // The column keeps its own heading, which may carry a number to tell files of one name apart.
+            entries_[k].plan.name = entries_[k].name.toStdString();
+        }
+        status_->setText(QString("Done: every plan analysed with %1.")
+                             .arg(QString::fromStdString(runsDescription(shown_.mode, shown_.runs, shown_.seed))));
+        fill();
+    } else {
+        progress_->setValue(0);
+        status_->setText("The comparison did not run.");
+        for (const RecordingPrompt::Call& c : workerPrompt_.calls)
+            shell_.prompt().message(c.text, c.caption, c.icon);
+    }
+    workerPlans_.clear();
+    emit comparisonEnded();
+}
+
+void CompareWindow::setRunning(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{mode_, runs_, seed_, todays_, solve_, runButton_})
+        w->setEnabled(!on);
+    target_->setEnabled(!on && solve_->isChecked());
+    cancelButton_->setEnabled(on);
+    add_->setEnabled(!on && static_cast<int>(entries_.size()) < kMaxComparedScenarios);
+    remove_->setEnabled(!on && !entries_.empty());
+}
 
 void CompareWindow::fill() {
-    add_->setEnabled(static_cast<int>(entries_.size()) < kMaxComparedScenarios);
-    remove_->setEnabled(!entries_.empty());
+    setRunning(running());
 
     // One curve per plan over the whole ages any of them covers; a plan leaves a gap where it has no age.
     std::map<int, std::vector<float>> byAge;
     const float none = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         const Entry& e = entries_[k];
+        const Deflator d = Deflator::ofPlan(e.scenario);
         for (std::size_t row = 0; row < e.ages.size(); ++row) {
             std::vector<float>& values = byAge[static_cast<int>(std::trunc(e.ages[row]))];
             values.resize(entries_.size(), none);
             if (std::isnan(values[k]))
-                values[k] = e.net_worth[row];
+                values[k] = shown_.todays_dollars ? d.today(e.net_worth[row], e.ages[row]) : e.net_worth[row];
         }
     }
     graphs::GraphData curves;
@@ -188,44 +380,36 @@ void CompareWindow::fill() {
         curves.balances.push_back(values);
     }
     curves.end_age = byAge.empty() ? 0.0f : static_cast<float>(byAge.rbegin()->first);
-    curves.header = {"Compare Scenarios", "Net worth by age", ""};
+    curves.header = {"Compare Scenarios",
+                     shown_.todays_dollars ? "Net worth by age, each plan in today's dollars" : "Net worth by age",
+                     ""};
     chart_->setData(std::move(curves));
 
+    // The core's table, as the command line prints it; its "Scenario" row is the columns' headings here.
+    std::vector<ComparedPlan> plans;
+    for (const Entry& e : entries_)
+        plans.push_back(e.plan);
+    std::vector<CompareLine> lines = compareLines(plans, shown_);
+    lines.erase(lines.begin());
     table_->clear();
-    table_->setRowCount(static_cast<int>(kRowTitles.size()));
+    table_->setRowCount(static_cast<int>(lines.size()));
     table_->setColumnCount(static_cast<int>(entries_.size()));
-    table_->setVerticalHeaderLabels(kRowTitles);
+    QStringList titles;
+    for (const CompareLine& l : lines)
+        titles << QString::fromUtf8(l.label.c_str());
+    table_->setVerticalHeaderLabels(titles);
     QStringList headings;
     for (const Entry& e : entries_)
         headings << e.name;
     table_->setHorizontalHeaderLabels(headings);
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        const Entry& e = entries_[k];
-        const KeyFigures& f = e.figures;
-        const std::optional<QString> success = log_.successText(e.path);
-        const std::optional<QString> spending = log_.spendingText(e.path);
-        const QStringList cells{age(f.start_age),
-                                money(f.start_net_worth),
-                                f.has_withdrawal_only ? age(f.withdrawal_only_age) : QString("none"),
-                                f.has_withdrawal_only ? money(f.withdrawal_only_net_worth) : QString("-"),
-                                age(f.end_age),
-                                money(f.end_net_worth),
-                                f.has_red_flag ? latin1(f.first_red_flag) : QString("none"),
-                                f.has_red_flag ? age(f.first_red_flag_age) : QString("-"),
-                                money(f.total_taxes),
-                                money(f.total_penalties),
-                                money(f.total_interest_paid),
-                                success ? *success : QString("no analysis run"),
-                                latin1(plannedOutcomeText(f)),
-                                spending ? *spending : QString("not solved")};
-        for (int row = 0; row < cells.size(); ++row) {
-            // The success rate's cell holds the rate; how it was found (mode, runs) is in its tip, so
-            // the column stays as narrow as its figures.
-            const bool rate = (row == kSuccessRow && success) || (row == kSuccessRow + 2 && spending);
-            auto* item = new QTableWidgetItem(rate ? cells[row].section(" (", 0, 0) : cells[row]);
-            item->setToolTip(cells[row]);
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const std::vector<std::string>& cells = lines[static_cast<std::size_t>(row)].cells;
+        for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
+            const QString text = QString::fromUtf8(cells[static_cast<std::size_t>(k)].c_str());
+            auto* item = new QTableWidgetItem(text);
+            item->setToolTip(text);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table_->setItem(row, static_cast<int>(k), item);
+            table_->setItem(row, k, item);
         }
     }
     // Every key figure in view at once: the table is as tall as the rows the style really lays out, and

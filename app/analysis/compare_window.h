@@ -1,65 +1,128 @@
 #pragma once
 // Compare Scenarios: two to four plans side by side, their net-worth lines on one chart and their key
-// figures in a table, with the success rate of any analysis run on them in this session.
+// figures in a table; Run analyses every plan alike (one mode, number of runs and seed, accounts of one
+// name drawing the same rates) on a worker thread, as `ovalune-cli compare` does, and the table is the
+// core's, so both show the same figures for the same files.
 
-#include "core/analysis/key_figures.h"
+#include "core/analysis/compare_table.h"
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 
+#include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QSplitter;
 class QTableWidget;
 
 namespace ovalune::app {
 
-class AnalysisLog;
 class CurvesView;
 class Shell;
 
-inline constexpr int kMaxComparedScenarios = 4;
+inline constexpr int kMaxComparedScenarios = kMaxComparedPlans;
 
 class CompareWindow : public QDialog {
     Q_OBJECT
 public:
     // Starts with the scenario open in the main window.
-    CompareWindow(Shell& shell, const AnalysisLog& log, QWidget* parent = nullptr);
+    explicit CompareWindow(Shell& shell, QWidget* parent = nullptr);
+    ~CompareWindow() override;
 
     // Asks for a scenario file and adds it; false when none was chosen or it could not be projected.
     bool addScenario();
     bool addScenarioFile(const std::string& path);
     void removeSelected();
-    // The success rates may have changed since the table was filled.
-    void refresh();
+
+    // Analyses every plan with the settings of the top row; false (having said why) when a setting is
+    // refused or a run is going on. The end is told by comparisonEnded().
+    bool run();
+    void cancel();
+    bool running() const { return worker_.joinable(); }
+    // The settings of the top row; nothing (said through the prompt) when the seed is no whole number.
+    std::optional<CompareSettings> settings();
 
     struct Entry {
         QString name;     // the file name shown as the column heading and the legend
         std::string path; // empty for a scenario never saved
-        KeyFigures figures;
-        std::vector<float> ages, net_worth; // by recorded age
+        Scenario scenario;
+        ComparedPlan plan; // analysed by the last run, or only projected
+        std::vector<float> ages, net_worth; // by recorded age, each year's own dollars
     };
     const std::vector<Entry>& entries() const { return entries_; }
+    // The settings the figures shown were made with.
+    const CompareSettings& shownSettings() const { return shown_; }
 
     CurvesView* chart() const { return chart_; }
     QTableWidget* figuresTable() const { return table_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* removeButton() const { return remove_; }
+    QPushButton* runButton() const { return runButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QComboBox* modeBox() const { return mode_; }
+    QSpinBox* runsBox() const { return runs_; }
+    QLineEdit* seedEdit() const { return seed_; }
+    QCheckBox* todaysBox() const { return todays_; }
+    QCheckBox* solveBox() const { return solve_; }
+    QDoubleSpinBox* targetBox() const { return target_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QLabel* statusLabel() const { return status_; }
+
+signals:
+    void comparisonEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool addProjected(Scenario s, const QString& name, const std::string& path);
     void fill();
+    void poll();
+    void setRunning(bool on);
+    void stopWorker();
 
     Shell& shell_;
-    const AnalysisLog& log_;
     std::vector<Entry> entries_;
+    CompareSettings shown_;
     CurvesView* chart_;
     QTableWidget* table_;
     QSplitter* split_;
+    QComboBox* mode_;
+    QSpinBox* runs_;
+    QLineEdit* seed_;
+    QCheckBox* todays_;
+    QCheckBox* solve_;
+    QDoubleSpinBox* target_;
+    QPushButton* runButton_;
+    QPushButton* cancelButton_;
+    QProgressBar* progress_;
+    QLabel* status_;
     QPushButton* add_;
     QPushButton* remove_;
+
+    // The worker's side: it writes plans_ and workerPrompt_, the window reads them once done_ is set.
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<int> planIndex_{0};
+    std::atomic<int> runsDone_{0};
+    std::atomic<int> runsTotal_{0};
+    std::vector<std::optional<ComparedPlan>> workerPlans_;
+    RecordingPrompt workerPrompt_;
+    CompareSettings running_;
+    QTimer poll_;
 };
 
 } // namespace ovalune::app

@@ -1,6 +1,7 @@
 #include "app/analysis/run_window.h"
 
 #include "app/analysis/analysis_charts.h"
+#include "app/frame/feature_links.h"
 #include "app/frame/shell.h"
 #include "app/qt/dialog_kit.h"
 #include "app/qt/on_screen.h"
@@ -9,60 +10,61 @@
 #include "core/output/narrative.h"
 #include "core/text/format.h"
 
-#include <QFontDatabase>
+#include <QAbstractItemView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <sstream>
 
 namespace ovalune::app {
 
 RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& options, const AnalysisResult& result,
                      int index, const QString& label, QWidget* parent)
     : QDialog(parent), run_(std::make_unique<ProjectionRun>()), verdict_(new QLabel(this)), chart_(new PlotView(this)),
-      schedule_(new QPlainTextEdit(this)) {
+      charts_(new QTabWidget(this)) {
     setWindowTitle(label);
     setObjectName("AnalysisRunWindow");
     setAttribute(Qt::WA_DeleteOnClose, true);
 
-    // The schedule as a saved results file holds it, with each year's rates and withdrawals; no working
-    // file is written.
-    std::ostringstream text;
+    // The list the Results tab shows, with each year's rates and withdrawals; no working file is written.
     RunOptions o;
-    o.output_mode = kOutputResultsFile;
-    o.saving_results = true;
-    o.results_stream = &text;
+    o.output_mode = kOutputList;
+    o.list = &schedule_;
     o.work_files = false;
     o.show_details = true;
     o.prompt = &shell.prompt();
     o.narrative = [](Scenario& sc, std::ostream& os) { WriteScenarioNarrative(sc, os); };
+    schedule_.beginRun();
     ok_ = replayRun(s, options, index, o, *run_, shell.prompt());
+    if (ok_)
+        schedule_.endRun();
+    else
+        schedule_.cancelRun();
 
     verdict_->setWordWrap(true);
     verdict_->setTextFormat(Qt::PlainText);
-    schedule_->setReadOnly(true);
-    schedule_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    schedule_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (shell.links().scheduleList)
+        list_ = qobject_cast<QAbstractItemView*>(shell.links().scheduleList(&schedule_, this));
     if (ok_) {
         const ProjectionResults& r = run_->results();
-        verdict_->setText(QString::fromUtf8(openedRunText(r).c_str()));
-        schedule_->setPlainText(latin1(text.str()));
+        std::string said = openedRunText(r);
+        // History's returns mean one thing with history's prices and another with the plan's.
+        if (options.mode == AnalysisMode::Historical)
+            said += "\nReplayed with " + inflationUsedText(options) + ".";
+        verdict_->setText(QString::fromUtf8(said.c_str()));
         // Opened where the money ran out: the year that failed is what the person came to read.
-        if (const RunVerdict v = judgeRun(r); !v.success) {
-            const QTextCursor at = schedule_->document()->find(
-                QRegularExpression(QString("^%1\\.0 ").arg(static_cast<int>(v.failure_age))));
-            if (!at.isNull()) {
-                QTextCursor c = at;
-                c.movePosition(QTextCursor::StartOfBlock);
-                schedule_->setTextCursor(c);
-                schedule_->centerCursor();
-            }
+        if (const RunVerdict v = judgeRun(r); !v.success && list_) {
+            const QRegularExpression failed(QString("^\\s*%1\\.0\\s").arg(static_cast<int>(v.failure_age)));
+            const std::vector<std::string>& lines = schedule_.lines();
+            for (std::size_t row = 0; row < lines.size(); ++row)
+                if (failed.match(latin1(lines[row])).hasMatch()) {
+                    const QModelIndex at = schedule_.index(static_cast<int>(row));
+                    list_->setCurrentIndex(at);
+                    list_->scrollTo(at, QAbstractItemView::PositionAtCenter);
+                    break;
+                }
         }
 
         PlotView::Plot plot;
@@ -83,22 +85,29 @@ RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& opt
         }
         plot.lines = {median, planned, mine, savings};
         chart_->setPlot(std::move(plot));
+        if (shell.links().runCharts)
+            runCharts_ = shell.links().runCharts(s, r, this);
     } else {
         verdict_->setText("This run could not be made again.");
     }
 
+    charts_->addTab(chart_, "Beside the &Analysis");
+    if (runCharts_)
+        charts_->addTab(runCharts_, "&Charts of This Run");
     auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(chart_);
-    split->addWidget(schedule_);
+    split->addWidget(charts_);
+    if (list_)
+        split->addWidget(list_);
     split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(verdict_);
     layout->addWidget(split, 1);
     layout->addLayout(buttonRow({}, {close}));
-    resize(900, 640);
+    resize(960, 700);
     keepOnScreen(this);
 }
 
@@ -106,6 +115,11 @@ RunWindow::~RunWindow() = default;
 
 const ProjectionResults& RunWindow::results() const { return run_->results(); }
 
-QString RunWindow::scheduleText() const { return schedule_->toPlainText(); }
+QString RunWindow::scheduleText() const {
+    QString text;
+    for (const std::string& line : schedule_.lines())
+        text += latin1(line) + '\n';
+    return text;
+}
 
 } // namespace ovalune::app

@@ -1,17 +1,19 @@
 #pragma once
 // One run of an analysis opened on its own: made again from its seed or start year with the rates the
-// analysis gave it, shown as the year-by-year schedule (with each year's rates and withdrawals) and a
-// chart of its net worth beside the plan as entered and the analysis' median, so a person can see why
-// it failed.
+// analysis gave it and shown as a whole projection: the Results list of its years (with each year's
+// rates and withdrawals), the charts the graph tabs offer, and its net worth beside the plan as entered
+// and the analysis' median, so a person can see year by year why it failed.
 
+#include "app/frame/schedule_model.h"
 #include "core/analysis/plan_analysis.h"
 
 #include <QDialog>
 
 #include <memory>
 
+class QAbstractItemView;
 class QLabel;
-class QPlainTextEdit;
+class QTabWidget;
 
 namespace ovalune::app {
 
@@ -29,16 +31,26 @@ public:
 
     bool ok() const { return ok_; }
     const ProjectionResults& results() const;
+    // The Results list's lines, one a line.
     QString scheduleText() const;
+    const ScheduleModel& schedule() const { return schedule_; }
     QLabel* verdictLabel() const { return verdict_; }
     PlotView* chart() const { return chart_; }
+    QTabWidget* chartTabs() const { return charts_; }
+    // The Results list and the charts of the run with their chooser (empty when the program was built
+    // without the feature that draws them).
+    QAbstractItemView* resultsList() const { return list_; }
+    QWidget* runCharts() const { return runCharts_; }
 
 private:
     std::unique_ptr<ProjectionRun> run_;
+    ScheduleModel schedule_;
     bool ok_ = false;
     QLabel* verdict_;
     PlotView* chart_;
-    QPlainTextEdit* schedule_;
+    QTabWidget* charts_;
+    QAbstractItemView* list_ = nullptr;
+    QWidget* runCharts_ = nullptr;
 };
 
 } // namespace ovalune::app

@@ -10,18 +10,25 @@
 #include <functional>
 #include <string>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QWidget;
 
 namespace ovalune {
+struct ProjectionResults;
+struct Scenario;
 struct ScenarioEvent;
-}
+} // namespace ovalune
 
 namespace ovalune::app {
 
 struct FeatureLinks {
     // Graphs: a calculator's curve file in a graph window beside `from`, which it outlives.
     std::function<QWidget*(const std::filesystem::path& file, QWidget* from)> showCurves;
+    // Graphs: the charts of a finished run `r` of `s` inside `parent`, with a chooser of the graph tabs' kinds.
+    std::function<QWidget*(const Scenario& s, const ProjectionResults& r, QWidget* parent)> runCharts;
+    // Results: a schedule's lines (a ScheduleModel) listed inside `parent` as the Results tab lists them.
+    std::function<QWidget*(QAbstractItemModel* schedule, QWidget* parent)> scheduleList;
     // Calculators: the effective-rate calculator over `over`; its result goes into `rateField`.
     std::function<void(QWidget* over, QLineEdit* rateField)> effectiveRate;
     // Results: the amortisation schedule of a mortgage as its editor holds it, modal over `over`.

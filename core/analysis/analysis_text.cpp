@@ -47,14 +47,19 @@ std::string percent(double share, int decimals = 1) { return strFormat("%.*f %%"
 
 std::string modeLine(const AnalysisResult& r, const AnalysisOptions& options) {
     if (r.mode == AnalysisMode::Historical)
-        return strFormat("Historical sequences: %d start years, %d to %d", r.runs, r.first_start_year,
-                         r.last_start_year);
+        return strFormat("Historical sequences: %d start years, %d to %d, with ", r.runs, r.first_start_year,
+                         r.last_start_year) +
+               inflationUsedText(options);
     return strFormat("Random %s rates: %s runs, seed %llu, %d thread(s)",
                      r.mode == AnalysisMode::RandomAccounts ? "account" : "group", count(r.runs).c_str(),
                      static_cast<unsigned long long>(r.seed), options.threads);
 }
 
 } // namespace
+
+std::string inflationUsedText(const AnalysisOptions& options) {
+    return options.historical_inflation ? "each start year's own inflation" : "the plan's own inflation";
+}
 
 const char* const kDefaultClassRule =
     "An account given no class, in a group given none, follows a class by its kind and name: savings named "

@@ -57,6 +57,9 @@ std::vector<std::string> rateGapLines(const AnalysisResult& r);
 
 // "High-Yield Savings=bills (default), Stock Fund=stocks" ...
 std::string classesText(const AnalysisResult& r, const AnalysisOptions& options);
+// Which inflation a historical analysis replays: "each start year's own inflation" or "the plan's own
+// inflation" (a random analysis always keeps the plan's).
+std::string inflationUsedText(const AnalysisOptions& options);
 
 // The "(age, runs)" lists of the failure tables: "89 (34), 90 (31)".
 std::string agesText(const std::vector<std::pair<int, int>>& ages);

@@ -43,7 +43,10 @@ struct AnalysisOptions {
     const ReturnsTable* returns = nullptr;
     std::map<int, ClassChoice> account_class;
     std::map<int, ClassChoice> group_class;
-    bool historical_inflation = false;
+    // Each start year's own inflation beside its returns. Returns replayed from history with the plan's
+    // fixed inflation mis-state what the money earned after prices (the 1970s' returns came with 7 to 13 %
+    // inflation), so history's inflation is the default; only historical sequences read it.
+    bool historical_inflation = true;
     // Every amount of the result in the start age's dollars: each run's by its own inflation (a
     // historical sequence's with historical inflation, else the plan's own), so the bands are
     // percentiles of what each run's money would buy.

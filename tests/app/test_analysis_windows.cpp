@@ -9,8 +9,13 @@
 #include "app/analysis/compare_window.h"
 #include "app/analysis/run_window.h"
 #include "app/frame/commands.h"
+#include "app/frame/shell_rules.h"
+#include "app/graphs/chart_widget.h"
+#include "app/graphs/run_charts.h"
 #include "app/frame/help_topics.h"
+#include "app/qt/text.h"
 #include "core/analysis/analysis_text.h"
+#include "core/analysis/compare_table.h"
 #include "core/analysis/key_figures.h"
 #include "core/model/file_util.h"
 #include "core/model/install_paths.h"
@@ -19,7 +24,10 @@
 #include "test_shell.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -68,6 +76,32 @@ bool waitForEnd(AnalysisWindow& w, int ms) {
 QString cell(QTableWidget* t, int row, int column) {
     const QTableWidgetItem* item = t->item(row, column);
     return item ? item->text() : QString();
+}
+
+Date todayNow() {
+    const QDate d = QDate::currentDate();
+    return Date{d.year(), d.month(), d.day()};
+}
+
+int rowOf(QTableWidget* t, const QString& title) {
+    for (int row = 0; row < t->rowCount(); ++row)
+        if (t->verticalHeaderItem(row) && t->verticalHeaderItem(row)->text() == title)
+            return row;
+    return -1;
+}
+
+// The window's table is the core's, less its "Scenario" row, which heads the columns.
+void checkTable(const CompareWindow& w, const std::vector<CompareLine>& lines) {
+    QTableWidget* t = w.figuresTable();
+    QCOMPARE(t->rowCount(), static_cast<int>(lines.size()) - 1);
+    for (std::size_t k = 0; k < lines[0].cells.size(); ++k)
+        QCOMPARE(t->horizontalHeaderItem(static_cast<int>(k))->text(), QString::fromStdString(lines[0].cells[k]));
+    for (int row = 0; row < t->rowCount(); ++row) {
+        const CompareLine& l = lines[static_cast<std::size_t>(row) + 1];
+        QCOMPARE(t->verticalHeaderItem(row)->text(), QString::fromUtf8(l.label.c_str()));
+        for (std::size_t k = 0; k < l.cells.size(); ++k)
+            QCOMPARE(cell(t, row, static_cast<int>(k)), QString::fromUtf8(l.cells[k].c_str()));
+    }
 }
 
 // Example `n` opened from its file, with the analysis commands registered over a main window.
@@ -217,6 +251,24 @@ private slots:
         }
     }
 
+    // A historical analysis replays history's inflation unless the box is cleared, and says which it used.
+    void historicalSequencesFollowHistoricalInflationByDefault() {
+        TestShell shell;
+        openExample(shell, 4);
+        AnalysisLog log;
+        AnalysisWindow w(shell, log);
+        w.modeBox()->setCurrentIndex(2);
+        QVERIFY(w.inflationBox()->isChecked());
+        for (const bool history : {true, false}) {
+            w.inflationBox()->setChecked(history);
+            QCOMPARE(w.options()->historical_inflation, history);
+            QVERIFY(w.run());
+            QVERIFY(waitForEnd(w, 60000));
+            const QString said = history ? ", historical inflation." : ", the plan's inflation.";
+            QVERIFY2(w.statusLabel()->text().endsWith(said), qPrintable(w.statusLabel()->text()));
+        }
+    }
+
     void runsThatCannotVaryShowNoRate() {
         TestShell shell;
         openExample(shell, 2);
@@ -257,6 +309,30 @@ private slots:
         QVERIFY(opened->verdictLabel()->text().startsWith(
             QString("This run failed: the money ran out at age %1.").arg(static_cast<int>(kept.verdict.failure_age))));
         QVERIFY(opened->scheduleText().contains("Financial Events:"));
+        // A whole projection: the Results list of its lines, opened at the age the money ran out ...
+        QAbstractItemView* list = opened->resultsList();
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), static_cast<int>(opened->schedule().lines().size()));
+        const int at = list->currentIndex().row();
+        QVERIFY(at >= 0);
+        QVERIFY2(latin1(opened->schedule().lines()[static_cast<std::size_t>(at)]).trimmed().startsWith(
+                     QString("%1.0 ").arg(static_cast<int>(kept.verdict.failure_age))),
+                 qPrintable(latin1(opened->schedule().lines()[static_cast<std::size_t>(at)])));
+        // ... and every chart kind the graph tabs offer, drawn from this run.
+        auto* charts = qobject_cast<RunCharts*>(opened->runCharts());
+        QVERIFY(charts);
+        QCOMPARE(charts->chart()->data().rows.size(), static_cast<std::size_t>(opened->results().last_row + 1));
+        const QStringList kinds = QStringList{"Summary", "Net Worth", "Incoming/Outgoing", "Incoming", "Outgoing",
+                                              "Groups"} +
+                                  accountTabLabels(shell.scenario().accountCount());
+        QCOMPARE(charts->kindBox()->count(), static_cast<int>(kinds.size()));
+        for (int k = 0; k < kinds.size(); ++k)
+            QCOMPARE(charts->kindBox()->itemText(k), kinds[k]);
+        QCOMPARE(charts->chart()->view().graphKind, graphs::GraphKind::NetWorth);
+        charts->kindBox()->setCurrentIndex(kinds.indexOf("Incoming"));
+        QCOMPARE(charts->chart()->view().graphKind, graphs::GraphKind::Incoming);
+        charts->kindBox()->setCurrentIndex(kinds.indexOf("Summary"));
+        QVERIFY(charts->chart()->view().summary);
         QVERIFY(shell.prompt_.calls.empty());
     }
 
@@ -415,31 +491,24 @@ private slots:
         QCOMPARE(chart.account_names, (std::vector<std::string>{"EXAMPLE1.RET", "EXAMPLE3.RET"}));
         QCOMPARE(chart.curves_title, std::string("NET WORTH"));
 
-        const QDate d = QDate::currentDate();
-        const Date today{d.year(), d.month(), d.day()};
         QTableWidget* t = w->figuresTable();
         QCOMPARE(t->columnCount(), 2);
         // Every key figure is in view: no row runs past the table's bottom edge.
         QVERIFY2(t->verticalHeader()->length() <= t->viewport()->height(),
                  qPrintable(QString("%1 > %2").arg(t->verticalHeader()->length()).arg(t->viewport()->height())));
-        for (int k = 0; k < 2; ++k) {
+        // Before a Run: the core's key figures of each plan as projected, and no rate yet.
+        std::vector<ComparedPlan> core;
+        for (int n : {1, 3}) {
             Scenario s;
-            QVERIFY(read_scenario(s, example(k == 0 ? 1 : 3), shell.prompt_));
+            QVERIFY(read_scenario(s, example(n), shell.prompt_));
             RecordingPrompt prompt;
-            const std::optional<KeyFigures> core = projectKeyFigures(s, today, prompt);
-            QVERIFY(core);
-            const KeyFigures& shown = w->entries()[static_cast<std::size_t>(k)].figures;
-            QCOMPARE(shown.start_net_worth, core->start_net_worth);
-            QCOMPARE(shown.end_net_worth, core->end_net_worth);
-            QCOMPARE(shown.withdrawal_only_age, core->withdrawal_only_age);
-            QCOMPARE(shown.first_red_flag, core->first_red_flag);
-            QCOMPARE(shown.total_taxes, core->total_taxes);
-            QCOMPARE(shown.total_interest_paid, core->total_interest_paid);
-            QCOMPARE(cell(t, 5, k), QString::fromStdString(money13(core->end_net_worth)).trimmed());
-            QCOMPARE(cell(t, 8, k), QString::fromStdString(money13(core->total_taxes)).trimmed());
-            QCOMPARE(cell(t, 11, k), QString("no analysis run"));
-            QCOMPARE(cell(t, 12, k), QString::fromStdString(plannedOutcomeText(*core)));
+            const std::optional<KeyFigures> k = projectKeyFigures(s, todayNow(), prompt);
+            QVERIFY(k);
+            core.push_back(ComparedPlan{QString("EXAMPLE%1.RET").arg(n).toStdString(), *k, std::nullopt,
+                                        hasSpending(s), std::nullopt});
         }
+        checkTable(*w, compareLines(core, CompareSettings{}));
+        QCOMPARE(cell(t, rowOf(t, "Success rate"), 0), QString("not analysed"));
 
         // A third file comes through Add; the command raises the open window rather than a second one.
         shell.files_.names << QString::fromStdString(example(5).string());
@@ -453,25 +522,56 @@ private slots:
         QVERIFY(shell.prompt_.calls.empty());
     }
 
-    void successRateOfAnAnalysisOfTheSameFileIsShown() {
+    // Run analyses every plan with the top row's settings, on the same draws, and the table is the core's
+    // table of the same files and settings: the one `ovalune-cli compare` prints.
+    void runAnalysesThePlansAsTheCommandLineDoes() {
         WithCommands opened(4);
         TestShell& shell = opened.shell;
         QWidget& main = opened.main;
-        shell.files_.names << QString::fromStdString(example(2).string());
+        shell.files_.names << QString::fromStdString(example(1).string());
         shell.commands_.run(cmd::CompareScenarios);
-        auto* compare = main.findChild<CompareWindow*>();
-        QVERIFY(compare);
-        QCOMPARE(cell(compare->figuresTable(), 11, 0), QString("no analysis run"));
-        shell.commands_.run(cmd::PlanAnalysis);
-        auto* analysis = main.findChild<AnalysisWindow*>();
-        analysis->runsBox()->setValue(100);
-        QVERIFY(analysis->run());
-        QVERIFY(waitForEnd(*analysis, 60000));
-        const QString rate = analysis->rateLabel()->text();
-        QCOMPARE(cell(compare->figuresTable(), 11, 0), rate);
-        QVERIFY2(compare->figuresTable()->item(11, 0)->toolTip().startsWith(rate + " (random account rates, 100 runs"),
-                 qPrintable(compare->figuresTable()->item(11, 0)->toolTip()));
-        QCOMPARE(cell(compare->figuresTable(), 11, 1), QString("no analysis run"));
+        auto* w = main.findChild<CompareWindow*>();
+        QVERIFY(w);
+        w->runsBox()->setValue(150);
+        w->seedEdit()->setText("3");
+        w->todaysBox()->setChecked(true);
+        w->solveBox()->setChecked(true);
+        w->targetBox()->setValue(80);
+        const std::optional<CompareSettings> c = w->settings();
+        QVERIFY(c);
+        QCOMPARE(c->solve_target, std::optional<double>(80));
+        QSignalSpy ended(w, &CompareWindow::comparisonEnded);
+        QVERIFY(w->run());
+        QVERIFY(w->running());
+        QVERIFY(!w->addButton()->isEnabled());
+        QVERIFY(ended.wait(120000));
+        QVERIFY(!w->running());
+        QVERIFY(shell.prompt_.calls.empty());
+        QCOMPARE(w->progressBar()->value(), w->progressBar()->maximum());
+        std::vector<ComparedPlan> core;
+        for (int n : {4, 1}) {
+            Scenario s;
+            QVERIFY(read_scenario(s, example(n), shell.prompt_));
+            s.recompute_summary();
+            RecordingPrompt prompt;
+            std::optional<ComparedPlan> p =
+                comparePlan(s, QString("EXAMPLE%1.RET").arg(n).toStdString(), *c, todayNow(), prompt);
+            QVERIFY(p);
+            core.push_back(std::move(*p));
+        }
+        checkTable(*w, compareLines(core, *c));
+        QTableWidget* t = w->figuresTable();
+        QVERIFY(cell(t, rowOf(t, "Success rate"), 0).contains('%'));
+        QCOMPARE(cell(t, rowOf(t, "Success rate of"), 1), QString("random per account, 150 runs, seed 3"));
+        QVERIFY(cell(t, rowOf(t, "Amounts"), 0).startsWith("today's dollars"));
+
+        // A cancelled Run leaves the figures as they were.
+        w->seedEdit()->setText("4");
+        QVERIFY(w->run());
+        w->cancelButton()->click();
+        QVERIFY(ended.wait(120000));
+        checkTable(*w, compareLines(core, *c));
+        QVERIFY(shell.prompt_.calls.empty());
     }
 
     // A person on a small screen can still reach every setting, button and text: on a 640x480 screen

@@ -2,6 +2,11 @@
 
 #include "cli_runner.h"
 
+#include "core/analysis/compare_table.h"
+#include "core/interaction/prompt.h"
+#include "core/model/date_time.h"
+#include "core/model/scenario_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+using namespace ovalune;
 using namespace ovalune::test;
 namespace fs = std::filesystem;
 
@@ -75,6 +81,25 @@ TEST(CliAnalyze, HistoricalSequencesWithClasses) {
     EXPECT_NE(r.out.find("Large Cap Index Fund=stocks, Total Bond Fund=mix:40"), std::string::npos) << r.out;
 }
 
+// History's returns are replayed with history's inflation unless the plan's is asked for, and the report says
+// which; random rates always keep the plan's.
+TEST(CliAnalyze, HistoricalSequencesFollowHistoricalInflationByDefault) {
+    Dir d;
+    const std::string history = "analyze EXAMPLE4.RET --random historical --years-csv years.csv";
+    const CliResult byDefault = runCli(history, d.path);
+    ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
+    const std::string years = readFile(d.path / "years.csv");
+    const CliResult said = runCli(history + " --historical-inflation", d.path);
+    EXPECT_EQ(said.out, byDefault.out);
+    EXPECT_EQ(readFile(d.path / "years.csv"), years);
+    EXPECT_NE(byDefault.out.find("1928 to 1975, with each start year's own inflation\n"), std::string::npos)
+        << byDefault.out;
+    const CliResult plan = runCli(history + " --plan-inflation", d.path);
+    ASSERT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_NE(plan.out.find("1928 to 1975, with the plan's own inflation\n"), std::string::npos) << plan.out;
+    EXPECT_NE(readFile(d.path / "years.csv"), years);
+}
+
 TEST(CliAnalyze, RunsThatCannotVaryGiveNoRateAndAWarning) {
     Dir d;
     // EXAMPLE2's accounts have no random range: every run is the plan as entered.
@@ -90,7 +115,7 @@ TEST(CliAnalyze, RunsThatCannotVaryGiveNoRateAndAWarning) {
 
 TEST(CliAnalyze, EveryStartYearAndAnyRunOpened) {
     Dir d;
-    const CliResult r = runCli("analyze EXAMPLE4.RET --random historical --years-csv years.csv", d.path);
+    const CliResult r = runCli("analyze EXAMPLE4.RET --random historical --plan-inflation --years-csv years.csv", d.path);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The defaults, said: cash-like savings on bills, the index fund on stocks, the target-date fund on a mix.
     EXPECT_NE(r.out.find("High-Yield Savings=bills, Large Cap Index Fund=stocks, Total Bond Fund=bonds"),
@@ -101,7 +126,7 @@ TEST(CliAnalyze, EveryStartYearAndAnyRunOpened) {
     EXPECT_EQ(years.rfind("start_year,outcome,failure_age,lowest_net_worth,ending_net_worth\n1928,", 0), 0u) << years;
     EXPECT_EQ(std::count(years.begin(), years.end(), '\n'), 1 + 48);
     // A start year opened: the schedule as project prints it, with its verdict, which is its row's.
-    const CliResult y = runCli("analyze EXAMPLE4.RET --random historical --show-year 1966", d.path);
+    const CliResult y = runCli("analyze EXAMPLE4.RET --random historical --plan-inflation --show-year 1966", d.path);
     ASSERT_EQ(y.exitCode, 0) << y.err;
     EXPECT_EQ(y.out.rfind("Start year 1966 of the analysis, made again:\n", 0), 0u);
     EXPECT_NE(y.out.find("Financial Events:"), std::string::npos);
@@ -130,6 +155,8 @@ TEST(CliAnalyze, UsageErrorsAndRefusals) {
         {"analyze EXAMPLE4.RET --random historical --class Fund", 1, "--class takes ACCOUNT="},
         {"analyze EXAMPLE4.RET --class Fund=stocks", 1, "--class and --historical-inflation go with"},
         {"analyze EXAMPLE4.RET --random historical --runs 5", 1, "--runs is for random rates"},
+        {"analyze EXAMPLE4.RET --plan-inflation", 1, "and so does --plan-inflation"},
+        {"analyze EXAMPLE4.RET --random historical --plan-inflation --historical-inflation", 1, "choose one inflation"},
         {"analyze EXAMPLE4.RET --frobnicate", 1, "unknown option --frobnicate"},
         {"analyze EXAMPLE4.RET --show-run 2 --show-year 1950", 1, "give one of them"},
         {"analyze EXAMPLE4.RET --show-year 1950", 1, "--show-year goes with --random historical"},
@@ -195,9 +222,27 @@ TEST(CliCompare, AnalysesEveryPlanAlikeAndSaysHow) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* line :
          {"Amounts                           \ttoday's dollars (age 24)\ttoday's dollars (age 45)",
-          "Success rate (random per account, 200 runs, seed 3, drawn by account name)\tlasts; runs cannot vary",
+          "Success rate                      \tNo rate (lasts; runs cannot vary)\t",
+          "Success rate of                   \trandom per account, 200 runs, seed 3\trandom per account, 200 runs, seed 3",
           "Spending multiplier (80 % success)\t4.099",
           "an account draws the same rates in every plan that has an account of its name"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // What it prints is the core's table of the same plans and settings, the table the Compare window shows.
+    CompareSettings c;
+    c.runs = 200;
+    c.seed = 3;
+    c.todays_dollars = true;
+    c.solve_target = 80;
+    std::vector<ComparedPlan> plans;
+    for (const char* file : {"EXAMPLE1.RET", "EXAMPLE4.RET"}) {
+        RecordingPrompt prompt;
+        Scenario s;
+        ASSERT_TRUE(read_scenario(s, (d.path / file).string(), prompt));
+        s.recompute_summary();
+        std::optional<ComparedPlan> p = comparePlan(s, file, c, SystemClock().today(), prompt);
+        ASSERT_TRUE(p);
+        plans.push_back(std::move(*p));
+    }
+    EXPECT_EQ(r.out, compareText(compareLines(plans, c)));
     EXPECT_EQ(runCli("compare EXAMPLE1.RET EXAMPLE4.RET --random historical", d.path).exitCode, 1);
 }

@@ -1,6 +1,8 @@
 // Plans set side by side: the analyses that compare them draw alike for accounts of one name.
 
+#include "core/analysis/compare_table.h"
 #include "core/analysis/key_figures.h"
+#include "core/model/scenario_file.h"
 #include "test_engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -68,4 +70,33 @@ TEST(ComparedAnalysis, AnAccountOfTheSameNameDrawsTheSameRatesInEveryPlan) {
     EXPECT_EQ(same, 20 * 10);
     // Other names draw other numbers.
     EXPECT_GT(differ, 150);
+}
+
+// A plan set beside itself draws the same rates in both columns, so every figure of the table agrees: a
+// difference between two columns comes from the plans, never from the comparison.
+TEST(ComparedAnalysis, APlanBesideItselfGivesTheSameColumn) {
+    CompareSettings c;
+    c.runs = 150;
+    c.seed = 11;
+    c.threads = 2;
+    c.todays_dollars = true;
+    c.solve_target = 85;
+    RecordingPrompt prompt;
+    Scenario s;
+    ASSERT_TRUE(read_scenario(s, std::string(OVALUNE_EXAMPLES_DIR) + "/EXAMPLE4.RET", prompt));
+    s.recompute_summary();
+    std::vector<ComparedPlan> plans;
+    for (int k = 0; k < 2; ++k) {
+        std::optional<ComparedPlan> p = comparePlan(s, "EXAMPLE4.RET", c, Date{2026, 1, 1}, prompt);
+        ASSERT_TRUE(p);
+        plans.push_back(std::move(*p));
+    }
+    // The runs vary, so the rate and the multiplier are figures, not the plan as entered restated.
+    ASSERT_TRUE(plans[0].analysis->runs_vary);
+    ASSERT_TRUE(plans[0].spending);
+    for (const CompareLine& line : compareLines(plans, c)) {
+        ASSERT_EQ(line.cells.size(), 2u);
+        EXPECT_EQ(line.cells[0], line.cells[1]) << line.label;
+    }
+    EXPECT_TRUE(prompt.calls.empty());
 }

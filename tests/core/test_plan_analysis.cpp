@@ -629,6 +629,7 @@ TEST(PlanAnalysis, RunsThatCannotVaryAreSaidToBeThePlanAsEntered) {
         {AnalysisMode::Historical, false, false, false, "No account follows a historical class"},
         {AnalysisMode::Historical, false, true, true, ""},
     };
+    // The no-variation case of history is the plan's inflation; history's own would vary every start year.
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.ranges);
         const Scenario s = c.ranges ? riskyPlan() : flat;
@@ -636,6 +637,7 @@ TEST(PlanAnalysis, RunsThatCannotVaryAreSaidToBeThePlanAsEntered) {
         o.mode = c.mode;
         o.runs = 20;
         o.returns = &t;
+        o.historical_inflation = false;
         if (c.classes)
             applyDefaultClasses(s, o);
         RecordingPrompt prompt;

@@ -1,0 +1,49 @@
+#include "app/graphs/run_charts.h"
+
+#include "app/frame/shell.h"
+#include "app/frame/shell_rules.h"
+#include "app/graphs/chart_widget.h"
+#include "app/graphs/graph_pane.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ovalune::app {
+
+RunCharts::RunCharts(Shell& shell, const Scenario& s, const ProjectionResults& r, QWidget* parent)
+    : QWidget(parent), kinds_(new QComboBox(this)), chart_(new ChartWidget(shell, view_, this)),
+      accountCount_(s.accountCount()) {
+    // The graph tabs' own names, in their order.
+    kinds_->addItem("Summary", TabWelcome);
+    const char* const names[] = {"Net Worth", "Incoming/Outgoing", "Incoming", "Outgoing", "Groups"};
+    for (int tab = TabNetWorth; tab <= TabGroups; ++tab)
+        kinds_->addItem(names[tab - TabNetWorth], tab);
+    int tab = TabFirstAccounts;
+    for (const QString& label : accountTabLabels(accountCount_))
+        kinds_->addItem(label, tab++);
+    kinds_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* label = new QLabel("C&hart:", this);
+    label->setBuddy(kinds_);
+    chart_->setData(graphDataOfSession(s, r));
+    connect(kinds_, &QComboBox::currentIndexChanged, this, [this] { showTab(kinds_->currentData().toInt()); });
+    kinds_->setCurrentIndex(kinds_->findData(TabNetWorth));
+    showTab(TabNetWorth);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(kinds_);
+    row->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(row);
+    layout->addWidget(chart_, 1);
+}
+
+void RunCharts::showTab(int tab) {
+    setGraphTab(view_, tab, accountCount_);
+    chart_->viewChanged();
+}
+
+} // namespace ovalune::app
