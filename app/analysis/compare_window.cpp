@@ -51,7 +51,7 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
       seed_(new QLineEdit("1", this)), todays_(new QCheckBox("&Today's dollars", this)),
       solve_(new QCheckBox("Solve s&pending for", this)), target_(new QDoubleSpinBox(this)),
       runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
-      progress_(new QProgressBar(this)), status_(new QLabel(this)), add_(plainButton("&Add Scenario...", this)),
+      progress_(new QProgressBar(this)), add_(plainButton("&Add Scenario...", this)),
       remove_(plainButton("&Remove", this)) {
     setWindowTitle("Compare Scenarios");
     setObjectName("CompareScenariosWindow");
@@ -74,7 +74,7 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
                        "at the target.");
     runButton_->setAutoDefault(false);
     cancelButton_->setAutoDefault(false);
-    status_->setWordWrap(true);
+    progress_->setTextVisible(true);
 
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectColumns);
@@ -101,20 +101,21 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     runsLabel->setBuddy(runs_);
     auto* seedLabel = new QLabel("&Seed:", this);
     seedLabel->setBuddy(seed_);
+    // Three short rows rather than one long one: the window fits a small screen at a large font.
     top->addWidget(modeLabel, 0, 0);
     top->addWidget(mode_, 0, 1);
     top->addWidget(runsLabel, 0, 2);
     top->addWidget(runs_, 0, 3);
-    top->addWidget(seedLabel, 0, 4);
-    top->addWidget(seed_, 0, 5);
-    auto* second = new QHBoxLayout;
-    second->addWidget(todays_);
-    second->addSpacing(12);
-    second->addWidget(solve_);
-    second->addWidget(target_);
-    second->addWidget(progress_, 1);
-    top->addLayout(second, 1, 0, 1, 7);
-    top->setColumnStretch(6, 1);
+    top->addWidget(seedLabel, 1, 0);
+    top->addWidget(seed_, 1, 1, Qt::AlignLeft);
+    top->addWidget(todays_, 1, 2, 1, 2);
+    auto* third = new QHBoxLayout;
+    third->addWidget(solve_);
+    third->addWidget(target_);
+    // What the run is doing is said on its own bar, which saves the window a line.
+    third->addWidget(progress_, 1);
+    top->addLayout(third, 2, 0, 1, 5);
+    top->setColumnStretch(4, 1);
 
     auto* note = new QLabel("The first withdrawal-only age is the first age whose deposits are 0 and whose "
                             "withdrawals are above 0. Accounts of one name draw the same rates in every plan.",
@@ -133,13 +134,12 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(status_);
     layout->addWidget(split_, 1);
     layout->addWidget(note);
     layout->addLayout(buttonRow({add_, remove_, runButton_, cancelButton_},
                                 {helpButton(this, help_context::CompareScenarios), close}));
 
-    status_->setText("Run analyses every plan with these settings.");
+    say("Run analyses every plan with these settings.");
     setRunning(false);
     Scenario current = shell_.scenario();
     const std::string path = current.scenarioPath.empty() ? std::string() : shell_.inWorkdir(current.scenarioPath);
@@ -166,7 +166,7 @@ void CompareWindow::closeEvent(QCloseEvent* event) {
     if (running()) {
         stopWorker();
         setRunning(false);
-        status_->setText("The comparison was cancelled.");
+        say("The comparison was cancelled.");
     }
     QDialog::closeEvent(event);
 }
@@ -297,7 +297,7 @@ void CompareWindow::cancel() {
     if (!running())
         return;
     cancel_ = true;
-    status_->setText("Cancelling...");
+    say("Cancelling...");
 }
 
 void CompareWindow::poll() {
@@ -307,9 +307,10 @@ void CompareWindow::poll() {
         // Each plan takes an equal share of the bar; within it, the share of its current phase done.
         const int each = std::max(1, running_.runs);
         progress_->setValue(k * each + std::min(each, runsDone_.load() * each / total));
-        status_->setText(QString("Analysing %1 (%2 of %3)...").arg(entries_[static_cast<std::size_t>(k)].name)
+        say(QString("Analysing %1 (%2 of %3)...").arg(entries_[static_cast<std::size_t>(k)].name)
                              .arg(k + 1)
-                             .arg(entries_.size()));
+                             .arg(entries_.size()),
+            true);
     }
     if (!done_)
         return;
@@ -320,26 +321,31 @@ void CompareWindow::poll() {
                        std::all_of(workerPlans_.begin(), workerPlans_.end(), [](const auto& p) { return p.has_value(); });
     if (cancel_) {
         progress_->setValue(0);
-        status_->setText("The comparison was cancelled; the figures shown are as they were.");
+        say("The comparison was cancelled; the figures shown are as they were.");
     } else if (whole) {
         progress_->setValue(progress_->maximum());
         shown_ = running_;
-        for (std::size_t k = 0; k < entries_.size(); ++k) {
-            entries_[k].plan = std::move(*workerPlans_[k]);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].plan = std::move(*workerPlans_[i]);
             // The column keeps its own heading, which may carry a number to tell files of one name apart.
-            entries_[k].plan.name = entries_[k].name.toStdString();
+            entries_[i].plan.name = entries_[i].name.toStdString();
         }
-        status_->setText(QString("Done: every plan analysed with %1.")
+        say(QString("Done: every plan analysed with %1.")
                              .arg(QString::fromStdString(runsDescription(shown_.mode, shown_.runs, shown_.seed))));
         fill();
     } else {
         progress_->setValue(0);
-        status_->setText("The comparison did not run.");
+        say("The comparison did not run.");
         for (const RecordingPrompt::Call& c : workerPrompt_.calls)
             shell_.prompt().message(c.text, c.caption, c.icon);
     }
     workerPlans_.clear();
     emit comparisonEnded();
+}
+
+void CompareWindow::say(const QString& text, bool withShare) {
+    status_ = text;
+    progress_->setFormat(withShare ? text + " %p %" : text);
 }
 
 void CompareWindow::setRunning(bool on) {

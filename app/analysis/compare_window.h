@@ -78,7 +78,8 @@ public:
     QCheckBox* solveBox() const { return solve_; }
     QDoubleSpinBox* targetBox() const { return target_; }
     QProgressBar* progressBar() const { return progress_; }
-    QLabel* statusLabel() const { return status_; }
+    // What the window is doing or last did, as its progress bar says it.
+    const QString& status() const { return status_; }
 
 signals:
     void comparisonEnded();
@@ -90,6 +91,7 @@ private:
     bool addProjected(Scenario s, const QString& name, const std::string& path);
     void fill();
     void poll();
+    void say(const QString& text, bool withShare = false);
     void setRunning(bool on);
     void stopWorker();
 
@@ -108,7 +110,7 @@ private:
     QPushButton* runButton_;
     QPushButton* cancelButton_;
     QProgressBar* progress_;
-    QLabel* status_;
+    QString status_;
     QPushButton* add_;
     QPushButton* remove_;
 
