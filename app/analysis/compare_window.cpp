@@ -24,7 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -47,10 +47,10 @@ Date today() {
 
 CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     : QDialog(parent), shell_(shell), chart_(new CurvesView(this)), table_(new QTableWidget(this)),
-      split_(new QSplitter(Qt::Vertical, this)), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
+      tabs_(new QTabWidget(this)), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
       seed_(new QLineEdit("1", this)), todays_(new QCheckBox("&Today's dollars", this)),
       solve_(new QCheckBox("Solve s&pending for", this)), target_(new QDoubleSpinBox(this)),
-      runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
+      runButton_(new QPushButton("Ru&n", this)), cancelButton_(new QPushButton("Cancel", this)),
       progress_(new QProgressBar(this)), add_(plainButton("&Add Scenario...", this)),
       remove_(plainButton("&Remove", this)) {
     setWindowTitle("Compare Scenarios");
@@ -86,13 +86,11 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
         std::max(table_->fontMetrics().height() + 6, table_->verticalHeader()->minimumSectionSize()));
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
-    // The chart draws legibly below its usual least size, which would not fit a small screen.
-    chart_->setMinimumSize(280, 100);
-    split_->addWidget(chart_);
-    split_->addWidget(table_);
-    split_->setStretchFactor(0, 1);
-    split_->setStretchFactor(1, 0);
-    split_->setChildrenCollapsible(false);
+    // The figures and the chart each take the whole window in turn: side by side, on a small screen,
+    // the chart was left a sliver or the table cut.
+    chart_->setMinimumSize(280, 150);
+    tabs_->addTab(table_, "&Key Figures");
+    tabs_->addTab(chart_, "Net Worth &Chart");
 
     auto* top = new QGridLayout;
     auto* modeLabel = new QLabel("&Mode:", this);
@@ -134,12 +132,12 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(split_, 1);
+    layout->addWidget(tabs_, 1);
     layout->addWidget(note);
     layout->addLayout(buttonRow({add_, remove_, runButton_, cancelButton_},
                                 {helpButton(this, help_context::CompareScenarios), close}));
 
-    say("Run analyses every plan with these settings.");
+    say("Run analyses every plan alike.");
     setRunning(false);
     Scenario current = shell_.scenario();
     const std::string path = current.scenarioPath.empty() ? std::string() : shell_.inWorkdir(current.scenarioPath);
@@ -147,7 +145,6 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
                                       : shownText(std::filesystem::path(path).filename().string());
     addProjected(std::move(current), name, path);
     resize(900, 720);
-    split_->setSizes({720, table_->maximumHeight()});
     keepOnScreen(this);
 }
 
@@ -166,7 +163,7 @@ void CompareWindow::closeEvent(QCloseEvent* event) {
     if (running()) {
         stopWorker();
         setRunning(false);
-        say("The comparison was cancelled.");
+        say("Cancelled.");
     }
     QDialog::closeEvent(event);
 }
@@ -307,7 +304,7 @@ void CompareWindow::poll() {
         // Each plan takes an equal share of the bar; within it, the share of its current phase done.
         const int each = std::max(1, running_.runs);
         progress_->setValue(k * each + std::min(each, runsDone_.load() * each / total));
-        say(QString("Analysing %1 (%2 of %3)...").arg(entries_[static_cast<std::size_t>(k)].name)
+        say(QString("%1 (%2 of %3):").arg(entries_[static_cast<std::size_t>(k)].name)
                              .arg(k + 1)
                              .arg(entries_.size()),
             true);
@@ -321,7 +318,7 @@ void CompareWindow::poll() {
                        std::all_of(workerPlans_.begin(), workerPlans_.end(), [](const auto& p) { return p.has_value(); });
     if (cancel_) {
         progress_->setValue(0);
-        say("The comparison was cancelled; the figures shown are as they were.");
+        say("Cancelled: the figures are as they were.");
     } else if (whole) {
         progress_->setValue(progress_->maximum());
         shown_ = running_;
@@ -330,8 +327,7 @@ void CompareWindow::poll() {
             // The column keeps its own heading, which may carry a number to tell files of one name apart.
             entries_[i].plan.name = entries_[i].name.toStdString();
         }
-        say(QString("Done: every plan analysed with %1.")
-                             .arg(QString::fromStdString(runsDescription(shown_.mode, shown_.runs, shown_.seed))));
+        say("Done.");
         fill();
     } else {
         progress_->setValue(0);
@@ -418,15 +414,9 @@ void CompareWindow::fill() {
             table_->setItem(row, k, item);
         }
     }
-    // Every key figure in view at once: the table is as tall as the rows the style really lays out, and
-    // the chart takes the rest. On a screen too small for that, the table keeps four rows and scrolls.
+    // On a screen too small for every row the table keeps four and scrolls.
     const int chrome = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth() + 2;
-    const int whole = chrome + table_->verticalHeader()->length();
-    table_->setMinimumHeight(std::min(whole, chrome + 4 * table_->verticalHeader()->defaultSectionSize()));
-    table_->setMaximumHeight(whole);
-    const QList<int> sizes = split_->sizes();
-    if (sizes.size() == 2 && sizes[1] < whole)
-        split_->setSizes({std::max(0, sizes[0] + sizes[1] - whole), whole});
+    table_->setMinimumHeight(chrome + 4 * table_->verticalHeader()->defaultSectionSize());
 }
 
 } // namespace ovalune::app

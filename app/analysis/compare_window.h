@@ -24,7 +24,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QSplitter;
+class QTabWidget;
 class QTableWidget;
 
 namespace ovalune::app {
@@ -66,6 +66,7 @@ public:
     const CompareSettings& shownSettings() const { return shown_; }
 
     CurvesView* chart() const { return chart_; }
+    QTabWidget* tabs() const { return tabs_; }
     QTableWidget* figuresTable() const { return table_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* removeButton() const { return remove_; }
@@ -100,7 +101,7 @@ private:
     CompareSettings shown_;
     CurvesView* chart_;
     QTableWidget* table_;
-    QSplitter* split_;
+    QTabWidget* tabs_;
     QComboBox* mode_;
     QSpinBox* runs_;
     QLineEdit* seed_;

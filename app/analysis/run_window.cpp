@@ -98,9 +98,9 @@ RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& opt
     split->addWidget(charts_);
     if (list_)
         split->addWidget(list_);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    // The years of the list are what explain a failure; the chart needs less to be read.
+    split->setSizes({300, 380});
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ovalune::app {
@@ -38,7 +39,12 @@ RunCharts::RunCharts(Shell& shell, const Scenario& s, const ProjectionResults& r
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(row);
-    layout->addWidget(chart_, 1);
+    // A window too small for the summary's panel scrolls rather than cutting its figures.
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(chart_);
+    layout->addWidget(area, 1);
 }
 
 void RunCharts::showTab(int tab) {
