@@ -147,8 +147,13 @@ private slots:
         QVERIFY(waitForEnd(*w.spendingPanel(), 120000));
         QCoreApplication::processEvents();
         w.grab().save(QString::fromLocal8Bit(out) + "/spending-panel.png");
-        CompareWindow compare(shell, log);
+        CompareWindow compare(shell);
+        compare.runsBox()->setValue(2000);
+        compare.solveBox()->setChecked(true);
         compare.show();
+        QSignalSpy compared(&compare, &CompareWindow::comparisonEnded);
+        QVERIFY(compare.run());
+        QVERIFY(compared.wait(120000));
         QCoreApplication::processEvents();
         compare.grab().save(QString::fromLocal8Bit(out) + "/compare-with-multiplier.png");
     }
