@@ -52,7 +52,10 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
       solve_(new QCheckBox("Solve s&pending for", this)), target_(new QDoubleSpinBox(this)),
       runButton_(new QPushButton("Ru&n", this)), cancelButton_(new QPushButton("Cancel", this)),
       progress_(new QProgressBar(this)), add_(plainButton("&Add Scenario...", this)),
-      remove_(plainButton("&Remove", this)) {
+      remove_(plainButton("&Remove", this)),
+      background_(progress_, [this](BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome) {
+          comparisonDone(std::move(outcome));
+      }) {
     setWindowTitle("Compare Scenarios");
     setObjectName("CompareScenariosWindow");
 
@@ -127,8 +130,6 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     connect(runButton_, &QPushButton::clicked, this, [this] { run(); });
     connect(cancelButton_, &QPushButton::clicked, this, &CompareWindow::cancel);
     connect(solve_, &QCheckBox::toggled, target_, &QWidget::setEnabled);
-    connect(&poll_, &QTimer::timeout, this, &CompareWindow::poll);
-    poll_.setInterval(50);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -148,20 +149,12 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     keepOnScreen(this);
 }
 
-CompareWindow::~CompareWindow() { stopWorker(); }
-
-void CompareWindow::stopWorker() {
-    if (!worker_.joinable())
-        return;
-    cancel_ = true;
-    worker_.join();
-    poll_.stop();
-}
+CompareWindow::~CompareWindow() = default;
 
 void CompareWindow::closeEvent(QCloseEvent* event) {
     // Nothing would be left to show the figures of a run still going.
     if (running()) {
-        stopWorker();
+        background_.stop();
         setRunning(false);
         say("Cancelled.");
     }
@@ -255,87 +248,59 @@ bool CompareWindow::run() {
     if (!c)
         return false;
     running_ = *c;
-    cancel_ = false;
-    done_ = false;
-    planIndex_ = 0;
-    runsDone_ = 0;
-    runsTotal_ = c->runs;
-    workerPlans_.clear();
-    workerPrompt_.calls.clear();
     std::vector<std::pair<Scenario, std::string>> plans;
     for (const Entry& e : entries_)
         plans.emplace_back(e.scenario, e.name.toStdString());
+    const int total = static_cast<int>(plans.size()) * c->runs;
     setRunning(true);
-    progress_->setRange(0, static_cast<int>(entries_.size()) * c->runs);
-    progress_->setValue(0);
-    worker_ = std::thread([this, plans = std::move(plans), opts = *c, day = today()] {
-        // Each phase (a plan's analysis, then its solver) counts from 0 to its own total.
-        const auto progress = [this](int done, int total) {
-            if (runsTotal_.exchange(total) != total)
-                runsDone_ = 0;
-            int seen = runsDone_.load();
-            while (seen < done && !runsDone_.compare_exchange_weak(seen, done)) {
+    say(QString("Analysing %1 plans:").arg(plans.size()), true);
+    return background_.start(
+        [this, plans = std::move(plans), opts = *c, day = today(), total](
+            Prompt& prompt) -> std::optional<std::vector<ComparedPlan>> {
+            std::vector<ComparedPlan> out;
+            const std::function<void(int, int)> bar = background_.progress();
+            for (std::size_t k = 0; k < plans.size(); ++k) {
+                // Each plan takes an equal share of the bar; within it, its analysis and then its solver
+                // each count from 0 to their own total.
+                const int before = static_cast<int>(k) * opts.runs;
+                const auto progress = [&bar, before, total, each = opts.runs](int done, int of) {
+                    bar(before + static_cast<int>(static_cast<long long>(done) * each / std::max(1, of)), total);
+                };
+                std::optional<ComparedPlan> p = comparePlan(plans[k].first, plans[k].second, opts, day, prompt,
+                                                            background_.cancelFlag(), progress);
+                if (!p)
+                    return std::nullopt;
+                out.push_back(std::move(*p));
             }
-        };
-        for (std::size_t k = 0; k < plans.size() && !cancel_; ++k) {
-            planIndex_ = static_cast<int>(k);
-            workerPlans_.push_back(
-                comparePlan(plans[k].first, plans[k].second, opts, day, workerPrompt_, &cancel_, progress));
-            if (!workerPlans_.back())
-                break;
-        }
-        done_ = true;
-    });
-    poll_.start();
-    return true;
+            return out;
+        },
+        total);
 }
 
 void CompareWindow::cancel() {
     if (!running())
         return;
-    cancel_ = true;
+    background_.cancel();
     say("Cancelling...");
 }
 
-void CompareWindow::poll() {
-    const int k = planIndex_.load();
-    if (!cancel_ && k < static_cast<int>(entries_.size())) {
-        const int total = std::max(1, runsTotal_.load());
-        // Each plan takes an equal share of the bar; within it, the share of its current phase done.
-        const int each = std::max(1, running_.runs);
-        progress_->setValue(k * each + std::min(each, runsDone_.load() * each / total));
-        say(QString("%1 (%2 of %3):").arg(entries_[static_cast<std::size_t>(k)].name)
-                             .arg(k + 1)
-                             .arg(entries_.size()),
-            true);
-    }
-    if (!done_)
-        return;
-    worker_.join();
-    poll_.stop();
+void CompareWindow::comparisonDone(BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome) {
     setRunning(false);
-    const bool whole = workerPlans_.size() == entries_.size() &&
-                       std::all_of(workerPlans_.begin(), workerPlans_.end(), [](const auto& p) { return p.has_value(); });
-    if (cancel_) {
-        progress_->setValue(0);
+    if (outcome.cancelled) {
         say("Cancelled: the figures are as they were.");
-    } else if (whole) {
-        progress_->setValue(progress_->maximum());
+    } else if (outcome.result && outcome.result->size() == entries_.size()) {
         shown_ = running_;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            entries_[i].plan = std::move(*workerPlans_[i]);
+            entries_[i].plan = std::move((*outcome.result)[i]);
             // The column keeps its own heading, which may carry a number to tell files of one name apart.
             entries_[i].plan.name = entries_[i].name.toStdString();
         }
         say("Done.");
         fill();
     } else {
-        progress_->setValue(0);
         say("The comparison did not run.");
-        for (const RecordingPrompt::Call& c : workerPrompt_.calls)
-            shell_.prompt().message(c.text, c.caption, c.icon);
+        background_.showMessages(shell_.prompt());
     }
-    workerPlans_.clear();
     emit comparisonEnded();
 }
 

@@ -4,16 +4,14 @@
 // name drawing the same rates) on a worker thread, as `ovalune-cli compare` does, and the table is the
 // core's, so both show the same figures for the same files.
 
+#include "app/qt/background_run.h"
 #include "core/analysis/compare_table.h"
 
 #include <QDialog>
 #include <QString>
-#include <QTimer>
 
-#include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QCheckBox;
@@ -50,7 +48,7 @@ public:
     // refused or a run is going on. The end is told by comparisonEnded().
     bool run();
     void cancel();
-    bool running() const { return worker_.joinable(); }
+    bool running() const { return background_.running(); }
     // The settings of the top row; nothing (said through the prompt) when the seed is no whole number.
     std::optional<CompareSettings> settings();
 
@@ -91,10 +89,9 @@ protected:
 private:
     bool addProjected(Scenario s, const QString& name, const std::string& path);
     void fill();
-    void poll();
+    void comparisonDone(BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome);
     void say(const QString& text, bool withShare = false);
     void setRunning(bool on);
-    void stopWorker();
 
     Shell& shell_;
     std::vector<Entry> entries_;
@@ -115,17 +112,9 @@ private:
     QPushButton* add_;
     QPushButton* remove_;
 
-    // The worker's side: it writes plans_ and workerPrompt_, the window reads them once done_ is set.
-    std::thread worker_;
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> done_{false};
-    std::atomic<int> planIndex_{0};
-    std::atomic<int> runsDone_{0};
-    std::atomic<int> runsTotal_{0};
-    std::vector<std::optional<ComparedPlan>> workerPlans_;
-    RecordingPrompt workerPrompt_;
-    CompareSettings running_;
-    QTimer poll_;
+    CompareSettings running_; // the settings of the run going on
+    // Last: it stops its worker, which reads the members above, before they go.
+    BackgroundRun<std::vector<ComparedPlan>> background_;
 };
 
 } // namespace ovalune::app
