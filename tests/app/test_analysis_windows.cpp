@@ -1,7 +1,7 @@
 // The plan analysis and compare windows over example scenarios: the figures shown are the core's for
 // the same settings, Cancel leaves nothing shown as complete, the comparison opened by its command
-// shows one curve per file with the core's key figures, the percentiles export, and both windows fit a
-// 640x480 screen.
+// shows one curve per file and runs its plans into the core's table, an opened run is a whole
+// projection, the percentiles export, and both windows fit a 640x480 screen.
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_commands.h"
 #include "app/analysis/analysis_log.h"
@@ -9,10 +9,10 @@
 #include "app/analysis/compare_window.h"
 #include "app/analysis/run_window.h"
 #include "app/frame/commands.h"
+#include "app/frame/help_topics.h"
 #include "app/frame/shell_rules.h"
 #include "app/graphs/chart_widget.h"
 #include "app/graphs/run_charts.h"
-#include "app/frame/help_topics.h"
 #include "app/qt/text.h"
 #include "core/analysis/analysis_text.h"
 #include "core/analysis/compare_table.h"
