@@ -44,7 +44,7 @@ AddEventChooser::AddEventChooser(Shell& shell, EventEditorLauncher* launcher, QW
     for (const auto& [kind, text] : kChoices) {
         auto* b = new QPushButton(text, this);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, kind] { addEvent(kind); });
+        connect(b, &QPushButton::clicked, this, [this, k = kind] { addEvent(k); });
         layout->addWidget(b);
         buttons_.push_back(b);
     }

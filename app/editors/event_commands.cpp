@@ -30,8 +30,8 @@ void registerEventCommands(CommandTable& commands, Shell& shell, QWidget* parent
             continue;
         commands.add(
             command,
-            [&shell, kind] {
-                const AddResult r = addEvent(shell.scenario(), kind, shell.eventEditors());
+            [&shell, k = kind] {
+                const AddResult r = addEvent(shell.scenario(), k, shell.eventEditors());
                 if (r == AddResult::TableFull)
                     shell.prompt().message(kEventTableFullText, kEventTableFullCaption, Icon::Warning);
                 else if (r == AddResult::Accepted)
