@@ -27,7 +27,8 @@ RunCharts::RunCharts(Shell& shell, const Scenario& s, const ProjectionResults& r
     kinds_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* label = new QLabel("C&hart:", this);
     label->setBuddy(kinds_);
-    chart_->setData(graphDataOfSession(s, r));
+    // Each year's own dollars, as the run's Results list beside it shows them.
+    chart_->setData(graphDataOfSession(s, r, false));
     connect(kinds_, &QComboBox::currentIndexChanged, this, [this] { showTab(kinds_->currentData().toInt()); });
     kinds_->setCurrentIndex(kinds_->findData(TabNetWorth));
     showTab(TabNetWorth);
