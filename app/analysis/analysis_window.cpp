@@ -3,6 +3,7 @@
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_log.h"
 #include "app/analysis/run_window.h"
+#include "app/analysis/seed_field.h"
 #include "app/analysis/spending_panel.h"
 #include "app/frame/dialog_frame.h"
 #include "app/frame/help_topics.h"
@@ -501,16 +502,10 @@ std::optional<AnalysisOptions> AnalysisWindow::options() {
              : mode_->currentIndex() == 1 ? AnalysisMode::RandomGroups
                                           : AnalysisMode::Historical;
     o.runs = runs_->value();
-    bool ok = false;
-    const QString seedText = seed_->text().trimmed();
-    const qulonglong seed = seedText.toULongLong(&ok);
-    if (!ok || seedText.startsWith('+') || seedText.startsWith('-')) {
-        shell_.prompt().message("The seed must be a whole number.", "ANALYSIS ERROR", Icon::Error);
-        seed_->setFocus();
-        seed_->selectAll();
+    const std::optional<std::uint64_t> seed = readSeed(seed_, shell_.prompt());
+    if (!seed)
         return std::nullopt;
-    }
-    o.seed = seed;
+    o.seed = *seed;
     o.threads = threads_->value();
     o.todays_dollars = todays_->isChecked();
     const QDate d = QDate::currentDate();

@@ -1,6 +1,7 @@
 #include "app/analysis/compare_window.h"
 
 #include "app/analysis/analysis_charts.h"
+#include "app/analysis/seed_field.h"
 #include "app/frame/dialog_frame.h"
 #include "app/frame/help_topics.h"
 #include "app/frame/shell.h"
@@ -224,16 +225,10 @@ std::optional<CompareSettings> CompareWindow::settings() {
     CompareSettings c;
     c.mode = mode_->currentIndex() == 1 ? AnalysisMode::RandomGroups : AnalysisMode::RandomAccounts;
     c.runs = runs_->value();
-    bool ok = false;
-    const QString seedText = seed_->text().trimmed();
-    const qulonglong seed = seedText.toULongLong(&ok);
-    if (!ok || seedText.startsWith('+') || seedText.startsWith('-')) {
-        shell_.prompt().message("The seed must be a whole number.", "ANALYSIS ERROR", Icon::Error);
-        seed_->setFocus();
-        seed_->selectAll();
+    const std::optional<std::uint64_t> seed = readSeed(seed_, shell_.prompt());
+    if (!seed)
         return std::nullopt;
-    }
-    c.seed = seed;
+    c.seed = *seed;
     c.threads = std::max(1, QThread::idealThreadCount());
     c.todays_dollars = todays_->isChecked();
     if (solve_->isChecked())
