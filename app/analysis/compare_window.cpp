@@ -84,7 +84,7 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     table_->setSelectionBehavior(QAbstractItemView::SelectColumns);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Rows as tall as their text, unless the style's least section height is more.
     table_->verticalHeader()->setDefaultSectionSize(
         std::max(table_->fontMetrics().height() + 6, table_->verticalHeader()->minimumSectionSize()));
@@ -146,7 +146,7 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     const QString name = path.empty() ? QString("(new scenario)")
                                       : shownText(std::filesystem::path(path).filename().string());
     addProjected(std::move(current), name, path);
-    resize(900, 720);
+    resize(1000, 720);
     keepOnScreen(this);
 }
 
@@ -374,9 +374,41 @@ void CompareWindow::fill() {
             table_->setItem(row, k, item);
         }
     }
+    fitColumns();
     // On a screen too small for every row the table keeps four and scrolls.
     const int chrome = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth() + 2;
     table_->setMinimumHeight(chrome + 4 * table_->verticalHeader()->defaultSectionSize());
+}
+
+void CompareWindow::fitColumns() {
+    // Each column at least as wide as its figures, so none is cut (the table scrolls sideways instead),
+    // and the room left shared out. A red flag's long sentence may be cut: its whole text is its tip.
+    const int columns = table_->columnCount();
+    if (columns == 0)
+        return;
+    const QFontMetrics fm(table_->font());
+    std::vector<int> need(static_cast<std::size_t>(columns), 0);
+    int total = 0;
+    for (int k = 0; k < columns; ++k) {
+        int& w = need[static_cast<std::size_t>(k)];
+        const QTableWidgetItem* heading = table_->horizontalHeaderItem(k);
+        w = heading ? fm.horizontalAdvance(heading->text()) + 16 : 0;
+        for (int row = 0; row < table_->rowCount(); ++row) {
+            const QTableWidgetItem* head = table_->verticalHeaderItem(row);
+            const QTableWidgetItem* item = table_->item(row, k);
+            if (item && !(head && head->text() == "First red flag"))
+                w = std::max(w, fm.horizontalAdvance(item->text()) + 16);
+        }
+        total += w;
+    }
+    const int spare = std::max(0, table_->viewport()->width() - total);
+    for (int k = 0; k < columns; ++k)
+        table_->setColumnWidth(k, need[static_cast<std::size_t>(k)] + spare / columns);
+}
+
+void CompareWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fitColumns();
 }
 
 } // namespace ovalune::app

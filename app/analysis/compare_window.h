@@ -85,10 +85,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool addProjected(Scenario s, const QString& name, const std::string& path);
     void fill();
+    void fitColumns();
     void comparisonDone(BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome);
     void say(const QString& text, bool withShare = false);
     void setRunning(bool on);
