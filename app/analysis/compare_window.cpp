@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -401,7 +402,10 @@ void CompareWindow::fitColumns() {
         }
         total += w;
     }
-    const int spare = std::max(0, table_->viewport()->width() - total);
+    // The room beside the row titles as they will be laid out: the viewport may not have followed new titles yet.
+    const int room = table_->contentsRect().width() - table_->verticalHeader()->sizeHint().width() -
+                     (table_->verticalScrollBar()->isVisible() ? table_->verticalScrollBar()->width() : 0);
+    const int spare = std::max(0, room - total);
     for (int k = 0; k < columns; ++k)
         table_->setColumnWidth(k, need[static_cast<std::size_t>(k)] + spare / columns);
 }
