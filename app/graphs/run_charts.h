@@ -3,21 +3,12 @@
 // with a chooser of the chart kinds the graph tabs offer: the summary, net worth, the flows, the groups
 // and the accounts ten at a time.
 
-#include "core/graphs/graph_types.h"
-
-#include <QWidget>
+// The graph pane's header declares what both build a chart from: the plan, the run, the chart widget.
+#include "app/graphs/graph_pane.h"
 
 class QComboBox;
 
-namespace ovalune {
-struct ProjectionResults;
-struct Scenario;
-} // namespace ovalune
-
 namespace ovalune::app {
-
-class ChartWidget;
-class Shell;
 
 class RunCharts : public QWidget {
     Q_OBJECT
