@@ -1,12 +1,19 @@
 #include "app/frame/shell_rules.h"
 
 #include "app/frame/commands.h"
+#include "app/frame/shell.h"
 #include "core/engine/deflator.h"
 #include "core/model/records.h"
 
 #include <algorithm>
 
 namespace ovalune::app {
+
+const char* fixedTabLabel(int tab) {
+    static const char* const labels[] = {"Accounts", "Scenario", "Results", "Net Worth", "Incoming/Outgoing",
+                                         "Incoming", "Outgoing", "Groups"};
+    return labels[tab - TabAccounts];
+}
 
 QStringList accountTabLabels(int accountCount) {
     QStringList labels;

@@ -10,6 +10,10 @@
 
 namespace ovalune::app {
 
+// Label of fixed tab `tab` (TabAccounts..TabGroups); the welcome tab's and the account blocks' are
+// made elsewhere.
+const char* fixedTabLabel(int tab);
+
 // Labels of the account-block tabs (tabs 9..13) for `accountCount` accounts.
 QStringList accountTabLabels(int accountCount);
 

@@ -18,9 +18,8 @@ RunCharts::RunCharts(Shell& shell, const Scenario& s, const ProjectionResults& r
       accountCount_(s.accountCount()) {
     // The graph tabs' own names, in their order.
     kinds_->addItem("Summary", TabWelcome);
-    const char* const names[] = {"Net Worth", "Incoming/Outgoing", "Incoming", "Outgoing", "Groups"};
     for (int tab = TabNetWorth; tab <= TabGroups; ++tab)
-        kinds_->addItem(names[tab - TabNetWorth], tab);
+        kinds_->addItem(fixedTabLabel(tab), tab);
     int tab = TabFirstAccounts;
     for (const QString& label : accountTabLabels(accountCount_))
         kinds_->addItem(label, tab++);

@@ -65,9 +65,6 @@ QSize firstStartSize() {
     return size.expandedTo(QSize(kMinWidth, kMinHeight));
 }
 
-const char* const kFixedTabLabels[] = {"", "Accounts", "Scenario", "Results", "Net Worth", "Incoming/Outgoing",
-                                       "Incoming", "Outgoing", "Groups"};
-
 // The chooser of "New", "Import Account Data" and "Export Account Results": one button per choice.
 int chooseWithButtons(QWidget* parent, const QString& title, const QStringList& choices) {
     QDialog d(parent);
@@ -336,7 +333,7 @@ void MainWindow::rebuildTabs() {
         tabs_->removeTab(0);
     tabs_->addTab(welcomeDone_ ? "Summary" : "K&&V Software");
     for (int t = 1; t <= TabGroups; ++t)
-        tabs_->addTab(kFixedTabLabels[t]);
+        tabs_->addTab(fixedTabLabel(t));
     for (const QString& label : accountTabLabels(scenario().accountCount()))
         tabs_->addTab(label);
     tabs_->setCurrentIndex(std::min(currentTab_, tabs_->count() - 1));
