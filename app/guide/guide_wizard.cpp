@@ -525,33 +525,36 @@ std::optional<GuideAnswers> GuideWizard::read(Refusal& refusal, int upTo) const 
         !number("home.mortgage.years_left", "The mortgage's years left", a.home.mortgage.years_left))
         return std::nullopt;
     rowOf_.clear();
-    // Each list row filled in becomes the next entry of its list; a blank row is none.
-    for (int i = 0; i < loans_.count; ++i) {
-        GuideLoan loan;
-        const std::string name = rowName(kLoanList, i);
-        if (!number(rowPath(kLoanList, i, "balance"), name + ": balance", loan.balance) ||
-            !number(rowPath(kLoanList, i, "rate"), name + ": rate", loan.rate) ||
-            !number(rowPath(kLoanList, i, "years_left"), name + ": years left", loan.years_left))
-            return std::nullopt;
-        if (loan.balance == 0 && loan.rate == 0 && loan.years_left == 0)
-            continue;
-        loan.name = name;
-        rowOf_["loans[" + std::to_string(a.loans.size()) + "]"] = "loans[" + std::to_string(i) + "]";
-        a.loans.push_back(loan);
-    }
-    for (int i = 0; i < cards_.count; ++i) {
-        GuideCard card;
-        const std::string name = rowName(kCardList, i);
-        if (!number(rowPath(kCardList, i, "balance"), name + ": balance", card.balance) ||
-            !number(rowPath(kCardList, i, "rate"), name + ": rate", card.rate) ||
-            !number(rowPath(kCardList, i, "monthly_payment"), name + ": payment a month", card.monthly_payment))
-            return std::nullopt;
-        if (card.balance == 0 && card.rate == 0 && card.monthly_payment == 0)
-            continue;
-        card.name = i == 0 ? std::string("Card balance") : name + " balance";
-        rowOf_["cards[" + std::to_string(a.cards.size()) + "]"] = "cards[" + std::to_string(i) + "]";
-        a.cards.push_back(card);
-    }
+    // Each list row filled in becomes the next entry of its list; a blank row is none. Loans and cards
+    // differ only in their third figure and the name an entry is given.
+    auto debts = [&](const ListKind& k, int count, const char* third, const std::string& thirdLabel,
+                     auto thirdOf, auto entryName, auto& out) {
+        for (int i = 0; i < count; ++i) {
+            typename std::decay_t<decltype(out)>::value_type d;
+            const std::string name = rowName(k, i);
+            float& last = d.*thirdOf;
+            if (!number(rowPath(k, i, "balance"), name + ": balance", d.balance) ||
+                !number(rowPath(k, i, "rate"), name + ": rate", d.rate) ||
+                !number(rowPath(k, i, third), name + ": " + thirdLabel, last))
+                return false;
+            if (d.balance == 0 && d.rate == 0 && last == 0)
+                continue;
+            d.name = entryName(i, name);
+            const std::string key = k.key;
+            rowOf_[key + "[" + std::to_string(out.size()) + "]"] = key + "[" + std::to_string(i) + "]";
+            out.push_back(d);
+        }
+        return true;
+    };
+    const auto loanName = [](int, const std::string& name) { return name; };
+    const auto cardName = [](int i, const std::string& name) {
+        return i == 0 ? std::string("Card balance") : name + " balance";
+    };
+    if (!debts(kLoanList, loans_.count, "years_left", "years left", &GuideLoan::years_left, loanName,
+               a.loans) ||
+        !debts(kCardList, cards_.count, "monthly_payment", "payment a month", &GuideCard::monthly_payment,
+               cardName, a.cards))
+        return std::nullopt;
     for (int r = 0; r < 4; ++r) {
         const IncomeRow& row = kIncomeRows[r];
         if (row.who == Owner::Partner && !a.partner)
