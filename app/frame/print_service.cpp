@@ -66,6 +66,13 @@ QDialog* makeCancelDialog(QWidget* owner, bool& userAbort) {
 
 } // namespace
 
+template <class Work> auto PrintService::exclusively(Work&& work) -> decltype(work()) {
+    if (printing_)
+        return decltype(work())();
+    const FlagOn on(printing_);
+    return work();
+}
+
 QString nowPrintingText(int page, int pageCount) {
     return QString("   Now printing Page %1 of %2.....").arg(page).arg(pageCount);
 }
@@ -120,15 +127,14 @@ bool PrintService::keepGoing(int sheetsDone, const std::vector<int>& sequence, i
 }
 
 bool PrintService::withJob(const PageProducer& produce, const std::function<bool(const PrintJob&)>& use) {
-    if (printing_)
-        return false;
-    const FlagOn on(printing_);
-    PrintJob j;
-    const int pages = produce(j);
-    if (pages < 1)
-        return false;
-    readPrintPages(j, shell_.workdir(), pages);
-    return use(j);
+    return exclusively([&] {
+        PrintJob j;
+        const int pages = produce(j);
+        if (pages < 1)
+            return false;
+        readPrintPages(j, shell_.workdir(), pages);
+        return use(j);
+    });
 }
 
 bool PrintService::print(const PageProducer& produce, QWidget* owner) {
@@ -145,31 +151,31 @@ bool PrintService::printJob(const PrintJob& job, QWidget* owner) {
 
 bool PrintService::printGraph(const graphs::GraphData& data, const graphs::GraphViewState& view, bool summary,
                               QWidget* owner) {
-    if (printing_)
-        return false;
-    const FlagOn on(printing_);
-    const std::array<std::int32_t, 4> m = margins();
-    return runPrinter(1, "Printing Graph", owner,
-                      [&](QPainter& painter, QPrinter& p, const std::vector<int>& sequence, const Cancelled& cancelled) {
-                          // The page less the margins of page setup, thousandths of an inch.
-                          const int dx = p.logicalDpiX(), dy = p.logicalDpiY();
-                          const QRect frame(m[0] * dx / 1000, m[1] * dy / 1000,
-                                            p.width() - (m[0] + m[2]) * dx / 1000,
-                                            p.height() - (m[1] + m[3]) * dy / 1000);
-                          // A graph has no title page: one sheet for every copy of page 1.
-                          int sheets = 0;
-                          for (std::size_t i = 0; i < sequence.size(); ++i) {
-                              if (sequence[i] == 0)
-                                  continue;
-                              if (sheets > 0 && !p.newPage())
-                                  return false;
-                              render::paintPrintedGraph(painter, p, data, view, summary, frame);
-                              if (cancelled(static_cast<int>(i) + 1))
-                                  return false;
-                              ++sheets;
-                          }
-                          return sheets > 0;
-                      });
+    return exclusively([&] {
+        const std::array<std::int32_t, 4> m = margins();
+        return runPrinter(1, "Printing Graph", owner,
+                          [&](QPainter& painter, QPrinter& p, const std::vector<int>& sequence,
+                              const Cancelled& cancelled) {
+                              // The page less the margins of page setup, thousandths of an inch.
+                              const int dx = p.logicalDpiX(), dy = p.logicalDpiY();
+                              const QRect frame(m[0] * dx / 1000, m[1] * dy / 1000,
+                                                p.width() - (m[0] + m[2]) * dx / 1000,
+                                                p.height() - (m[1] + m[3]) * dy / 1000);
+                              // A graph has no title page: one sheet for every copy of page 1.
+                              int sheets = 0;
+                              for (std::size_t i = 0; i < sequence.size(); ++i) {
+                                  if (sequence[i] == 0)
+                                      continue;
+                                  if (sheets > 0 && !p.newPage())
+                                      return false;
+                                  render::paintPrintedGraph(painter, p, data, view, summary, frame);
+                                  if (cancelled(static_cast<int>(i) + 1))
+                                      return false;
+                                  ++sheets;
+                              }
+                              return sheets > 0;
+                          });
+    });
 }
 
 bool PrintService::runPrinter(int pageCount, const char* documentName, QWidget* owner, const PaintSheets& paint) {
@@ -274,52 +280,50 @@ bool PrintService::writePdf(const PrintJob& j, QWidget* owner) {
 }
 
 void PrintService::pageSetup(QWidget* owner) {
-    if (printing_)
-        return;
-    const FlagOn on(printing_);
-    QPrinter& p = printer();
-    p.setFullPage(true);
-    p.setPageOrientation(orientation_);
-    const auto m = margins();
-    p.setPageMargins(QMarginsF(m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0),
-                     QPageLayout::Inch);
-    if (!dialogs().pageSetup(p, owner))
-        return;
-    if (!p.isValid()) {
-        shell_.prompt().message("Invalid Printer", kPrintErrorCaption, Icon::Error);
-        return;
-    }
-    const QPageLayout layout = p.pageLayout();
-    const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
-    orientation_ = paper.width() <= paper.height() ? QPageLayout::Portrait : QPageLayout::Landscape;
-    const QMarginsF in = layout.margins(QPageLayout::Inch);
-    const auto thousandths = [](double inches) {
-        return static_cast<std::int32_t>(std::lround(inches * 1000.0));
-    };
-    const std::array<std::int32_t, 4> chosen{thousandths(in.left()), thousandths(in.top()),
-                                             thousandths(in.right()), thousandths(in.bottom())};
-    if (chosen == margins() && chosen == shell_.scenario().layout.margins)
-        return;
-    // The margins travel with the scenario: the window's block and the scenario's are kept equal.
-    settings_.margins = chosen;
-    settings_.page_setup_default = chosen == kDefaultMargins ? 1 : 0;
-    Scenario& s = shell_.scenario();
-    s.layout.margins = settings_.margins;
-    s.layout.page_setup_default = settings_.page_setup_default;
-    s.scenarioModified = true;
+    exclusively([&] {
+        QPrinter& p = printer();
+        p.setFullPage(true);
+        p.setPageOrientation(orientation_);
+        const auto m = margins();
+        p.setPageMargins(QMarginsF(m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0),
+                         QPageLayout::Inch);
+        if (!dialogs().pageSetup(p, owner))
+            return;
+        if (!p.isValid()) {
+            shell_.prompt().message("Invalid Printer", kPrintErrorCaption, Icon::Error);
+            return;
+        }
+        const QPageLayout layout = p.pageLayout();
+        const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
+        orientation_ = paper.width() <= paper.height() ? QPageLayout::Portrait : QPageLayout::Landscape;
+        const QMarginsF in = layout.margins(QPageLayout::Inch);
+        const auto thousandths = [](double inches) {
+            return static_cast<std::int32_t>(std::lround(inches * 1000.0));
+        };
+        const std::array<std::int32_t, 4> chosen{thousandths(in.left()), thousandths(in.top()),
+                                                 thousandths(in.right()), thousandths(in.bottom())};
+        if (chosen == margins() && chosen == shell_.scenario().layout.margins)
+            return;
+        // The margins travel with the scenario: the window's block and the scenario's are kept equal.
+        settings_.margins = chosen;
+        settings_.page_setup_default = chosen == kDefaultMargins ? 1 : 0;
+        Scenario& s = shell_.scenario();
+        s.layout.margins = settings_.margins;
+        s.layout.page_setup_default = settings_.page_setup_default;
+        s.scenarioModified = true;
+    });
 }
 
 void PrintService::printerSetup(QWidget* owner) {
-    if (printing_)
-        return;
-    const FlagOn on(printing_);
-    QPrinter& p = printer();
-    p.setPageOrientation(orientation_);
-    p.setCollateCopies(collate_);
-    if (!dialogs().choosePrinter(p, 1, proposedPdfName(), owner))
-        return;
-    orientation_ = p.pageLayout().orientation();
-    collate_ = p.collateCopies();
+    exclusively([&] {
+        QPrinter& p = printer();
+        p.setPageOrientation(orientation_);
+        p.setCollateCopies(collate_);
+        if (!dialogs().choosePrinter(p, 1, proposedPdfName(), owner))
+            return;
+        orientation_ = p.pageLayout().orientation();
+        collate_ = p.collateCopies();
+    });
 }
 
 } // namespace ovalune::app

@@ -90,6 +90,9 @@ private:
     // The cancel dialog's label for the sheet about to be printed; processes pending events so Cancel
     // is seen; true when the user cancelled.
     bool keepGoing(int sheetsDone, const std::vector<int>& sequence, int pageCount);
+    // Runs `work` unless a job or a print dialog is already under way, holding the other print commands
+    // off until it returns; what `work` returns, or a default value when it was not run.
+    template <class Work> auto exclusively(Work&& work) -> decltype(work());
 
     Shell& shell_;
     LayoutBlock& settings_;
