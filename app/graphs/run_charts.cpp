@@ -4,6 +4,7 @@
 #include "app/frame/shell_rules.h"
 #include "app/graphs/chart_widget.h"
 #include "app/graphs/graph_pane.h"
+#include "app/qt/dialog_kit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,13 +33,9 @@ RunCharts::RunCharts(Shell& shell, const Scenario& s, const ProjectionResults& r
     kinds_->setCurrentIndex(kinds_->findData(TabNetWorth));
     showTab(TabNetWorth);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addWidget(kinds_);
-    row->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(row);
+    layout->addLayout(buttonRow({label, kinds_}, {}));
     // A window too small for the summary's panel scrolls rather than cutting its figures.
     auto* area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);

@@ -7,6 +7,7 @@
 #include "app/frame/projection_session.h"
 #include "app/frame/schedule_model.h"
 #include "app/frame/shell.h"
+#include "app/qt/dialog_kit.h"
 #include "app/qt/file_chooser.h"
 #include "app/qt/text.h"
 #include "app/results/schedule_delegate.h"
@@ -234,17 +235,8 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
     options->addWidget(accounts_);
     options->addStretch(1);
 
-    auto* runs = new QHBoxLayout;
-    runs->addWidget(save_);
-    runs->addWidget(print_);
-    runs->addWidget(pdf_);
-    runs->addStretch(1);
-    runs->addWidget(editInitial_);
-
-    auto* random = new QHBoxLayout;
-    random->addWidget(randomAccounts_);
-    random->addWidget(randomGroups_);
-    random->addStretch(1);
+    QHBoxLayout* runs = buttonRow({save_, print_, pdf_}, {editInitial_});
+    QHBoxLayout* random = buttonRow({randomAccounts_, randomGroups_}, {});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
