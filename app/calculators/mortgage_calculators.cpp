@@ -101,9 +101,7 @@ MortgageCalculatorDialog::MortgageCalculatorDialog(Shell& shell, CalculatorMemor
     binder_.build(kMortgageCalcRows, {form});
     QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
     QPushButton* use = actionButton("&Use this mortgage in plan", this, [this] { useInPlan(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(okCancelHelpRow(this, help_context::MortgageCalculator, {calc, use}));
+    contentAboveButtons(this, form, help_context::MortgageCalculator, {calc, use});
 
     binder_.fill(kMortgageCalcRows, memory_.mortgage);
     paymentEdit()->setText(shownNumber(memory_.mortgage_payment));

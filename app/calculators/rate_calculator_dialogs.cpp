@@ -66,9 +66,7 @@ InflationDialog::InflationDialog(Shell& shell, CalculatorMemory& memory, QWidget
     auto* form = new QFormLayout;
     binder_.build(kInflationRows, {form});
     QPushButton* calc = actionButton("&Calculate", this, [this] { calculate(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(okCancelHelpRow(this, help_context::InflationCalculator, {calc}));
+    contentAboveButtons(this, form, help_context::InflationCalculator, {calc});
 
     binder_.fill(kInflationRows, memory_.inflation);
     resultEdit()->setText(shownNumber(memory_.inflated_amount));

@@ -86,13 +86,6 @@ constexpr FormRow<C> kCreditCardRows[] = {
     {"Total Interest", InterestKey, K::Result},
 };
 
-// The form above the dialog's own row of buttons.
-void layOut(QDialog* d, QLayout* form, QHBoxLayout* buttons) {
-    auto* layout = new QVBoxLayout(d);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- shared
@@ -225,7 +218,7 @@ LoanDialog::LoanDialog(Shell& shell, const EditTarget& target, QWidget* parent) 
     auto* form = new QFormLayout;
     binder_.build(kLoanRows, {form});
     QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
-    layOut(this, form, okCancelHelpRow(this, help_context::Loan, {calc}));
+    contentAboveButtons(this, form, help_context::Loan, {calc});
     binder_.fill(kLoanRows, editing_ ? loanFormOf(event_) : newLoanForm(shell.scenario()));
     showFigures();
 }
@@ -245,7 +238,7 @@ CreditCardDialog::CreditCardDialog(Shell& shell, const EditTarget& target, Calcu
     auto* form = new QFormLayout;
     binder_.build(kCreditCardRows, {form});
     QPushButton* calc = actionButton("Calc&ulate", this, [this] { calculate(); });
-    layOut(this, form, okCancelHelpRow(this, help_context::CreditCardDebt, {calc}));
+    contentAboveButtons(this, form, help_context::CreditCardDebt, {calc});
 
     if (tool_) {
         setWindowTitle("Credit Card Debt Payoff");

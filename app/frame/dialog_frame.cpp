@@ -25,11 +25,15 @@ QHBoxLayout* okCancelHelpRow(QDialog* d, int helpTopic, std::initializer_list<QW
     return buttonRow(left, {ok, cancel, helpButton(d, helpTopic)});
 }
 
-void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left) {
+void contentAboveButtons(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left) {
     auto* layout = new QVBoxLayout(d);
     layout->addLayout(content);
     layout->addLayout(okCancelHelpRow(d, helpTopic, left));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left) {
+    contentAboveButtons(d, content, helpTopic, left);
+    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool shownOk(const MaybeRefusal& r, Shell& shell) {

@@ -22,7 +22,9 @@ QPushButton* helpButton(QWidget* parent, int context);
 // The dialog's own row: `left` from the left edge, then OK (the default), Cancel and Help; OK and Cancel
 // call the dialog's accept() and reject(), so a dialog that checks its fields overrides accept().
 QHBoxLayout* okCancelHelpRow(QDialog* d, int helpTopic, std::initializer_list<QWidget*> left = {});
-// `content` above okCancelHelpRow, the dialog as large as its content asks and no larger.
+// `content` above okCancelHelpRow, as the dialog's layout.
+void contentAboveButtons(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left = {});
+// contentAboveButtons, the dialog as large as its content asks and no larger.
 void finishDialog(QDialog* d, QLayout* content, int helpTopic, std::initializer_list<QWidget*> left = {});
 // True when nothing was refused; otherwise shows the refusal and returns false.
 bool shownOk(const MaybeRefusal& r, Shell& shell);
