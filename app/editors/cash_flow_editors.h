@@ -48,7 +48,6 @@ public:
     void accept() override;
 
     // The working copy as it was opened (what Cancel leaves in the slot).
-    const ScenarioEvent& event() const { return event_; }
 
     // The editor's fields; null where an editor has no such field.
     QLineEdit* descriptionEdit() const { return binder_.edit(EventField::Description); }

@@ -40,7 +40,6 @@ public:
     // OK: also takes the accounts, then writes the copy back.
     void accept() override;
 
-    const ScenarioEvent& event() const { return event_; }
     int slot() const { return slot_; }
 
     // The editor's fields; null where an editor has no such field.
