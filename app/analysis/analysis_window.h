@@ -84,12 +84,10 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     PlotView* bandsView() const { return bands_; }
     PlotView* fundedView() const { return funded_; }
-    PlotView* endingsView() const { return endings_; }
     HistogramView* histogramView() const { return histogram_; }
     QTableWidget* causesTable() const { return causes_; }
     QTableWidget* attributionTable() const { return attribution_; }
     QTableWidget* startYearsTable() const { return startYears_; }
-    QTableWidget* gapsTable() const { return gapsTable_; }
     QLabel* definitionLabel() const { return definition_; }
     QPushButton* openWorstButton() const { return openWorst_; }
 

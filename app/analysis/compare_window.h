@@ -61,7 +61,6 @@ public:
     };
     const std::vector<Entry>& entries() const { return entries_; }
     // The settings the figures shown were made with.
-    const CompareSettings& shownSettings() const { return shown_; }
 
     CurvesView* chart() const { return chart_; }
     QTabWidget* tabs() const { return tabs_; }
@@ -78,7 +77,6 @@ public:
     QDoubleSpinBox* targetBox() const { return target_; }
     QProgressBar* progressBar() const { return progress_; }
     // What the window is doing or last did, as its progress bar says it.
-    const QString& status() const { return status_; }
 
 signals:
     void comparisonEnded();

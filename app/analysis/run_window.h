@@ -36,7 +36,6 @@ public:
     const ScheduleModel& schedule() const { return schedule_; }
     QLabel* verdictLabel() const { return verdict_; }
     PlotView* chart() const { return chart_; }
-    QTabWidget* chartTabs() const { return charts_; }
     // The Results list and the charts of the run with their chooser (empty when the program was built
     // without the feature that draws them).
     QAbstractItemView* resultsList() const { return list_; }

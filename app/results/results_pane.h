@@ -99,7 +99,6 @@ public:
     QLineEdit* goToEdit() const { return goToEdit_; }
     QCheckBox* detailsBox() const { return details_; }
     QCheckBox* accountsBox() const { return accounts_; }
-    QPushButton* topButton() const { return top_; }
     QPushButton* bottomButton() const { return bottom_; }
     QPushButton* goToButton() const { return goTo_; }
     QToolButton* ageUpButton() const { return ageUp_; }
