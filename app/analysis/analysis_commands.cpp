@@ -1,6 +1,5 @@
 #include "app/analysis/analysis_commands.h"
 
-#include "app/analysis/analysis_log.h"
 #include "app/analysis/analysis_window.h"
 #include "app/analysis/compare_window.h"
 #include "app/frame/command_table.h"
@@ -22,12 +21,10 @@ void bringForward(QWidget* w) {
 } // namespace
 
 void registerAnalysisCommands(CommandTable& commands, Shell& shell, QWidget* parent) {
-    // Lives as long as the command table, which outlives every window opened through it.
-    auto log = std::make_shared<AnalysisLog>();
-    commands.add(cmd::PlanAnalysis, [&shell, parent, log] {
+    commands.add(cmd::PlanAnalysis, [&shell, parent] {
         auto* w = parent ? parent->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (!w) {
-            w = new AnalysisWindow(shell, *log, parent);
+            w = new AnalysisWindow(shell, parent);
             w->setAttribute(Qt::WA_DeleteOnClose);
             shell.registerTool(w);
         }

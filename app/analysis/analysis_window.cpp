@@ -1,7 +1,6 @@
 #include "app/analysis/analysis_window.h"
 
 #include "app/analysis/analysis_charts.h"
-#include "app/analysis/analysis_log.h"
 #include "app/analysis/run_window.h"
 #include "app/analysis/seed_field.h"
 #include "app/analysis/spending_panel.h"
@@ -102,8 +101,8 @@ void setRow(QTableWidget* t, int row, const QStringList& cells) {
 
 } // namespace
 
-AnalysisWindow::AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent)
-    : QDialog(parent), shell_(shell), log_(log), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
+AnalysisWindow::AnalysisWindow(Shell& shell, QWidget* parent)
+    : QDialog(parent), shell_(shell), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
       seed_(new QLineEdit("1", this)), threads_(new QSpinBox(this)), historicalPanel_(new QGroupBox("Historical returns", this)),
       classes_(table({"Account or group", "Class"}, this)), inflation_(new QCheckBox("Use historical inflation", this)),
       source_(new QLabel(this)), runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
@@ -374,12 +373,6 @@ void AnalysisWindow::buildTabs(QWidget* failures, QWidget* runs) {
     // What the plan can spend: the same settings, searched for the largest spending that reaches a target.
     spending_ = new SpendingPanel(shell_, [this] { return options(); }, this);
     tabs_->addTab(spending_, "What can I spend?");
-    // The answer goes beside the file's success rate in a comparison, which hears of it as of an analysis.
-    spending_->solved = [this](const SpendingSolution& found) {
-        const Scenario& s = shell_.scenario();
-        log_.recordSpending(s.scenarioPath.empty() ? std::string() : shell_.inWorkdir(s.scenarioPath),
-                            QString::fromStdString(spendingMultiplierText(found)));
-    };
     connect(spending_, &SpendingPanel::solveEnded, this, &AnalysisWindow::analysisEnded);
 }
 
@@ -549,7 +542,6 @@ bool AnalysisWindow::run() {
         return false;
     clearFigures();
     Scenario copy = shell_.scenario();
-    analysedPath_ = copy.scenarioPath.empty() ? std::string() : shell_.inWorkdir(copy.scenarioPath);
     analysedName_ = copy.scenarioPath.empty()
                         ? QString("the new scenario")
                         : shownText(std::filesystem::path(copy.scenarioPath).filename().string());
@@ -582,9 +574,6 @@ void AnalysisWindow::analysisDone(BackgroundRun<AnalysisResult>::Outcome outcome
     } else if (outcome.result) {
         result_ = std::move(outcome.result);
         showResult(*result_);
-        log_.record(analysedPath_, utf8(successRateText(*result_)),
-                    result_->runs_vary ? describe(*result_)
-                                       : describe(*result_) + "; " + utf8(noVariationText(*result_)));
         status_->setText(QString("Done: %1.").arg(describe(*result_)));
     } else {
         status_->setText("The analysis did not run.");

@@ -30,7 +30,6 @@ class QWidget;
 
 namespace ovalune::app {
 
-class AnalysisLog;
 class SpendingPanel;
 class HistogramView;
 class PlotView;
@@ -40,7 +39,7 @@ class Shell;
 class AnalysisWindow : public QDialog {
     Q_OBJECT
 public:
-    AnalysisWindow(Shell& shell, AnalysisLog& log, QWidget* parent = nullptr);
+    AnalysisWindow(Shell& shell, QWidget* parent = nullptr);
     ~AnalysisWindow() override;
 
     // Starts the analysis of the scenario as it stands with the settings shown; false when a setting or
@@ -126,7 +125,6 @@ private:
     QString describe(const AnalysisResult& r) const;
 
     Shell& shell_;
-    AnalysisLog& log_;
     QComboBox* mode_;
     QSpinBox* runs_;
     QLineEdit* seed_;
@@ -172,7 +170,6 @@ private:
     std::optional<Scenario> analysedScenario_;
     AnalysisOptions analysedOptions_;
     std::optional<ReturnsTable> analysedReturns_;
-    std::string analysedPath_;
     QString analysedName_;
 
     // Last: stopped before any member the runs read goes.

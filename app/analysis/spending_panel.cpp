@@ -195,8 +195,6 @@ void SpendingPanel::solveDone(BackgroundRun<SpendingSolution>::Outcome outcome) 
         answer_->setPlainText(lines.join('\n'));
         curve_->setSolution(solution_);
         apply_->setEnabled(solution_->outcome == SpendingOutcome::Found && solution_->multiplier != 1.0);
-        if (solved)
-            solved(*solution_);
     } else {
         answer_->setPlainText("The search did not run.");
         background_.showMessages(shell_.prompt());

@@ -61,9 +61,6 @@ public:
     QPlainTextEdit* answerText() const { return answer_; }
     SpendingCurveView* curveView() const { return curve_; }
 
-    // Told of every answer found, before solveEnded.
-    std::function<void(const SpendingSolution&)> solved;
-
 signals:
     void solveEnded();
 

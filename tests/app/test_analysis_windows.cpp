@@ -4,7 +4,6 @@
 // projection, the percentiles export, and both windows fit a 640x480 screen.
 #include "app/analysis/analysis_charts.h"
 #include "app/analysis/analysis_commands.h"
-#include "app/analysis/analysis_log.h"
 #include "app/analysis/analysis_window.h"
 #include "app/analysis/compare_window.h"
 #include "app/analysis/run_window.h"
@@ -190,8 +189,7 @@ private slots:
     void figuresAreTheCoresForTheSameSettings() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.show();
         struct Case {
             int mode;
@@ -255,8 +253,7 @@ private slots:
     void historicalSequencesFollowHistoricalInflationByDefault() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.modeBox()->setCurrentIndex(2);
         QVERIFY(w.inflationBox()->isChecked());
         for (const bool history : {true, false}) {
@@ -272,8 +269,7 @@ private slots:
     void runsThatCannotVaryShowNoRate() {
         TestShell shell;
         openExample(shell, 2);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.runsBox()->setValue(100);
         QVERIFY(w.run());
         QVERIFY(waitForEnd(w, 60000));
@@ -288,8 +284,7 @@ private slots:
     void anOpenedRunIsThatRunOfTheAnalysis() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.runsBox()->setValue(300);
         w.seedEdit()->setText("5");
         QVERIFY(w.run());
@@ -344,8 +339,7 @@ private slots:
         for (const auto& [n, mode] : {std::pair{4, 0}, std::pair{4, 2}, std::pair{2, 0}}) {
             TestShell shell;
             openExample(shell, n);
-            AnalysisLog log;
-            AnalysisWindow w(shell, log);
+                AnalysisWindow w(shell);
             w.modeBox()->setCurrentIndex(mode);
             w.runsBox()->setValue(2000);
             w.show();
@@ -374,8 +368,7 @@ private slots:
     void cancelLeavesNoFiguresAndTheWindowUsable() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.show();
         w.runsBox()->setValue(kMaxAnalysisRuns);
         w.threadsBox()->setValue(1);
@@ -406,8 +399,7 @@ private slots:
     void closingDuringARunStopsIt() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        auto* w = new AnalysisWindow(shell, log);
+        auto* w = new AnalysisWindow(shell);
         w->show();
         w->runsBox()->setValue(kMaxAnalysisRuns);
         QVERIFY(w->run());
@@ -420,8 +412,7 @@ private slots:
     void aRefusedSettingIsSaidAndNothingRuns() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.seedEdit()->setText("12x");
         QVERIFY(!w.run());
         QCOMPARE(shell.shownTexts(), std::vector<std::string>{"The seed must be a whole number."});
@@ -439,8 +430,7 @@ private slots:
         QTemporaryDir dir;
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.runsBox()->setValue(200);
         QVERIFY(w.run());
         QVERIFY(waitForEnd(w, 60000));

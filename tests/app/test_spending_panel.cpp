@@ -1,7 +1,6 @@
 // What can the plan spend, in the analysis window: the answer shown is the core's for the same settings,
 // the curve holds every step, Cancel shows no answer, and applying it asks first and changes the plan only
 // on Yes; today's dollars reach the analysis' options.
-#include "app/analysis/analysis_log.h"
 #include "app/analysis/analysis_window.h"
 #include "app/analysis/compare_window.h"
 #include "app/analysis/spending_panel.h"
@@ -54,8 +53,7 @@ private slots:
         TestShell shell;
         openExample(shell, 4);
         shell.scenario_.scenarioPath = "EXAMPLE4.RET";
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.runsBox()->setValue(300);
         w.seedEdit()->setText("4");
         SpendingPanel* p = w.spendingPanel();
@@ -74,11 +72,6 @@ private slots:
         QCOMPARE(p->curveView()->solution()->curve.size(), core->curve.size());
         QVERIFY(p->answerText()->toPlainText().contains(QString("Spending multiplier: %1").arg(core->multiplier, 0, 'f', 3)));
         QVERIFY(p->applyButton()->isEnabled());
-        // A comparison of the same file shows the answer beside its success rate.
-        const std::optional<QString> logged = log.spendingText(shell.inWorkdir(shell.scenario_.scenarioPath));
-        QVERIFY(logged);
-        QCOMPARE(*logged, QString::fromStdString(spendingMultiplierText(*core)));
-        QVERIFY(logged->contains("target 80 %; random per account, 300 runs, seed 4"));
 
         // No leaves the plan as it was; Yes scales every withdrawal and marks the plan changed.
         const std::vector<float> before = withdrawals(shell.scenario_);
@@ -101,8 +94,7 @@ private slots:
     void cancelShowsNoAnswer() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.runsBox()->setValue(20000);
         SpendingPanel* p = w.spendingPanel();
         QVERIFY(p->solve());
@@ -117,8 +109,7 @@ private slots:
     void todaysDollarsReachTheOptions() {
         TestShell shell;
         openExample(shell, 4);
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         QVERIFY(!w.options()->todays_dollars);
         w.todaysDollarsBox()->setChecked(true);
         QVERIFY(w.options()->todays_dollars);
@@ -131,8 +122,7 @@ private slots:
         TestShell shell;
         openExample(shell, 4);
         shell.scenario_.scenarioPath = "EXAMPLE4.RET";
-        AnalysisLog log;
-        AnalysisWindow w(shell, log);
+        AnalysisWindow w(shell);
         w.runsBox()->setValue(2000);
         w.todaysDollarsBox()->setChecked(true);
         w.show();
