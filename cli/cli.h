@@ -75,6 +75,14 @@ bool numberArgument(std::string_view name, const std::string& text);
 // Removes what it read. Nothing when absent; a negative value when P is out of range.
 std::optional<double> takeSolveTarget(std::vector<std::string>& args);
 
+// "--seed S" and "--threads T" (analyze, compare), each checked in full; `threads` starts at the number of
+// cores. False after the refusal was said (the caller returns kExitUsage).
+bool seedAndThreads(Args& a, uint64_t& seed, int& threads);
+
+// "usage: ovalune-cli USAGE" on the error stream, after "ovalune-cli: WHY" when there is a why; gives
+// kExitUsage for the caller to return.
+int usageFailure(std::string_view usage, const std::string& why = {});
+
 // Reads a scenario file as the program does after a load (summary recomputed). A file that cannot be
 // opened is reported as "FILE ERROR: Cannot open PATH"; an invalid one by the reader's own message.
 bool loadScenario(Context& ctx, const std::string& path, Scenario& s);

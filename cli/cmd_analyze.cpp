@@ -23,6 +23,31 @@ namespace ovalune::cli {
 
 void engineRunClock(RunOptions& o);
 
+bool seedAndThreads(Args& a, uint64_t& seed, int& threads) {
+    std::string v;
+    if (a.option("--seed", v)) {
+        const auto n = wholeArgument("--seed", v, 0, std::numeric_limits<uint64_t>::max());
+        if (!n)
+            return false;
+        seed = static_cast<uint64_t>(*n);
+    }
+    threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (a.option("--threads", v)) {
+        const auto n = wholeArgument("--threads", v, 1, 256);
+        if (!n)
+            return false;
+        threads = static_cast<int>(*n);
+    }
+    return true;
+}
+
+int usageFailure(std::string_view usage, const std::string& why) {
+    if (!why.empty())
+        std::cerr << "ovalune-cli: " << why << "\n";
+    std::cerr << "usage: ovalune-cli " << usage << "\n";
+    return kExitUsage;
+}
+
 std::optional<double> takeSolveTarget(std::vector<std::string>& args) {
     const auto it = std::find(args.begin(), args.end(), std::string("--solve-spending"));
     if (it == args.end())
@@ -95,10 +120,7 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     const std::optional<double> solveTarget = takeSolveTarget(args);
     Args a(args);
-    auto usageError = [](const std::string& why) {
-        std::cerr << "ovalune-cli: " << why << "\nusage: ovalune-cli " << kUsage << "\n";
-        return kExitUsage;
-    };
+    auto usageError = [](const std::string& why) { return usageFailure(kUsage, why); };
     AnalysisOptions opt;
     std::string v;
     if (a.option("--random", v)) {
@@ -114,10 +136,7 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
     const bool historical = opt.mode == AnalysisMode::Historical;
     // Every number is read in full and its range checked before anything runs; a seed takes any value
     // the generator can be seeded with.
-    auto usageOnly = [] {
-        std::cerr << "usage: ovalune-cli " << kUsage << "\n";
-        return kExitUsage;
-    };
+    auto usageOnly = [] { return usageFailure(kUsage); };
     if (a.option("--runs", v)) {
         if (historical)
             return usageError("--runs is for random rates; a historical analysis runs every start year");
@@ -126,19 +145,8 @@ int runAnalyze(Context& ctx, const std::vector<std::string>& given) {
             return usageOnly();
         opt.runs = static_cast<int>(*n);
     }
-    if (a.option("--seed", v)) {
-        const auto n = wholeArgument("--seed", v, 0, std::numeric_limits<uint64_t>::max());
-        if (!n)
-            return usageOnly();
-        opt.seed = static_cast<uint64_t>(*n);
-    }
-    opt.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (a.option("--threads", v)) {
-        const auto n = wholeArgument("--threads", v, 1, 256);
-        if (!n)
-            return usageOnly();
-        opt.threads = static_cast<int>(*n);
-    }
+    if (!seedAndThreads(a, opt.seed, opt.threads))
+        return usageOnly();
     std::vector<std::pair<std::string, ClassChoice>> classes;
     while (a.option("--class", v)) {
         const std::size_t eq = v.rfind('=');

@@ -5,10 +5,7 @@
 #include "core/analysis/compare_table.h"
 #include "core/engine/projection.h"
 
-#include <algorithm>
 #include <iostream>
-#include <limits>
-#include <thread>
 
 namespace ovalune::cli {
 
@@ -23,25 +20,16 @@ int runCompare(Context& ctx, const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     const std::optional<double> solveTarget = takeSolveTarget(args);
     Args a(args);
-    auto usageError = [](const std::string& why) {
-        std::cerr << "ovalune-cli: " << why << "\nusage: ovalune-cli " << kUsage << "\n";
-        return kExitUsage;
-    };
-    auto usageOnly = [] {
-        std::cerr << "usage: ovalune-cli " << kUsage << "\n";
-        return kExitUsage;
-    };
+    auto usageError = [](const std::string& why) { return usageFailure(kUsage, why); };
+    auto usageOnly = [] { return usageFailure(kUsage); };
     // Every plan is analysed alike (one mode, number of runs and seed), its draws keyed by account name.
-    AnalysisMode mode = AnalysisMode::RandomAccounts;
-    int runs = kDefaultCompareRuns;
-    uint64_t seed = 1;
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    CompareSettings settings;
     std::string v;
     if (a.option("--random", v)) {
         if (v == "accounts")
-            mode = AnalysisMode::RandomAccounts;
+            settings.mode = AnalysisMode::RandomAccounts;
         else if (v == "groups")
-            mode = AnalysisMode::RandomGroups;
+            settings.mode = AnalysisMode::RandomGroups;
         else
             return usageError("--random takes accounts or groups");
     }
@@ -49,23 +37,14 @@ int runCompare(Context& ctx, const std::vector<std::string>& given) {
         const auto n = wholeArgument("--runs", v, 1, kMaxAnalysisRuns);
         if (!n)
             return usageOnly();
-        runs = static_cast<int>(*n);
+        settings.runs = static_cast<int>(*n);
     }
-    if (a.option("--seed", v)) {
-        const auto n = wholeArgument("--seed", v, 0, std::numeric_limits<uint64_t>::max());
-        if (!n)
-            return usageOnly();
-        seed = static_cast<uint64_t>(*n);
-    }
-    if (a.option("--threads", v)) {
-        const auto n = wholeArgument("--threads", v, 1, 256);
-        if (!n)
-            return usageOnly();
-        threads = static_cast<int>(*n);
-    }
+    if (!seedAndThreads(a, settings.seed, settings.threads))
+        return usageOnly();
     if (solveTarget && *solveTarget < 0)
         return usageError("--solve-spending takes a target success rate in percent, above 0 and at most 100");
-    const bool todays = a.flag("--real");
+    settings.todays_dollars = a.flag("--real");
+    settings.solve_target = solveTarget;
     for (const std::string& arg : a.rest())
         if (arg.starts_with("--"))
             return usageError("unknown option " + arg);
@@ -74,13 +53,6 @@ int runCompare(Context& ctx, const std::vector<std::string>& given) {
         return usageOnly();
     RunOptions clock;
     engineRunClock(clock);
-    CompareSettings settings;
-    settings.mode = mode;
-    settings.runs = runs;
-    settings.seed = seed;
-    settings.threads = threads;
-    settings.todays_dollars = todays;
-    settings.solve_target = solveTarget;
     std::vector<ComparedPlan> plans;
     for (const std::string& file : files) {
         Scenario s;

@@ -9,7 +9,14 @@
 namespace ovalune {
 
 AnalysisOptions comparedAnalysisOptions(const CompareSettings& c) {
-    return comparedAnalysisOptions(c.mode, c.runs, c.seed, c.threads, c.todays_dollars);
+    AnalysisOptions o;
+    o.mode = c.mode;
+    o.runs = c.runs;
+    o.seed = c.seed;
+    o.threads = c.threads;
+    o.todays_dollars = c.todays_dollars;
+    o.draws_by_name = true;
+    return o;
 }
 
 std::optional<ComparedPlan> comparePlan(const Scenario& s, const std::string& name, const CompareSettings& c,

@@ -33,6 +33,8 @@ struct CompareSettings {
     std::optional<double> solve_target;
 };
 
+// The options that analyse every plan alike: random rates drawn by account and group name, so accounts
+// that match in name draw the same rates and a difference in success comes from the plans.
 AnalysisOptions comparedAnalysisOptions(const CompareSettings& c);
 
 struct ComparedPlan {

@@ -73,19 +73,4 @@ std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Promp
     return keyFigures(run.results(), todays ? &d : nullptr);
 }
 
-AnalysisOptions comparedAnalysisOptions(AnalysisMode mode, int runs, uint64_t seed, int threads, bool todays) {
-    AnalysisOptions o;
-    o.mode = mode;
-    o.runs = runs;
-    o.seed = seed;
-    o.threads = threads;
-    o.todays_dollars = todays;
-    o.draws_by_name = true;
-    return o;
-}
-
-std::string comparedRateHeading(const AnalysisOptions& o) {
-    return "Success rate (" + runsDescription(o.mode, o.runs, o.seed) + ", drawn by account name)";
-}
-
 } // namespace ovalune

@@ -49,11 +49,4 @@ KeyFigures keyFigures(const ProjectionResults& r, const Deflator* d = nullptr);
 // inflation when `todays`; a scenario the projection refuses is reported through `prompt`.
 std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt, bool todays = false);
 
-// The options that analyse plans set side by side alike: one mode, number of runs and seed for all, and
-// random rates drawn by account and group name, so accounts that match in name draw the same rates and a
-// difference in success comes from the plans.
-AnalysisOptions comparedAnalysisOptions(AnalysisMode mode, int runs, uint64_t seed, int threads, bool todays);
-// The heading of the success-rate row: "Success rate (random per account, 2,000 runs, seed 1)".
-std::string comparedRateHeading(const AnalysisOptions& options);
-
 } // namespace ovalune

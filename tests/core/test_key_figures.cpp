@@ -53,9 +53,11 @@ Scenario planWith(const std::vector<std::string>& accounts) {
 } // namespace
 
 TEST(ComparedAnalysis, AnAccountOfTheSameNameDrawsTheSameRatesInEveryPlan) {
-    const AnalysisOptions o = comparedAnalysisOptions(AnalysisMode::RandomAccounts, 20, 5, 1, false);
+    CompareSettings c;
+    c.runs = 20;
+    c.seed = 5;
+    const AnalysisOptions o = comparedAnalysisOptions(c);
     EXPECT_TRUE(o.draws_by_name);
-    EXPECT_EQ(comparedRateHeading(o), "Success rate (random per account, 20 runs, seed 5, drawn by account name)");
     // "Stocks" sits first in one plan and third in the other, after accounts the first plan lacks.
     const auto a = drawnRates(planWith({"Stocks", "Bonds"}), o);
     const auto b = drawnRates(planWith({"Cash", "Gold", "Stocks"}), o);
