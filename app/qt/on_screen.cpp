@@ -36,18 +36,23 @@ void fitOnScreen(QWidget* window) {
     if (!screen || !window->isWindow())
         return;
     // The frame is known only once the window has been shown; before that it counts as none.
-    const QRect avail = screen->availableGeometry();
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    const QSize fits = (avail.size() - frame).boundedTo(window->size()).expandedTo(window->minimumSize());
-    if (fits != window->size())
-        window->resize(fits);
-    const QSize outer = window->size() + frame;
+    const QRect fits = fittedInto(QRect(window->pos(), window->size()), screen->availableGeometry(), frame,
+                                  window->minimumSize());
+    if (fits.size() != window->size())
+        window->resize(fits.size());
+    if (fits.topLeft() != window->pos())
+        window->move(fits.topLeft());
+}
+
+QRect fittedInto(QRect wanted, QRect available, QSize frame, QSize minimum) {
+    const QSize size = wanted.size().boundedTo(available.size() - frame).expandedTo(minimum);
+    const QSize outer = size + frame;
     const int left =
-        std::clamp(window->x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outer.width()));
+        std::clamp(wanted.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width()));
     const int top =
-        std::clamp(window->y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height()));
-    if (left != window->x() || top != window->y())
-        window->move(left, top);
+        std::clamp(wanted.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height()));
+    return {QPoint(left, top), size};
 }
 
 QPoint cascadedFrom(QPoint opener) {

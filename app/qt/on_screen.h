@@ -2,10 +2,17 @@
 // Windows that stay wholly on their screen: a figure or button past the screen's edge can be neither read
 // nor reached, and a window opened at its usual size on a small screen would otherwise hang off it.
 
+#include <QRect>
+#include <QSize>
+
 class QPoint;
 class QWidget;
 
 namespace ovalune::app {
+
+// `wanted` (its frame's top-left and the size inside the frame) shrunk to the free area `available` and
+// moved inside it as little as it can be, never below `minimum`; `frame` is what the frame adds to the size.
+QRect fittedInto(QRect wanted, QRect available, QSize frame, QSize minimum);
 
 // Shrinks `window` (a top-level widget) to its screen's free area, frame included, and moves it inside.
 // It never goes below the window's least size; that is the layout's to keep small enough.
