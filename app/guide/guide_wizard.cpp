@@ -220,16 +220,16 @@ void GuideWizard::growTo(QSize want) {
     // events, when a check of it would come too late.
     const QSize frame = frameGeometry().size() - geometry().size();
     const QRect free = screen() ? screen()->availableGeometry() : QRect(pos(), want);
-    want = want.boundedTo(free.size() - frame).expandedTo(size());
+    want = fittedInto(QRect(free.topLeft(), want), free, frame, size()).size();
     if (want == size())
         return;
     // Kept in the middle of the window that opened it, as a dialog is shown.
     const QSize outer = want + frame;
     const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry() : frameGeometry();
-    const QPoint middle = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    move(std::clamp(middle.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
-         std::clamp(middle.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
-    resize(want);
+    const QRect placed =
+        fittedInto(QRect(over.center() - QPoint(outer.width() / 2, outer.height() / 2), want), free, frame, size());
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 void GuideWizard::showEvent(QShowEvent* event) {
