@@ -681,6 +681,18 @@ private:
 
 Scenario buildGuideScenario(const GuideAnswers& a) { return Builder(a).build(); }
 
+const char* guideFieldExample(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    const std::string_view last = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    if (last.ends_with("age") || last == "plan_until")
+        return "such as 58";
+    if (last == "years_left")
+        return "such as 12";
+    if (last == "rate" || last == "growth" || last == "inflation" || last == "tax")
+        return "such as 4.5";
+    return "such as 72,000";
+}
+
 MaybeRefusal readGuideField(std::string_view text, const std::string& path, const std::string& label, float& out) {
     if (stripBlanks(text).empty()) {
         out = 0;
@@ -688,7 +700,7 @@ MaybeRefusal readGuideField(std::string_view text, const std::string& path, cons
     }
     const std::optional<double> v = parseReal(text);
     if (!v || !(std::fabs(*v) < 1e30)) {
-        Refusal r = makeRefusal(label + " must be a number, such as 72,000 or 4.5.", kGuideCaption);
+        Refusal r = makeRefusal(label + " must be a number, " + guideFieldExample(path) + ".", kGuideCaption);
         r.path = path;
         return r;
     }

@@ -185,6 +185,9 @@ std::string ownerName(const GuideAnswers& a, Owner who);
 
 // A number typed into one of the guide's fields (grouping commas allowed): a blank field is none (0);
 // anything else that is no number is refused with the field's label and path, never read as 0.
+// The example a refusal of the field at `path` gives, by what the field holds: "such as 58" for an age,
+// "such as 12" for years, "such as 4.5" for a rate, "such as 72,000" for an amount.
+const char* guideFieldExample(std::string_view path);
 MaybeRefusal readGuideField(std::string_view text, const std::string& path, const std::string& label, float& out);
 
 // Puts the records of a built plan into `into` (a new scenario the program already holds), keeping

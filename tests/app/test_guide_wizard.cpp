@@ -337,7 +337,7 @@ void TestGuideWizard::aRefusalGoesBackToItsField() {
     QCOMPARE(w.currentId(), 1);
     w.next(); // letters in the cash amount: refused with its own words, never read as 0
     QCOMPARE(w.currentId(), 1);
-    QCOMPARE(shell.prompt_.calls.back().text, std::string("Cash: savings today must be a number, such as 72,000 or 4.5."));
+    QCOMPARE(shell.prompt_.calls.back().text, std::string("Cash: savings today must be a number, such as 72,000."));
     QCOMPARE(QApplication::focusWidget(), w.field("savings.cash.amount"));
 }
 

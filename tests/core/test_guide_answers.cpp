@@ -363,7 +363,15 @@ TEST(GuideAnswers, TypedFieldsAreNumbersOrRefused) {
             EXPECT_EQ(v, c.value);
         } else {
             EXPECT_EQ(r->path, "spending");
-            EXPECT_EQ(r->message, "Yearly spending must be a number, such as 72,000 or 4.5.");
+            EXPECT_EQ(r->message, "Yearly spending must be a number, such as 72,000.");
         }
     }
+    // The example fits what the field holds: a person asked for an age is not shown an amount.
+    const std::pair<const char*, const char*> examples[] = {
+        {"you.age", "such as 58"},          {"partner.stop_work_age", "such as 58"},
+        {"you.plan_until", "such as 58"},   {"home.mortgage.years_left", "such as 12"},
+        {"home.mortgage.rate", "such as 4.5"}, {"rates.inflation", "such as 4.5"},
+        {"savings.cash.amount", "such as 72,000"}, {"spending", "such as 72,000"}};
+    for (const auto& [path, example] : examples)
+        EXPECT_STREQ(guideFieldExample(path), example) << path;
 }
