@@ -337,6 +337,9 @@ void MainWindow::rebuildTabs() {
     for (const QString& label : accountTabLabels(scenario().accountCount()))
         tabs_->addTab(label);
     tabs_->setCurrentIndex(std::min(currentTab_, tabs_->count() - 1));
+    // A tab bar filled while hidden keeps the height its layout cached when it was empty (none), and
+    // the pane below would take its place: the layout is told the bar's size again.
+    tabs_->updateGeometry();
     rebuildingTabs_ = false;
 }
 

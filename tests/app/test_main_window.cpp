@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QtTest>
 
 #include <fstream>
@@ -67,6 +68,20 @@ private slots:
         QCOMPARE(f.window.currentTab(), 0);
         QCOMPARE(f.window.tabLabels().value(0), QString("K&&V Software"));
         QVERIFY(f.prompt.calls.empty());
+    }
+
+    // The tabs are filled before the window first shows; the bar must still get its height then, or the
+    // welcome picture covers it and nothing but the menus leads on.
+    void theTabBarShowsAboveTheWelcomeAtStart() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        auto* bar = f.window.findChild<QTabBar*>();
+        QVERIFY(bar);
+        QCOMPARE(bar->height(), bar->sizeHint().height());
+        QVERIFY(f.window.currentPane()->mapTo(&f.window, QPoint()).y() >= bar->mapTo(&f.window, QPoint()).y() + bar->height());
     }
 
     void aMissingLastScenarioSaysSoAndLeavesAnEmptyOne() {
