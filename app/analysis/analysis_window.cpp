@@ -102,27 +102,46 @@ void setRow(QTableWidget* t, int row, const QStringList& cells) {
 } // namespace
 
 AnalysisWindow::AnalysisWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
-      seed_(new QLineEdit("1", this)), threads_(new QSpinBox(this)), historicalPanel_(new QGroupBox("Historical returns", this)),
-      classes_(table({"Account or group", "Class"}, this)), inflation_(new QCheckBox("Use historical inflation", this)),
-      source_(new QLabel(this)), runButton_(new QPushButton("&Run", this)), cancelButton_(new QPushButton("Cancel", this)),
-      exportButton_(new QPushButton("Export CSV...", this)), ratesButton_(new QPushButton("Export Rates...", this)),
-      progress_(new QProgressBar(this)), status_(new QLabel(this)),
-      rate_(new QLabel(this)), rateDetail_(new QLabel(this)), tabs_(new QTabWidget(this)),
-      definition_(new QLabel(this)), gaps_(new QLabel(this)),
-      gapsTable_(table({"Account", "Planned rate", "Runs' average", "From"}, this)), gapNote_(new QLabel(this)), bands_(new PlotView(this)), funded_(new PlotView(this)),
-      endings_(new PlotView(this)), histogram_(new HistogramView(this)),
-      causes_(table({"What ended it, at the failure age", "Runs", "Failed at age (runs)", "Drawn on that year by (runs)"},
-                    this)),
-      attribution_(table({"First savings account emptied", "Runs", "Emptied at age (runs)",
-                          "Drawn on that year by (runs)"},
-                         this)),
-      startYears_(table({"Start year", "Outcome", "Money ran out at age", "Lowest net worth", "Ending net worth"}, this)),
-      randomRuns_(new QWidget(this)), openWorst_(new QPushButton("Open the &Worst Run", this)),
-      openMedian_(new QPushButton("Open the M&edian Run", this)), openBest_(new QPushButton("Open the &Best Run", this)),
-      runNumber_(new QSpinBox(this)), openNumber_(new QPushButton("&Open Run", this)),
-      openYear_(new QPushButton("&Open Start Year", this)),
-      background_(progress_, [this](BackgroundRun<AnalysisResult>::Outcome outcome) { analysisDone(std::move(outcome)); }) {
+    : QDialog(parent),
+      shell_(shell), ui_{.modeBox = new QComboBox(this),
+                         .runsBox = new QSpinBox(this),
+                         .seedEdit = new QLineEdit("1", this),
+                         .threadsBox = new QSpinBox(this),
+                         .classTable = table({"Account or group", "Class"}, this),
+                         .inflationBox = new QCheckBox("Use historical inflation", this),
+                         .sourceLabel = new QLabel(this),
+                         .runButton = new QPushButton("&Run", this),
+                         .cancelButton = new QPushButton("Cancel", this),
+                         .exportButton = new QPushButton("Export CSV...", this),
+                         .ratesButton = new QPushButton("Export Rates...", this),
+                         .progressBar = new QProgressBar(this),
+                         .statusLabel = new QLabel(this),
+                         .rateLabel = new QLabel(this),
+                         .rateDetail = new QLabel(this),
+                         .tabs = new QTabWidget(this),
+                         .definitionLabel = new QLabel(this),
+                         .bandsView = new PlotView(this),
+                         .fundedView = new PlotView(this),
+                         .histogramView = new HistogramView(this),
+                         .causesTable = table({"What ended it, at the failure age", "Runs",
+                                               "Failed at age (runs)", "Drawn on that year by (runs)"},
+                                              this),
+                         .attributionTable = table({"First savings account emptied", "Runs",
+                                                    "Emptied at age (runs)", "Drawn on that year by (runs)"},
+                                                   this),
+                         .startYearsTable = table({"Start year", "Outcome", "Money ran out at age",
+                                                   "Lowest net worth", "Ending net worth"},
+                                                  this),
+                         .openWorstButton = new QPushButton("Open the &Worst Run", this)},
+      historicalPanel_(new QGroupBox("Historical returns", this)), gaps_(new QLabel(this)),
+      gapsTable_(table({"Account", "Planned rate", "Runs' average", "From"}, this)),
+      gapNote_(new QLabel(this)), endings_(new PlotView(this)), randomRuns_(new QWidget(this)),
+      openMedian_(new QPushButton("Open the M&edian Run", this)),
+      openBest_(new QPushButton("Open the &Best Run", this)), runNumber_(new QSpinBox(this)),
+      openNumber_(new QPushButton("&Open Run", this)), openYear_(new QPushButton("&Open Start Year", this)),
+      background_(ui_.progressBar, [this](BackgroundRun<AnalysisResult>::Outcome outcome) {
+          analysisDone(std::move(outcome));
+      }) {
     setWindowTitle("Plan Analysis");
     setObjectName("PlanAnalysisWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -155,18 +174,19 @@ AnalysisWindow::AnalysisWindow(Shell& shell, QWidget* parent)
 }
 
 void AnalysisWindow::buildSettingRows(QVBoxLayout* layout) {
-    mode_->addItems({"Random rates per account", "Random rates per group", "Historical sequences"});
-    mode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    mode_->setMinimumWidth(mode_->sizeHint().width() + mode_->fontMetrics().horizontalAdvance("MM"));
-    runs_->setRange(1, kMaxAnalysisRuns);
-    runs_->setValue(kDefaultAnalysisRuns);
-    runs_->setGroupSeparatorShown(true);
-    seed_->setValidator(nullptr);
-    seed_->setMaxLength(18);
-    seed_->setFixedWidth(seed_->fontMetrics().horizontalAdvance("000000000000") + 16);
-    seed_->setToolTip("The same seed gives the same result on any number of threads.");
-    threads_->setRange(1, 256);
-    threads_->setValue(std::max(1, QThread::idealThreadCount()));
+    ui_.modeBox->addItems({"Random rates per account", "Random rates per group", "Historical sequences"});
+    ui_.modeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui_.modeBox->setMinimumWidth(ui_.modeBox->sizeHint().width() +
+                                 ui_.modeBox->fontMetrics().horizontalAdvance("MM"));
+    ui_.runsBox->setRange(1, kMaxAnalysisRuns);
+    ui_.runsBox->setValue(kDefaultAnalysisRuns);
+    ui_.runsBox->setGroupSeparatorShown(true);
+    ui_.seedEdit->setValidator(nullptr);
+    ui_.seedEdit->setMaxLength(18);
+    ui_.seedEdit->setFixedWidth(ui_.seedEdit->fontMetrics().horizontalAdvance("000000000000") + 16);
+    ui_.seedEdit->setToolTip("The same seed gives the same result on any number of threads.");
+    ui_.threadsBox->setRange(1, 256);
+    ui_.threadsBox->setValue(std::max(1, QThread::idealThreadCount()));
 
     // Three rows, so that every setting and both buttons are in reach on a screen 640 pixels wide: the
     // mode beside Run, the numbers, then the progress.
@@ -180,23 +200,23 @@ void AnalysisWindow::buildSettingRows(QVBoxLayout* layout) {
         row->addWidget(w);
         row->addSpacing(8);
     };
-    add(modeRow, "&Mode:", mode_);
+    add(modeRow, "&Mode:", ui_.modeBox);
     modeRow->addStretch(1);
-    modeRow->addWidget(runButton_);
-    modeRow->addWidget(cancelButton_);
-    add(numbersRow, "R&uns:", runs_);
-    add(numbersRow, "&Seed:", seed_);
-    add(numbersRow, "&Threads:", threads_);
+    modeRow->addWidget(ui_.runButton);
+    modeRow->addWidget(ui_.cancelButton);
+    add(numbersRow, "R&uns:", ui_.runsBox);
+    add(numbersRow, "&Seed:", ui_.seedEdit);
+    add(numbersRow, "&Threads:", ui_.threadsBox);
     // Every amount in the start age's dollars; what is stored and the schedule stay in each year's own.
-    todays_ = new QCheckBox("Today's &dollars", this);
-    todays_->setToolTip(QString::fromStdString(kTodaysDollarsNote));
+    ui_.todaysDollarsBox = new QCheckBox("Today's &dollars", this);
+    ui_.todaysDollarsBox->setToolTip(QString::fromStdString(kTodaysDollarsNote));
     numbersRow->addStretch(1);
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
+    ui_.progressBar->setRange(0, 1);
+    ui_.progressBar->setValue(0);
     // A long file name in the status wraps rather than widening the window.
-    status_->setWordWrap(true);
-    progressRow->addWidget(progress_, 1);
-    progressRow->addWidget(status_, 2);
+    ui_.statusLabel->setWordWrap(true);
+    progressRow->addWidget(ui_.progressBar, 1);
+    progressRow->addWidget(ui_.statusLabel, 2);
     layout->addLayout(modeRow);
     layout->addLayout(numbersRow);
     layout->addLayout(progressRow);
@@ -204,12 +224,12 @@ void AnalysisWindow::buildSettingRows(QVBoxLayout* layout) {
 
 void AnalysisWindow::buildHistoricalPanel() {
     // Historical settings: the class each account or group earns, the inflation switch, the data source.
-    classes_->setSelectionMode(QAbstractItemView::NoSelection);
-    classes_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    classes_->horizontalHeader()->setStretchLastSection(false);
-    classes_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    source_->setWordWrap(true);
-    source_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui_.classTable->setSelectionMode(QAbstractItemView::NoSelection);
+    ui_.classTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui_.classTable->horizontalHeader()->setStretchLastSection(false);
+    ui_.classTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ui_.sourceLabel->setWordWrap(true);
+    ui_.sourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* histContent = new QWidget(historicalPanel_);
     auto* hist = new QVBoxLayout(histContent);
     hist->setContentsMargins(0, 0, 0, 0);
@@ -220,16 +240,16 @@ void AnalysisWindow::buildHistoricalPanel() {
                                  histContent);
     classNote->setToolTip(kDefaultClassRule);
     classNote->setWordWrap(true);
-    classes_->setParent(histContent);
-    inflation_->setParent(histContent);
-    inflation_->setChecked(AnalysisOptions{}.historical_inflation);
-    source_->setParent(histContent);
+    ui_.classTable->setParent(histContent);
+    ui_.inflationBox->setParent(histContent);
+    ui_.inflationBox->setChecked(AnalysisOptions{}.historical_inflation);
+    ui_.sourceLabel->setParent(histContent);
     // The header and three rows at the least.
-    classes_->setMinimumHeight(4 * classes_->verticalHeader()->defaultSectionSize());
-    hist->addWidget(classes_, 1);
+    ui_.classTable->setMinimumHeight(4 * ui_.classTable->verticalHeader()->defaultSectionSize());
+    hist->addWidget(ui_.classTable, 1);
     hist->addWidget(classNote);
-    hist->addWidget(inflation_);
-    hist->addWidget(source_);
+    hist->addWidget(ui_.inflationBox);
+    hist->addWidget(ui_.sourceLabel);
     // On a short screen the panel scrolls rather than cut the notes and the source short.
     (new QVBoxLayout(historicalPanel_))->addWidget(scrolling(histContent, historicalPanel_));
     historicalPanel_->setMinimumWidth(220);
@@ -237,20 +257,20 @@ void AnalysisWindow::buildHistoricalPanel() {
 
 QWidget* AnalysisWindow::buildFigures() {
     // The figures.
-    QFont big = rate_->font();
+    QFont big = ui_.rateLabel->font();
     big.setPointSizeF(big.pointSizeF() * 2.4);
     big.setBold(true);
-    rate_->setFont(big);
-    rate_->setMinimumWidth(QFontMetrics(big).horizontalAdvance("100.0 %") + 8);
-    definition_->setWordWrap(true);
-    rateDetail_->setWordWrap(true);
+    ui_.rateLabel->setFont(big);
+    ui_.rateLabel->setMinimumWidth(QFontMetrics(big).horizontalAdvance("100.0 %") + 8);
+    ui_.definitionLabel->setWordWrap(true);
+    ui_.rateDetail->setWordWrap(true);
     gaps_->setWordWrap(true);
     auto* rateText = new QVBoxLayout;
     rateText->addWidget(new QLabel("<b>Success rate</b>", this));
-    rateText->addWidget(rateDetail_);
+    rateText->addWidget(ui_.rateDetail);
     rateText->addStretch(1);
     auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(rate_);
+    rateRow->addWidget(ui_.rateLabel);
     rateRow->addSpacing(12);
     rateRow->addLayout(rateText, 1);
     QWidget* failures = buildFailuresTab();
@@ -259,16 +279,17 @@ QWidget* AnalysisWindow::buildFigures() {
 
     // The charts draw legibly smaller than their usual least size, which would not leave room for the
     // historical settings on a small screen.
-    for (QWidget* chart : std::initializer_list<QWidget*>{bands_, funded_, endings_, histogram_})
+    for (QWidget* chart :
+         std::initializer_list<QWidget*>{ui_.bandsView, ui_.fundedView, endings_, ui_.histogramView})
         chart->setMinimumSize(280, 150);
     auto* figuresContent = new QWidget(this);
     auto* figures = new QVBoxLayout(figuresContent);
     figures->setContentsMargins(0, 0, 0, 0);
     figures->addLayout(rateRow);
     // Under the figure rather than beside it, where a narrow window would make it a tall column.
-    figures->addWidget(definition_);
-    figures->addWidget(todays_);
-    figures->addWidget(tabs_, 1);
+    figures->addWidget(ui_.definitionLabel);
+    figures->addWidget(ui_.todaysDollarsBox);
+    figures->addWidget(ui_.tabs, 1);
     // On a short screen the figure, its explanation and the charts scroll together rather than shrink
     // past legibility: every sentence of the explanation is part of the figure.
     figuresArea_ = scrolling(figuresContent, this);
@@ -278,14 +299,14 @@ QWidget* AnalysisWindow::buildFigures() {
 QWidget* AnalysisWindow::buildFailuresTab() {
     auto* failures = new QWidget(this);
     auto* failuresLayout = new QVBoxLayout(failures);
-    for (QTableWidget* t : {causes_, attribution_}) {
+    for (QTableWidget* t : {ui_.causesTable, ui_.attributionTable}) {
         t->setWordWrap(true);
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         t->horizontalHeader()->setMinimumSectionSize(40);
         connect(t->horizontalHeader(), &QHeaderView::sectionResized, t, [t] { t->resizeRowsToContents(); });
     }
-    failuresLayout->addWidget(causes_, 3);
-    failuresLayout->addWidget(attribution_, 2);
+    failuresLayout->addWidget(ui_.causesTable, 3);
+    failuresLayout->addWidget(ui_.attributionTable, 2);
     return failures;
 }
 
@@ -293,10 +314,11 @@ QWidget* AnalysisWindow::buildRunsTab() {
     // Every start year, or the worst, median and best random runs: any of them opens as a run of its own.
     auto* runs = new QWidget(this);
     auto* runsLayout = new QVBoxLayout(runs);
-    startYears_->setSortingEnabled(true);
-    startYears_->setSelectionMode(QAbstractItemView::SingleSelection);
-    startYears_->setToolTip("Click a heading to sort; double-click a start year to open it year by year.");
-    runsLayout->addWidget(startYears_, 1);
+    ui_.startYearsTable->setSortingEnabled(true);
+    ui_.startYearsTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.startYearsTable->setToolTip(
+        "Click a heading to sort; double-click a start year to open it year by year.");
+    runsLayout->addWidget(ui_.startYearsTable, 1);
     auto* yearRow = new QHBoxLayout;
     yearRow->addStretch(1);
     yearRow->addWidget(openYear_);
@@ -311,7 +333,7 @@ QWidget* AnalysisWindow::buildRunsTab() {
     randomNote->setWordWrap(true);
     randomLayout->addWidget(randomNote);
     // One above the other, so a narrow window keeps them whole.
-    for (QPushButton* b : {openWorst_, openMedian_, openBest_}) {
+    for (QPushButton* b : {ui_.openWorstButton, openMedian_, openBest_}) {
         auto* pickRow = new QHBoxLayout;
         pickRow->addWidget(b);
         pickRow->addStretch(1);
@@ -333,18 +355,19 @@ QWidget* AnalysisWindow::buildRunsTab() {
         const std::vector<int> order = result_->runsWorstFirst();
         openRun(order[pick(order.size())]);
     };
-    connect(openWorst_, &QPushButton::clicked, this, [openAt] { openAt([](std::size_t) -> std::size_t { return 0; }); });
+    connect(ui_.openWorstButton, &QPushButton::clicked, this,
+            [openAt] { openAt([](std::size_t) -> std::size_t { return 0; }); });
     connect(openMedian_, &QPushButton::clicked, this,
             [openAt] { openAt([](std::size_t n) -> std::size_t { return (n - 1) / 2; }); });
     connect(openBest_, &QPushButton::clicked, this, [openAt] { openAt([](std::size_t n) { return n - 1; }); });
     connect(openNumber_, &QPushButton::clicked, this, [this] { openRun(runNumber_->value() - 1); });
     const auto openSelectedYear = [this] {
-        const int row = startYears_->currentRow();
-        if (row >= 0 && startYears_->item(row, 0))
-            openRun(startYears_->item(row, 0)->data(Qt::UserRole).toInt());
+        const int row = ui_.startYearsTable->currentRow();
+        if (row >= 0 && ui_.startYearsTable->item(row, 0))
+            openRun(ui_.startYearsTable->item(row, 0)->data(Qt::UserRole).toInt());
     };
     connect(openYear_, &QPushButton::clicked, this, openSelectedYear);
-    connect(startYears_, &QTableWidget::cellDoubleClicked, this, openSelectedYear);
+    connect(ui_.startYearsTable, &QTableWidget::cellDoubleClicked, this, openSelectedYear);
     return runs;
 }
 
@@ -352,47 +375,49 @@ void AnalysisWindow::buildTabs(QWidget* failures, QWidget* runs) {
     auto* fanTab = new QWidget(this);
     auto* fanLayout = new QVBoxLayout(fanTab);
     fanLayout->setContentsMargins(0, 0, 0, 0);
-    fanLayout->addWidget(bands_, 1);
+    fanLayout->addWidget(ui_.bandsView, 1);
     gapNote_->setParent(fanTab);
     gapNote_->setWordWrap(true);
     gapNote_->setContentsMargins(6, 2, 6, 2);
     fanLayout->addWidget(gapNote_);
-    tabs_->addTab(fanTab, "Net worth by age");
+    ui_.tabs->addTab(fanTab, "Net worth by age");
     auto* gapsTab = new QWidget(this);
     auto* gapsLayout = new QVBoxLayout(gapsTab);
     gaps_->setParent(gapsTab);
     gapsLayout->addWidget(gaps_);
     gapsTable_->setParent(gapsTab);
     gapsLayout->addWidget(gapsTable_, 1);
-    tabs_->addTab(funded_, "Still funded");
-    tabs_->addTab(histogram_, "Age money ran out");
-    tabs_->addTab(endings_, "Ending net worth");
-    tabs_->addTab(failures, "What ended it");
-    tabs_->addTab(runs, "Runs");
-    tabs_->addTab(gapsTab, "Planned rates");
+    ui_.tabs->addTab(ui_.fundedView, "Still funded");
+    ui_.tabs->addTab(ui_.histogramView, "Age money ran out");
+    ui_.tabs->addTab(endings_, "Ending net worth");
+    ui_.tabs->addTab(failures, "What ended it");
+    ui_.tabs->addTab(runs, "Runs");
+    ui_.tabs->addTab(gapsTab, "Planned rates");
     // What the plan can spend: the same settings, searched for the largest spending that reaches a target.
     spending_ = new SpendingPanel(shell_, [this] { return options(); }, this);
-    tabs_->addTab(spending_, "What can I spend?");
+    ui_.tabs->addTab(spending_, "What can I spend?");
     connect(spending_, &SpendingPanel::solveEnded, this, &AnalysisWindow::analysisEnded);
 }
 
 QHBoxLayout* AnalysisWindow::buildButtonRow() {
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    return buttonRow({exportButton_, ratesButton_}, {helpButton(this, help_context::PlanAnalysis), close});
+    return buttonRow({ui_.exportButton, ui_.ratesButton},
+                     {helpButton(this, help_context::PlanAnalysis), close});
 }
 
 void AnalysisWindow::connectActions() {
-    runButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
-    exportButton_->setAutoDefault(false);
-    ratesButton_->setAutoDefault(false);
-    ratesButton_->setToolTip("The rate every account grew by in every year of every run, as a comma-delimited file.");
-    connect(runButton_, &QPushButton::clicked, this, [this] { run(); });
-    connect(cancelButton_, &QPushButton::clicked, this, &AnalysisWindow::cancel);
-    connect(exportButton_, &QPushButton::clicked, this, &AnalysisWindow::exportCsv);
-    connect(ratesButton_, &QPushButton::clicked, this, &AnalysisWindow::exportRates);
-    connect(mode_, &QComboBox::currentIndexChanged, this, &AnalysisWindow::modeChanged);
+    ui_.runButton->setAutoDefault(false);
+    ui_.cancelButton->setAutoDefault(false);
+    ui_.exportButton->setAutoDefault(false);
+    ui_.ratesButton->setAutoDefault(false);
+    ui_.ratesButton->setToolTip(
+        "The rate every account grew by in every year of every run, as a comma-delimited file.");
+    connect(ui_.runButton, &QPushButton::clicked, this, [this] { run(); });
+    connect(ui_.cancelButton, &QPushButton::clicked, this, &AnalysisWindow::cancel);
+    connect(ui_.exportButton, &QPushButton::clicked, this, &AnalysisWindow::exportCsv);
+    connect(ui_.ratesButton, &QPushButton::clicked, this, &AnalysisWindow::exportRates);
+    connect(ui_.modeBox, &QComboBox::currentIndexChanged, this, &AnalysisWindow::modeChanged);
 }
 
 AnalysisWindow::~AnalysisWindow() { background_.stop(); }
@@ -402,25 +427,25 @@ void AnalysisWindow::closeEvent(QCloseEvent* event) {
     if (running()) {
         background_.stop();
         setRunning(false);
-        status_->setText("The analysis was cancelled.");
+        ui_.statusLabel->setText("The analysis was cancelled.");
     }
     QDialog::closeEvent(event);
 }
 
 void AnalysisWindow::fillClassTable() {
     const Scenario& s = shell_.scenario();
-    classes_->setRowCount(0);
+    ui_.classTable->setRowCount(0);
     auto addRow = [&](const QString& name, int key, const QStringList& choices, const QString& chosen) {
-        const int row = classes_->rowCount();
-        classes_->insertRow(row);
+        const int row = ui_.classTable->rowCount();
+        ui_.classTable->insertRow(row);
         auto* item = new QTableWidgetItem(name);
         item->setData(Qt::UserRole, key);
-        classes_->setItem(row, 0, item);
-        auto* box = new QComboBox(classes_);
+        ui_.classTable->setItem(row, 0, item);
+        auto* box = new QComboBox(ui_.classTable);
         box->setEditable(true);
         box->addItems(choices);
         box->setCurrentText(chosen);
-        classes_->setCellWidget(row, 1, box);
+        ui_.classTable->setCellWidget(row, 1, box);
     };
     for (int g = 0; g < kMaxGroups; ++g) {
         if (!s.groups.inUse(g))
@@ -440,10 +465,11 @@ void AnalysisWindow::fillClassTable() {
         if (!choices.contains(chosen))
             choices << chosen;
         addRow(latin1(a.name.str()), a.account_id, choices, chosen);
-        classes_->item(classes_->rowCount() - 1, 0)->setToolTip(
-            QString("By default %1 follows %2, by its kind and name.").arg(latin1(a.name.str()), chosen));
+        ui_.classTable->item(ui_.classTable->rowCount() - 1, 0)
+            ->setToolTip(
+                QString("By default %1 follows %2, by its kind and name.").arg(latin1(a.name.str()), chosen));
     }
-    classes_->resizeColumnToContents(1);
+    ui_.classTable->resizeColumnToContents(1);
 }
 
 void AnalysisWindow::keepFiguresWhole() {
@@ -456,9 +482,9 @@ void AnalysisWindow::keepFiguresWhole() {
 }
 
 void AnalysisWindow::modeChanged() {
-    const bool historical = mode_->currentIndex() == 2;
+    const bool historical = ui_.modeBox->currentIndex() == 2;
     historicalPanel_->setVisible(historical);
-    runs_->setEnabled(!historical && !running());
+    ui_.runsBox->setEnabled(!historical && !running());
     if (historical && !returns_) {
         // Named as soon as the mode is chosen; a file that cannot be read is reported on Run.
         RecordingPrompt quiet;
@@ -468,11 +494,11 @@ void AnalysisWindow::modeChanged() {
             returns_ = readReturnsTable(file, quiet);
     }
     keepFiguresWhole();
-    source_->setText(returns_ ? QString("Returns %1 to %2. Source: %3")
-                                    .arg(returns_->firstYear())
-                                    .arg(returns_->lastYear())
-                                    .arg(shownText(returns_->source))
-                              : QString("The returns file %1 was not found.").arg(kReturnsFileName));
+    ui_.sourceLabel->setText(returns_ ? QString("Returns %1 to %2. Source: %3")
+                                            .arg(returns_->firstYear())
+                                            .arg(returns_->lastYear())
+                                            .arg(shownText(returns_->source))
+                                      : QString("The returns file %1 was not found.").arg(kReturnsFileName));
 }
 
 bool AnalysisWindow::loadReturns() {
@@ -491,16 +517,16 @@ bool AnalysisWindow::loadReturns() {
 
 std::optional<AnalysisOptions> AnalysisWindow::options() {
     AnalysisOptions o;
-    o.mode = mode_->currentIndex() == 0   ? AnalysisMode::RandomAccounts
-             : mode_->currentIndex() == 1 ? AnalysisMode::RandomGroups
-                                          : AnalysisMode::Historical;
-    o.runs = runs_->value();
-    const std::optional<std::uint64_t> seed = readSeed(seed_, shell_.prompt());
+    o.mode = ui_.modeBox->currentIndex() == 0   ? AnalysisMode::RandomAccounts
+             : ui_.modeBox->currentIndex() == 1 ? AnalysisMode::RandomGroups
+                                                : AnalysisMode::Historical;
+    o.runs = ui_.runsBox->value();
+    const std::optional<std::uint64_t> seed = readSeed(ui_.seedEdit, shell_.prompt());
     if (!seed)
         return std::nullopt;
     o.seed = *seed;
-    o.threads = threads_->value();
-    o.todays_dollars = todays_->isChecked();
+    o.threads = ui_.threadsBox->value();
+    o.todays_dollars = ui_.todaysDollarsBox->isChecked();
     const QDate d = QDate::currentDate();
     o.today = Date{d.year(), d.month(), d.day()};
     if (o.mode != AnalysisMode::Historical)
@@ -508,19 +534,20 @@ std::optional<AnalysisOptions> AnalysisWindow::options() {
     if (!loadReturns())
         return std::nullopt;
     o.returns = &*returns_;
-    o.historical_inflation = inflation_->isChecked();
-    for (int row = 0; row < classes_->rowCount(); ++row) {
-        const int key = classes_->item(row, 0)->data(Qt::UserRole).toInt();
-        auto* box = qobject_cast<QComboBox*>(classes_->cellWidget(row, 1));
+    o.historical_inflation = ui_.inflationBox->isChecked();
+    for (int row = 0; row < ui_.classTable->rowCount(); ++row) {
+        const int key = ui_.classTable->item(row, 0)->data(Qt::UserRole).toInt();
+        auto* box = qobject_cast<QComboBox*>(ui_.classTable->cellWidget(row, 1));
         const QString text = box->currentText().trimmed();
         if ((key >= 0 && text == kFromGroup) || (key < 0 && text == kPerAccount))
             continue;
         const std::optional<ClassChoice> c = parseClassChoice(text.toStdString());
         if (!c) {
-            shell_.prompt().message(messageBytes(QString("The class of %1 must be stocks, bonds, bills, fixed or "
-                                                         "mix:P (P from 0 to 100).")
-                                                     .arg(classes_->item(row, 0)->text())),
-                                    "ANALYSIS ERROR", Icon::Error);
+            shell_.prompt().message(
+                messageBytes(QString("The class of %1 must be stocks, bonds, bills, fixed or "
+                                     "mix:P (P from 0 to 100).")
+                                 .arg(ui_.classTable->item(row, 0)->text())),
+                "ANALYSIS ERROR", Icon::Error);
             box->setFocus();
             return std::nullopt;
         }
@@ -552,7 +579,7 @@ bool AnalysisWindow::run() {
     o->cancel = background_.cancelFlag();
     o->progress = background_.progress();
     setRunning(true);
-    status_->setText(QString("Analysing %1...").arg(analysedName_));
+    ui_.statusLabel->setText(QString("Analysing %1...").arg(analysedName_));
     // A historical analysis knows its count of start years only once it has read the plan.
     const int total = o->mode == AnalysisMode::Historical ? 0 : o->runs;
     return background_.start(
@@ -564,31 +591,32 @@ void AnalysisWindow::cancel() {
     if (!running())
         return;
     background_.cancel();
-    status_->setText("Cancelling...");
+    ui_.statusLabel->setText("Cancelling...");
 }
 
 void AnalysisWindow::analysisDone(BackgroundRun<AnalysisResult>::Outcome outcome) {
     setRunning(false);
     if (outcome.cancelled) {
-        status_->setText("The analysis was cancelled; no figures are shown.");
+        ui_.statusLabel->setText("The analysis was cancelled; no figures are shown.");
     } else if (outcome.result) {
         result_ = std::move(outcome.result);
         showResult(*result_);
-        status_->setText(QString("Done: %1.").arg(describe(*result_)));
+        ui_.statusLabel->setText(QString("Done: %1.").arg(describe(*result_)));
     } else {
-        status_->setText("The analysis did not run.");
+        ui_.statusLabel->setText("The analysis did not run.");
         background_.showMessages(shell_.prompt());
     }
     emit analysisEnded();
 }
 
 void AnalysisWindow::setRunning(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{mode_, seed_, threads_, classes_, inflation_, runButton_})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.modeBox, ui_.seedEdit, ui_.threadsBox,
+                                                      ui_.classTable, ui_.inflationBox, ui_.runButton})
         w->setEnabled(!on);
-    runs_->setEnabled(!on && mode_->currentIndex() != 2);
-    cancelButton_->setEnabled(on);
-    exportButton_->setEnabled(!on && result_.has_value());
-    ratesButton_->setEnabled(!on && result_.has_value());
+    ui_.runsBox->setEnabled(!on && ui_.modeBox->currentIndex() != 2);
+    ui_.cancelButton->setEnabled(on);
+    ui_.exportButton->setEnabled(!on && result_.has_value());
+    ui_.ratesButton->setEnabled(!on && result_.has_value());
 }
 
 QString AnalysisWindow::describe(const AnalysisResult& r) const {
@@ -606,34 +634,34 @@ QString AnalysisWindow::describe(const AnalysisResult& r) const {
 
 void AnalysisWindow::clearFigures() {
     result_.reset();
-    rate_->setText("-");
-    rateDetail_->setText("No analysis has been run yet.");
-    definition_->setText(QString(kSuccessRule) + " the end age.");
+    ui_.rateLabel->setText("-");
+    ui_.rateDetail->setText("No analysis has been run yet.");
+    ui_.definitionLabel->setText(QString(kSuccessRule) + " the end age.");
     gaps_->setText("No analysis has been run yet.");
     gapNote_->setVisible(false);
     gapsTable_->setRowCount(0);
     gapsTable_->setVisible(false);
-    bands_->clear();
-    funded_->clear();
+    ui_.bandsView->clear();
+    ui_.fundedView->clear();
     endings_->clear();
-    histogram_->clear();
-    causes_->setRowCount(0);
-    attribution_->setRowCount(0);
-    startYears_->setRowCount(0);
-    startYears_->setVisible(false);
+    ui_.histogramView->clear();
+    ui_.causesTable->setRowCount(0);
+    ui_.attributionTable->setRowCount(0);
+    ui_.startYearsTable->setRowCount(0);
+    ui_.startYearsTable->setVisible(false);
     openYear_->setVisible(false);
     randomRuns_->setEnabled(false);
-    exportButton_->setEnabled(false);
-    ratesButton_->setEnabled(false);
+    ui_.exportButton->setEnabled(false);
+    ui_.ratesButton->setEnabled(false);
 }
 
 void AnalysisWindow::showResult(const AnalysisResult& r) {
-    rate_->setText(utf8(successRateText(r)));
+    ui_.rateLabel->setText(utf8(successRateText(r)));
     QString detail = utf8(successRateDetail(r));
     for (const std::string& line : outcomeLines(r))
         detail += "\n" + utf8(line);
-    rateDetail_->setText(detail);
-    definition_->setText(utf8(successDefinition(r.end_age)));
+    ui_.rateDetail->setText(detail);
+    ui_.definitionLabel->setText(utf8(successDefinition(r.end_age)));
     gapsTable_->setRowCount(static_cast<int>(r.rate_gaps.size()));
     for (std::size_t k = 0; k < r.rate_gaps.size(); ++k) {
         const RateGap& g = r.rate_gaps[k];
@@ -654,8 +682,8 @@ void AnalysisWindow::showResult(const AnalysisResult& r) {
     showFailures(r);
     showRuns(r);
     keepFiguresWhole();
-    exportButton_->setEnabled(true);
-    ratesButton_->setEnabled(true);
+    ui_.exportButton->setEnabled(true);
+    ui_.ratesButton->setEnabled(true);
 }
 
 void AnalysisWindow::showCharts(const AnalysisResult& r) {
@@ -683,7 +711,7 @@ void AnalysisWindow::showCharts(const AnalysisResult& r) {
         fan.lines = {planned};
     }
     fan.title += QString::fromStdString(", " + dollarsLabel(r.todays_dollars, r.dollars_age));
-    bands_->setPlot(std::move(fan));
+    ui_.bandsView->setPlot(std::move(fan));
 
     PlotView::Plot funded;
     funded.title = "Share of runs still funded at each age";
@@ -697,9 +725,9 @@ void AnalysisWindow::showCharts(const AnalysisResult& r) {
             share.y.push_back(f * 100.0);
         funded.lines = {share};
     }
-    funded_->setPlot(std::move(funded));
+    ui_.fundedView->setPlot(std::move(funded));
 
-    histogram_->setCounts(r.failure_ages, r.runs);
+    ui_.histogramView->setCounts(r.failure_ages, r.runs);
 
     // Ending net worth in 30 ranges from the 1st to the 99th percentile; the few runs beyond fall in the end ranges.
     PlotView::Plot endings;
@@ -735,18 +763,18 @@ void AnalysisWindow::showFailures(const AnalysisResult& r) {
         setRow(t, row,
                {what, count(runs), latin1(agesText(ages)), latin1(eventsText(events, events.size()))});
     };
-    causes_->setRowCount(static_cast<int>(r.failure_causes.size()));
+    ui_.causesTable->setRowCount(static_cast<int>(r.failure_causes.size()));
     for (std::size_t k = 0; k < r.failure_causes.size(); ++k) {
         const FailureCause& c = r.failure_causes[k];
-        fill(causes_, static_cast<int>(k), latin1(failureCauseText(c)), c.runs, c.ages, c.events);
+        fill(ui_.causesTable, static_cast<int>(k), latin1(failureCauseText(c)), c.runs, c.ages, c.events);
     }
-    attribution_->setRowCount(static_cast<int>(r.attribution.size()));
+    ui_.attributionTable->setRowCount(static_cast<int>(r.attribution.size()));
     for (std::size_t k = 0; k < r.attribution.size(); ++k) {
         const AccountAttribution& a = r.attribution[k];
-        fill(attribution_, static_cast<int>(k), latin1(a.name), a.runs, a.ages, a.events);
+        fill(ui_.attributionTable, static_cast<int>(k), latin1(a.name), a.runs, a.ages, a.events);
     }
     // Every age and event is a figure of its own: the long cells wrap rather than being cut.
-    for (QTableWidget* t : {causes_, attribution_}) {
+    for (QTableWidget* t : {ui_.causesTable, ui_.attributionTable}) {
         t->resizeColumnToContents(0);
         t->resizeColumnToContents(1);
         t->setColumnWidth(2, std::max(t->fontMetrics().horizontalAdvance("00 (0000), 00 (0000),"),
@@ -757,13 +785,13 @@ void AnalysisWindow::showFailures(const AnalysisResult& r) {
 
 void AnalysisWindow::showRuns(const AnalysisResult& r) {
     const bool historical = r.mode == AnalysisMode::Historical;
-    startYears_->setVisible(historical);
+    ui_.startYearsTable->setVisible(historical);
     openYear_->setVisible(historical);
     randomRuns_->setVisible(!historical);
     randomRuns_->setEnabled(!historical);
     runNumber_->setRange(1, std::max(1, r.runs));
-    startYears_->setSortingEnabled(false);
-    startYears_->setRowCount(historical ? r.runs : 0);
+    ui_.startYearsTable->setSortingEnabled(false);
+    ui_.startYearsTable->setRowCount(historical ? r.runs : 0);
     if (historical) {
         const std::vector<int> order = r.runsWorstFirst();
         for (std::size_t k = 0; k < order.size(); ++k) {
@@ -773,24 +801,28 @@ void AnalysisWindow::showRuns(const AnalysisResult& r) {
             const int row = static_cast<int>(k);
             auto* yearItem = new NumberItem(QString::number(year), year);
             yearItem->setData(Qt::UserRole, i);
-            startYears_->setItem(row, 0, yearItem);
-            startYears_->setItem(row, 1, new NumberItem(o.verdict.success ? "succeeded" : "failed", o.verdict.success));
+            ui_.startYearsTable->setItem(row, 0, yearItem);
+            ui_.startYearsTable->setItem(
+                row, 1, new NumberItem(o.verdict.success ? "succeeded" : "failed", o.verdict.success));
             // Sorting by the age puts the earliest failure first and the successes last.
-            startYears_->setItem(row, 2,
-                                 new NumberItem(o.verdict.success ? QString("-")
-                                                                  : QString::number(static_cast<int>(o.verdict.failure_age)),
-                                                o.verdict.success ? 1000.0 : o.verdict.failure_age));
-            startYears_->setItem(row, 3, new NumberItem(money(o.lowest_net_worth), o.lowest_net_worth));
-            startYears_->setItem(row, 4, new NumberItem(money(o.ending_net_worth), o.ending_net_worth));
+            ui_.startYearsTable->setItem(
+                row, 2,
+                new NumberItem(o.verdict.success ? QString("-")
+                                                 : QString::number(static_cast<int>(o.verdict.failure_age)),
+                               o.verdict.success ? 1000.0 : o.verdict.failure_age));
+            ui_.startYearsTable->setItem(row, 3,
+                                         new NumberItem(money(o.lowest_net_worth), o.lowest_net_worth));
+            ui_.startYearsTable->setItem(row, 4,
+                                         new NumberItem(money(o.ending_net_worth), o.ending_net_worth));
             for (int c = 1; c < 5; ++c)
-                startYears_->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                ui_.startYearsTable->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        startYears_->resizeColumnsToContents();
-        startYears_->selectRow(0);
+        ui_.startYearsTable->resizeColumnsToContents();
+        ui_.startYearsTable->selectRow(0);
     }
-    startYears_->setSortingEnabled(true);
+    ui_.startYearsTable->setSortingEnabled(true);
     // Filled worst first; a click on a heading sorts by that column.
-    startYears_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui_.startYearsTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 RunWindow* AnalysisWindow::openRun(int index) {

@@ -63,32 +63,36 @@ public:
     // What is shown: set only by a finished analysis.
     const std::optional<AnalysisResult>& result() const { return result_; }
 
-    QComboBox* modeBox() const { return mode_; }
-    QSpinBox* runsBox() const { return runs_; }
-    QLineEdit* seedEdit() const { return seed_; }
-    QSpinBox* threadsBox() const { return threads_; }
-    QTableWidget* classTable() const { return classes_; }
-    QCheckBox* inflationBox() const { return inflation_; }
-    QCheckBox* todaysDollarsBox() const { return todays_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QComboBox* modeBox = nullptr;
+        QSpinBox* runsBox = nullptr;
+        QLineEdit* seedEdit = nullptr;
+        QSpinBox* threadsBox = nullptr;
+        QTableWidget* classTable = nullptr;
+        QCheckBox* inflationBox = nullptr;
+        QCheckBox* todaysDollarsBox = nullptr;
+        QLabel* sourceLabel = nullptr;
+        QPushButton* runButton = nullptr;
+        QPushButton* cancelButton = nullptr;
+        QPushButton* exportButton = nullptr;
+        QPushButton* ratesButton = nullptr;
+        QProgressBar* progressBar = nullptr;
+        QLabel* statusLabel = nullptr;
+        QLabel* rateLabel = nullptr;
+        QLabel* rateDetail = nullptr;
+        QTabWidget* tabs = nullptr;
+        QLabel* definitionLabel = nullptr;
+        PlotView* bandsView = nullptr;
+        PlotView* fundedView = nullptr;
+        HistogramView* histogramView = nullptr;
+        QTableWidget* causesTable = nullptr;
+        QTableWidget* attributionTable = nullptr;
+        QTableWidget* startYearsTable = nullptr;
+        QPushButton* openWorstButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     SpendingPanel* spendingPanel() const { return spending_; }
-    QPushButton* runButton() const { return runButton_; }
-    QPushButton* cancelButton() const { return cancelButton_; }
-    QPushButton* exportButton() const { return exportButton_; }
-    QPushButton* ratesButton() const { return ratesButton_; }
-    QProgressBar* progressBar() const { return progress_; }
-    QLabel* statusLabel() const { return status_; }
-    QLabel* rateLabel() const { return rate_; }
-    QLabel* rateDetail() const { return rateDetail_; }
-    QLabel* sourceLabel() const { return source_; }
-    QTabWidget* tabs() const { return tabs_; }
-    PlotView* bandsView() const { return bands_; }
-    PlotView* fundedView() const { return funded_; }
-    HistogramView* histogramView() const { return histogram_; }
-    QTableWidget* causesTable() const { return causes_; }
-    QTableWidget* attributionTable() const { return attribution_; }
-    QTableWidget* startYearsTable() const { return startYears_; }
-    QLabel* definitionLabel() const { return definition_; }
-    QPushButton* openWorstButton() const { return openWorst_; }
 
 signals:
     // An analysis ended: shown, cancelled or refused.
@@ -125,39 +129,15 @@ private:
     QString describe(const AnalysisResult& r) const;
 
     Shell& shell_;
-    QComboBox* mode_;
-    QSpinBox* runs_;
-    QLineEdit* seed_;
-    QSpinBox* threads_;
+    Widgets ui_;
     QWidget* historicalPanel_;
-    QTableWidget* classes_;
-    QCheckBox* inflation_;
-    QCheckBox* todays_ = nullptr;
     SpendingPanel* spending_ = nullptr;
-    QLabel* source_;
-    QPushButton* runButton_;
-    QPushButton* cancelButton_;
-    QPushButton* exportButton_;
-    QPushButton* ratesButton_;
-    QProgressBar* progress_;
-    QLabel* status_;
-    QLabel* rate_;
-    QLabel* rateDetail_;
-    QTabWidget* tabs_;
     QScrollArea* figuresArea_ = nullptr;
-    QLabel* definition_;
     QLabel* gaps_;
     QTableWidget* gapsTable_;
     QLabel* gapNote_;
-    PlotView* bands_;
-    PlotView* funded_;
     PlotView* endings_;
-    HistogramView* histogram_;
-    QTableWidget* causes_;
-    QTableWidget* attribution_;
-    QTableWidget* startYears_;
     QWidget* randomRuns_;
-    QPushButton* openWorst_;
     QPushButton* openMedian_;
     QPushButton* openBest_;
     QSpinBox* runNumber_;

@@ -48,75 +48,84 @@ Date today() {
 } // namespace
 
 CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell), chart_(new CurvesView(this)), table_(new QTableWidget(this)),
-      tabs_(new QTabWidget(this)), mode_(new QComboBox(this)), runs_(new QSpinBox(this)),
-      seed_(new QLineEdit("1", this)), todays_(new QCheckBox("&Today's dollars", this)),
-      solve_(new QCheckBox("Solve s&pending for", this)), target_(new QDoubleSpinBox(this)),
-      runButton_(new QPushButton("Ru&n", this)), cancelButton_(new QPushButton("Cancel", this)),
-      progress_(new QProgressBar(this)), add_(plainButton("&Add Scenario...", this)),
-      remove_(plainButton("&Remove", this)),
-      background_(progress_, [this](BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome) {
+    : QDialog(parent), shell_(shell), ui_{.chart = new CurvesView(this),
+                                          .figuresTable = new QTableWidget(this),
+                                          .tabs = new QTabWidget(this),
+                                          .modeBox = new QComboBox(this),
+                                          .runsBox = new QSpinBox(this),
+                                          .seedEdit = new QLineEdit("1", this),
+                                          .todaysBox = new QCheckBox("&Today's dollars", this),
+                                          .solveBox = new QCheckBox("Solve s&pending for", this),
+                                          .targetBox = new QDoubleSpinBox(this),
+                                          .runButton = new QPushButton("Ru&n", this),
+                                          .cancelButton = new QPushButton("Cancel", this),
+                                          .progressBar = new QProgressBar(this),
+                                          .addButton = plainButton("&Add Scenario...", this),
+                                          .removeButton = plainButton("&Remove", this)},
+      background_(ui_.progressBar, [this](BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome) {
           comparisonDone(std::move(outcome));
       }) {
     setWindowTitle("Compare Scenarios");
     setObjectName("CompareScenariosWindow");
 
     // The command line's choices: history has no draws that plans of other accounts could share.
-    mode_->addItems({"Random rates per account", "Random rates per group"});
-    mode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    runs_->setRange(1, kMaxAnalysisRuns);
-    runs_->setValue(kDefaultCompareRuns);
-    runs_->setGroupSeparatorShown(true);
-    seed_->setMaxLength(18);
-    seed_->setFixedWidth(seed_->fontMetrics().horizontalAdvance("000000000000") + 16);
-    seed_->setToolTip("Every plan is analysed with this seed; the same seed gives the same figures.");
-    todays_->setToolTip("Every amount in the dollars of each plan's start age, by its own inflation.");
-    target_->setRange(1, 100);
-    target_->setDecimals(0);
-    target_->setValue(90);
-    target_->setSuffix(" % success");
-    solve_->setToolTip("Also find the largest multiplier of each plan's withdrawals that keeps its success rate "
-                       "at the target.");
-    runButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
-    progress_->setTextVisible(true);
+    ui_.modeBox->addItems({"Random rates per account", "Random rates per group"});
+    ui_.modeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui_.runsBox->setRange(1, kMaxAnalysisRuns);
+    ui_.runsBox->setValue(kDefaultCompareRuns);
+    ui_.runsBox->setGroupSeparatorShown(true);
+    ui_.seedEdit->setMaxLength(18);
+    ui_.seedEdit->setFixedWidth(ui_.seedEdit->fontMetrics().horizontalAdvance("000000000000") + 16);
+    ui_.seedEdit->setToolTip("Every plan is analysed with this seed; the same seed gives the same figures.");
+    ui_.todaysBox->setToolTip("Every amount in the dollars of each plan's start age, by its own inflation.");
+    ui_.targetBox->setRange(1, 100);
+    ui_.targetBox->setDecimals(0);
+    ui_.targetBox->setValue(90);
+    ui_.targetBox->setSuffix(" % success");
+    ui_.solveBox->setToolTip(
+        "Also find the largest multiplier of each plan's withdrawals that keeps its success rate "
+        "at the target.");
+    ui_.runButton->setAutoDefault(false);
+    ui_.cancelButton->setAutoDefault(false);
+    ui_.progressBar->setTextVisible(true);
 
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectColumns);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setWordWrap(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui_.figuresTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.figuresTable->setSelectionBehavior(QAbstractItemView::SelectColumns);
+    ui_.figuresTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.figuresTable->setWordWrap(false);
+    ui_.figuresTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Rows as tall as their text, unless the style's least section height is more.
-    table_->verticalHeader()->setDefaultSectionSize(
-        std::max(table_->fontMetrics().height() + 6, table_->verticalHeader()->minimumSectionSize()));
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui_.figuresTable->verticalHeader()->setDefaultSectionSize(
+        std::max(ui_.figuresTable->fontMetrics().height() + 6,
+                 ui_.figuresTable->verticalHeader()->minimumSectionSize()));
+    ui_.figuresTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     // The figures and the chart each take the whole window in turn: side by side, on a small screen,
     // the chart was left a sliver or the table cut.
-    chart_->setMinimumSize(280, 150);
-    tabs_->addTab(table_, "&Key Figures");
-    tabs_->addTab(chart_, "Net Worth &Chart");
+    ui_.chart->setMinimumSize(280, 150);
+    ui_.tabs->addTab(ui_.figuresTable, "&Key Figures");
+    ui_.tabs->addTab(ui_.chart, "Net Worth &Chart");
 
     auto* top = new QGridLayout;
     auto* modeLabel = new QLabel("&Mode:", this);
-    modeLabel->setBuddy(mode_);
+    modeLabel->setBuddy(ui_.modeBox);
     auto* runsLabel = new QLabel("R&uns:", this);
-    runsLabel->setBuddy(runs_);
+    runsLabel->setBuddy(ui_.runsBox);
     auto* seedLabel = new QLabel("&Seed:", this);
-    seedLabel->setBuddy(seed_);
+    seedLabel->setBuddy(ui_.seedEdit);
     // Three short rows rather than one long one: the window fits a small screen at a large font.
     top->addWidget(modeLabel, 0, 0);
-    top->addWidget(mode_, 0, 1);
+    top->addWidget(ui_.modeBox, 0, 1);
     top->addWidget(runsLabel, 0, 2);
-    top->addWidget(runs_, 0, 3);
+    top->addWidget(ui_.runsBox, 0, 3);
     top->addWidget(seedLabel, 1, 0);
-    top->addWidget(seed_, 1, 1, Qt::AlignLeft);
-    top->addWidget(todays_, 1, 2, 1, 2);
+    top->addWidget(ui_.seedEdit, 1, 1, Qt::AlignLeft);
+    top->addWidget(ui_.todaysBox, 1, 2, 1, 2);
     auto* third = new QHBoxLayout;
-    third->addWidget(solve_);
-    third->addWidget(target_);
+    third->addWidget(ui_.solveBox);
+    third->addWidget(ui_.targetBox);
     // What the run is doing is said on its own bar, which saves the window a line.
-    third->addWidget(progress_, 1);
+    third->addWidget(ui_.progressBar, 1);
     top->addLayout(third, 2, 0, 1, 5);
     top->setColumnStretch(4, 1);
 
@@ -127,17 +136,17 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
 
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(add_, &QPushButton::clicked, this, [this] { addScenario(); });
-    connect(remove_, &QPushButton::clicked, this, &CompareWindow::removeSelected);
-    connect(runButton_, &QPushButton::clicked, this, [this] { run(); });
-    connect(cancelButton_, &QPushButton::clicked, this, &CompareWindow::cancel);
-    connect(solve_, &QCheckBox::toggled, target_, &QWidget::setEnabled);
+    connect(ui_.addButton, &QPushButton::clicked, this, [this] { addScenario(); });
+    connect(ui_.removeButton, &QPushButton::clicked, this, &CompareWindow::removeSelected);
+    connect(ui_.runButton, &QPushButton::clicked, this, [this] { run(); });
+    connect(ui_.cancelButton, &QPushButton::clicked, this, &CompareWindow::cancel);
+    connect(ui_.solveBox, &QCheckBox::toggled, ui_.targetBox, &QWidget::setEnabled);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(tabs_, 1);
+    layout->addWidget(ui_.tabs, 1);
     layout->addWidget(note);
-    layout->addLayout(buttonRow({add_, remove_, runButton_, cancelButton_},
+    layout->addLayout(buttonRow({ui_.addButton, ui_.removeButton, ui_.runButton, ui_.cancelButton},
                                 {helpButton(this, help_context::CompareScenarios), close}));
 
     say("Run analyses every plan alike.");
@@ -215,7 +224,7 @@ bool CompareWindow::addProjected(Scenario s, const QString& name, const std::str
 }
 
 void CompareWindow::removeSelected() {
-    const int column = table_->currentColumn();
+    const int column = ui_.figuresTable->currentColumn();
     if (running() || column < 0 || column >= static_cast<int>(entries_.size()))
         return;
     entries_.erase(entries_.begin() + column);
@@ -224,16 +233,16 @@ void CompareWindow::removeSelected() {
 
 std::optional<CompareSettings> CompareWindow::settings() {
     CompareSettings c;
-    c.mode = mode_->currentIndex() == 1 ? AnalysisMode::RandomGroups : AnalysisMode::RandomAccounts;
-    c.runs = runs_->value();
-    const std::optional<std::uint64_t> seed = readSeed(seed_, shell_.prompt());
+    c.mode = ui_.modeBox->currentIndex() == 1 ? AnalysisMode::RandomGroups : AnalysisMode::RandomAccounts;
+    c.runs = ui_.runsBox->value();
+    const std::optional<std::uint64_t> seed = readSeed(ui_.seedEdit, shell_.prompt());
     if (!seed)
         return std::nullopt;
     c.seed = *seed;
     c.threads = std::max(1, QThread::idealThreadCount());
-    c.todays_dollars = todays_->isChecked();
-    if (solve_->isChecked())
-        c.solve_target = target_->value();
+    c.todays_dollars = ui_.todaysBox->isChecked();
+    if (ui_.solveBox->isChecked())
+        c.solve_target = ui_.targetBox->value();
     return c;
 }
 
@@ -302,16 +311,17 @@ void CompareWindow::comparisonDone(BackgroundRun<std::vector<ComparedPlan>>::Out
 
 void CompareWindow::say(const QString& text, bool withShare) {
     status_ = text;
-    progress_->setFormat(withShare ? text + " %p %" : text);
+    ui_.progressBar->setFormat(withShare ? text + " %p %" : text);
 }
 
 void CompareWindow::setRunning(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{mode_, runs_, seed_, todays_, solve_, runButton_})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.modeBox, ui_.runsBox, ui_.seedEdit, ui_.todaysBox,
+                                                      ui_.solveBox, ui_.runButton})
         w->setEnabled(!on);
-    target_->setEnabled(!on && solve_->isChecked());
-    cancelButton_->setEnabled(on);
-    add_->setEnabled(!on && static_cast<int>(entries_.size()) < kMaxComparedScenarios);
-    remove_->setEnabled(!on && !entries_.empty());
+    ui_.targetBox->setEnabled(!on && ui_.solveBox->isChecked());
+    ui_.cancelButton->setEnabled(on);
+    ui_.addButton->setEnabled(!on && static_cast<int>(entries_.size()) < kMaxComparedScenarios);
+    ui_.removeButton->setEnabled(!on && !entries_.empty());
 }
 
 void CompareWindow::fill() {
@@ -346,7 +356,7 @@ void CompareWindow::fill() {
     curves.header = {"Compare Scenarios",
                      shown_.todays_dollars ? "Net worth by age, each plan in today's dollars" : "Net worth by age",
                      ""};
-    chart_->setData(std::move(curves));
+    ui_.chart->setData(std::move(curves));
 
     // The core's table, as the command line prints it; its "Scenario" row is the columns' headings here.
     std::vector<ComparedPlan> plans;
@@ -354,17 +364,17 @@ void CompareWindow::fill() {
         plans.push_back(e.plan);
     std::vector<CompareLine> lines = compareLines(plans, shown_);
     lines.erase(lines.begin());
-    table_->clear();
-    table_->setRowCount(static_cast<int>(lines.size()));
-    table_->setColumnCount(static_cast<int>(entries_.size()));
+    ui_.figuresTable->clear();
+    ui_.figuresTable->setRowCount(static_cast<int>(lines.size()));
+    ui_.figuresTable->setColumnCount(static_cast<int>(entries_.size()));
     QStringList titles;
     for (const CompareLine& l : lines)
         titles << QString::fromUtf8(l.label.c_str());
-    table_->setVerticalHeaderLabels(titles);
+    ui_.figuresTable->setVerticalHeaderLabels(titles);
     QStringList headings;
     for (const Entry& e : entries_)
         headings << e.name;
-    table_->setHorizontalHeaderLabels(headings);
+    ui_.figuresTable->setHorizontalHeaderLabels(headings);
     for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
         const std::vector<std::string>& cells = lines[static_cast<std::size_t>(row)].cells;
         for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
@@ -372,42 +382,45 @@ void CompareWindow::fill() {
             auto* item = new QTableWidgetItem(text);
             item->setToolTip(text);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table_->setItem(row, k, item);
+            ui_.figuresTable->setItem(row, k, item);
         }
     }
     fitColumns();
     // On a screen too small for every row the table keeps four and scrolls.
-    const int chrome = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth() + 2;
-    table_->setMinimumHeight(chrome + 4 * table_->verticalHeader()->defaultSectionSize());
+    const int chrome =
+        ui_.figuresTable->horizontalHeader()->sizeHint().height() + 2 * ui_.figuresTable->frameWidth() + 2;
+    ui_.figuresTable->setMinimumHeight(chrome + 4 * ui_.figuresTable->verticalHeader()->defaultSectionSize());
 }
 
 void CompareWindow::fitColumns() {
     // Each column at least as wide as its figures, so none is cut (the table scrolls sideways instead),
     // and the room left shared out. A red flag's long sentence may be cut: its whole text is its tip.
-    const int columns = table_->columnCount();
+    const int columns = ui_.figuresTable->columnCount();
     if (columns == 0)
         return;
-    const QFontMetrics fm(table_->font());
+    const QFontMetrics fm(ui_.figuresTable->font());
     std::vector<int> need(static_cast<std::size_t>(columns), 0);
     int total = 0;
     for (int k = 0; k < columns; ++k) {
         int& w = need[static_cast<std::size_t>(k)];
-        const QTableWidgetItem* heading = table_->horizontalHeaderItem(k);
+        const QTableWidgetItem* heading = ui_.figuresTable->horizontalHeaderItem(k);
         w = heading ? fm.horizontalAdvance(heading->text()) + 16 : 0;
-        for (int row = 0; row < table_->rowCount(); ++row) {
-            const QTableWidgetItem* head = table_->verticalHeaderItem(row);
-            const QTableWidgetItem* item = table_->item(row, k);
+        for (int row = 0; row < ui_.figuresTable->rowCount(); ++row) {
+            const QTableWidgetItem* head = ui_.figuresTable->verticalHeaderItem(row);
+            const QTableWidgetItem* item = ui_.figuresTable->item(row, k);
             if (item && !(head && head->text() == "First red flag"))
                 w = std::max(w, fm.horizontalAdvance(item->text()) + 16);
         }
         total += w;
     }
     // The room beside the row titles as they will be laid out: the viewport may not have followed new titles yet.
-    const int room = table_->contentsRect().width() - table_->verticalHeader()->sizeHint().width() -
-                     (table_->verticalScrollBar()->isVisible() ? table_->verticalScrollBar()->width() : 0);
+    const int room =
+        ui_.figuresTable->contentsRect().width() - ui_.figuresTable->verticalHeader()->sizeHint().width() -
+        (ui_.figuresTable->verticalScrollBar()->isVisible() ? ui_.figuresTable->verticalScrollBar()->width()
+                                                            : 0);
     const int spare = std::max(0, room - total);
     for (int k = 0; k < columns; ++k)
-        table_->setColumnWidth(k, need[static_cast<std::size_t>(k)] + spare / columns);
+        ui_.figuresTable->setColumnWidth(k, need[static_cast<std::size_t>(k)] + spare / columns);
 }
 
 void CompareWindow::resizeEvent(QResizeEvent* event) {

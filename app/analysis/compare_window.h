@@ -60,23 +60,25 @@ public:
         std::vector<float> ages, net_worth; // by recorded age, each year's own dollars
     };
     const std::vector<Entry>& entries() const { return entries_; }
-    // The settings the figures shown were made with.
 
-    CurvesView* chart() const { return chart_; }
-    QTabWidget* tabs() const { return tabs_; }
-    QTableWidget* figuresTable() const { return table_; }
-    QPushButton* addButton() const { return add_; }
-    QPushButton* removeButton() const { return remove_; }
-    QPushButton* runButton() const { return runButton_; }
-    QPushButton* cancelButton() const { return cancelButton_; }
-    QComboBox* modeBox() const { return mode_; }
-    QSpinBox* runsBox() const { return runs_; }
-    QLineEdit* seedEdit() const { return seed_; }
-    QCheckBox* todaysBox() const { return todays_; }
-    QCheckBox* solveBox() const { return solve_; }
-    QDoubleSpinBox* targetBox() const { return target_; }
-    QProgressBar* progressBar() const { return progress_; }
-    // What the window is doing or last did, as its progress bar says it.
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        CurvesView* chart = nullptr;
+        QTableWidget* figuresTable = nullptr;
+        QTabWidget* tabs = nullptr;
+        QComboBox* modeBox = nullptr;
+        QSpinBox* runsBox = nullptr;
+        QLineEdit* seedEdit = nullptr;
+        QCheckBox* todaysBox = nullptr;
+        QCheckBox* solveBox = nullptr;
+        QDoubleSpinBox* targetBox = nullptr;
+        QPushButton* runButton = nullptr;
+        QPushButton* cancelButton = nullptr;
+        QProgressBar* progressBar = nullptr;
+        QPushButton* addButton = nullptr;
+        QPushButton* removeButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
 
 signals:
     void comparisonEnded();
@@ -95,22 +97,9 @@ private:
 
     Shell& shell_;
     std::vector<Entry> entries_;
-    CompareSettings shown_;
-    CurvesView* chart_;
-    QTableWidget* table_;
-    QTabWidget* tabs_;
-    QComboBox* mode_;
-    QSpinBox* runs_;
-    QLineEdit* seed_;
-    QCheckBox* todays_;
-    QCheckBox* solve_;
-    QDoubleSpinBox* target_;
-    QPushButton* runButton_;
-    QPushButton* cancelButton_;
-    QProgressBar* progress_;
+    CompareSettings shown_; // the settings the figures shown were made with
+    Widgets ui_;
     QString status_;
-    QPushButton* add_;
-    QPushButton* remove_;
 
     CompareSettings running_; // the settings of the run going on
     // Last: it stops its worker, which reads the members above, before they go.

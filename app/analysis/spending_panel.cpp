@@ -97,52 +97,60 @@ void SpendingCurveView::paintEvent(QPaintEvent*) {
         p.drawEllipse(QPointF(xOf(m), yOf(rate)), 3, 3);
 }
 
-SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisOptions>()> options, QWidget* parent)
-    : QWidget(parent), shell_(shell), options_(std::move(options)), target_(new QDoubleSpinBox(this)),
-      solve_(plainButton("&Solve", this)), cancel_(plainButton("Cancel", this)),
-      apply_(plainButton("&Apply to Plan...", this)), progress_(new QProgressBar(this)), answer_(new QPlainTextEdit(this)),
-      curve_(new SpendingCurveView(this)),
-      background_(progress_, [this](BackgroundRun<SpendingSolution>::Outcome outcome) { solveDone(std::move(outcome)); }) {
+SpendingPanel::SpendingPanel(Shell& shell, std::function<std::optional<AnalysisOptions>()> options,
+                             QWidget* parent)
+    : QWidget(parent), shell_(shell),
+      options_(std::move(options)), ui_{.targetBox = new QDoubleSpinBox(this),
+                                        .solveButton = plainButton("&Solve", this),
+                                        .cancelButton = plainButton("Cancel", this),
+                                        .applyButton = plainButton("&Apply to Plan...", this),
+                                        .progressBar = new QProgressBar(this),
+                                        .answerText = new QPlainTextEdit(this),
+                                        .curveView = new SpendingCurveView(this)},
+      background_(ui_.progressBar, [this](BackgroundRun<SpendingSolution>::Outcome outcome) {
+          solveDone(std::move(outcome));
+      }) {
     setObjectName("SpendingPanel");
-    target_->setRange(1, 100);
-    target_->setDecimals(1);
-    target_->setValue(90);
-    target_->setSuffix(" %");
+    ui_.targetBox->setRange(1, 100);
+    ui_.targetBox->setDecimals(1);
+    ui_.targetBox->setValue(90);
+    ui_.targetBox->setSuffix(" %");
     auto* label = new QLabel("Tar&get success rate:", this);
-    label->setBuddy(target_);
-    cancel_->setEnabled(false);
-    apply_->setEnabled(false);
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
+    label->setBuddy(ui_.targetBox);
+    ui_.cancelButton->setEnabled(false);
+    ui_.applyButton->setEnabled(false);
+    ui_.progressBar->setRange(0, 1);
+    ui_.progressBar->setValue(0);
     // The answer scrolls within its own box rather than being cut when the window is short.
-    answer_->setReadOnly(true);
-    answer_->setMinimumHeight(answer_->fontMetrics().lineSpacing() * 7 + 12);
-    answer_->setPlainText("The largest spending whose success rate reaches the target: every withdrawal (plain, smart "
-                     "and budget) scaled by one multiplier, the same runs made at every step, with the settings above.");
-    curve_->setMinimumSize(280, 150);
+    ui_.answerText->setReadOnly(true);
+    ui_.answerText->setMinimumHeight(ui_.answerText->fontMetrics().lineSpacing() * 7 + 12);
+    ui_.answerText->setPlainText(
+        "The largest spending whose success rate reaches the target: every withdrawal (plain, smart "
+        "and budget) scaled by one multiplier, the same runs made at every step, with the settings above.");
+    ui_.curveView->setMinimumSize(280, 150);
 
     // The progress on a line of its own, so the panel stays narrow enough for a small screen.
     auto* row = new QHBoxLayout;
     row->addWidget(label);
-    row->addWidget(target_);
+    row->addWidget(ui_.targetBox);
     row->addStretch(1);
     auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(solve_);
-    progressRow->addWidget(cancel_);
-    progressRow->addWidget(progress_, 1);
+    progressRow->addWidget(ui_.solveButton);
+    progressRow->addWidget(ui_.cancelButton);
+    progressRow->addWidget(ui_.progressBar, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(progressRow);
-    layout->addWidget(answer_);
-    layout->addWidget(curve_, 1);
+    layout->addWidget(ui_.answerText);
+    layout->addWidget(ui_.curveView, 1);
     auto* applyRow = new QHBoxLayout;
     applyRow->addStretch(1);
-    applyRow->addWidget(apply_);
+    applyRow->addWidget(ui_.applyButton);
     layout->addLayout(applyRow);
 
-    connect(solve_, &QPushButton::clicked, this, [this] { solve(); });
-    connect(cancel_, &QPushButton::clicked, this, &SpendingPanel::cancel);
-    connect(apply_, &QPushButton::clicked, this, [this] { apply(); });
+    connect(ui_.solveButton, &QPushButton::clicked, this, [this] { solve(); });
+    connect(ui_.cancelButton, &QPushButton::clicked, this, &SpendingPanel::cancel);
+    connect(ui_.applyButton, &QPushButton::clicked, this, [this] { apply(); });
 }
 
 SpendingPanel::~SpendingPanel() { background_.stop(); }
@@ -159,12 +167,12 @@ bool SpendingPanel::solve() {
         table = *o->returns;
     o->cancel = background_.cancelFlag();
     o->progress = background_.progress();
-    const double target = target_->value() / 100.0;
+    const double target = ui_.targetBox->value() / 100.0;
     Scenario copy = shell_.scenario();
     solution_.reset();
-    curve_->setSolution(std::nullopt);
-    apply_->setEnabled(false);
-    answer_->setPlainText("Searching...");
+    ui_.curveView->setSolution(std::nullopt);
+    ui_.applyButton->setEnabled(false);
+    ui_.answerText->setPlainText("Searching...");
     setRunning(true);
     return background_.start([copy = std::move(copy), opts = *o, table = std::move(table), target](
                                  Prompt& prompt) mutable {
@@ -178,25 +186,26 @@ bool SpendingPanel::solve() {
 void SpendingPanel::cancel() { background_.cancel(); }
 
 void SpendingPanel::setRunning(bool on) {
-    solve_->setEnabled(!on);
-    target_->setEnabled(!on);
-    cancel_->setEnabled(on);
+    ui_.solveButton->setEnabled(!on);
+    ui_.targetBox->setEnabled(!on);
+    ui_.cancelButton->setEnabled(on);
 }
 
 void SpendingPanel::solveDone(BackgroundRun<SpendingSolution>::Outcome outcome) {
     setRunning(false);
     if (outcome.cancelled) {
-        answer_->setPlainText("The search was cancelled; no answer is shown.");
+        ui_.answerText->setPlainText("The search was cancelled; no answer is shown.");
     } else if (outcome.result) {
         solution_ = std::move(outcome.result);
         QStringList lines;
         for (const std::string& l : spendingSolutionLines(*solution_))
             lines << qs(l);
-        answer_->setPlainText(lines.join('\n'));
-        curve_->setSolution(solution_);
-        apply_->setEnabled(solution_->outcome == SpendingOutcome::Found && solution_->multiplier != 1.0);
+        ui_.answerText->setPlainText(lines.join('\n'));
+        ui_.curveView->setSolution(solution_);
+        ui_.applyButton->setEnabled(solution_->outcome == SpendingOutcome::Found &&
+                                    solution_->multiplier != 1.0);
     } else {
-        answer_->setPlainText("The search did not run.");
+        ui_.answerText->setPlainText("The search did not run.");
         background_.showMessages(shell_.prompt());
     }
     emit solveEnded();
@@ -211,9 +220,9 @@ bool SpendingPanel::apply() {
     scaleSpending(shell_.scenario(), solution_->multiplier);
     shell_.scenarioEdited();
     // The answer was the old plan's; the plan it describes is gone.
-    apply_->setEnabled(false);
-    answer_->appendPlainText("Applied to the plan: its withdrawals are now at " +
-                             qs(spendingShareText(solution_->multiplier)) + " of what they were.");
+    ui_.applyButton->setEnabled(false);
+    ui_.answerText->appendPlainText("Applied to the plan: its withdrawals are now at " +
+                                    qs(spendingShareText(solution_->multiplier)) + " of what they were.");
     return true;
 }
 

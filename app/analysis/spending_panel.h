@@ -53,13 +53,17 @@ public:
     bool apply();
 
     const std::optional<SpendingSolution>& solution() const { return solution_; }
-    QDoubleSpinBox* targetBox() const { return target_; }
-    QPushButton* solveButton() const { return solve_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* applyButton() const { return apply_; }
-    QProgressBar* progressBar() const { return progress_; }
-    QPlainTextEdit* answerText() const { return answer_; }
-    SpendingCurveView* curveView() const { return curve_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QDoubleSpinBox* targetBox = nullptr;
+        QPushButton* solveButton = nullptr;
+        QPushButton* cancelButton = nullptr;
+        QPushButton* applyButton = nullptr;
+        QProgressBar* progressBar = nullptr;
+        QPlainTextEdit* answerText = nullptr;
+        SpendingCurveView* curveView = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
 
 signals:
     void solveEnded();
@@ -70,13 +74,7 @@ private:
 
     Shell& shell_;
     std::function<std::optional<AnalysisOptions>()> options_;
-    QDoubleSpinBox* target_;
-    QPushButton* solve_;
-    QPushButton* cancel_;
-    QPushButton* apply_;
-    QProgressBar* progress_;
-    QPlainTextEdit* answer_;
-    SpendingCurveView* curve_;
+    Widgets ui_;
     std::optional<SpendingSolution> solution_;
 
     // Last: stopped before any member the search reads goes.

@@ -97,74 +97,77 @@ AccountsPane::AccountsPane(Shell& shell, QWidget* parent) : QWidget(parent), she
     ascendingNext_.fill(true);
     model_ = new AccountsModel(shell_, this);
 
-    table_ = new QTableView(this);
-    table_->setModel(model_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(false);
-    table_->setShowGrid(false);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QHeaderView* header = table_->horizontalHeader();
+    ui_.table = new QTableView(this);
+    ui_.table->setModel(model_);
+    ui_.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_.table->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.table->setWordWrap(false);
+    ui_.table->setShowGrid(false);
+    ui_.table->verticalHeader()->hide();
+    ui_.table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui_.table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = ui_.table->horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
-    table_->viewport()->installEventFilter(this);
+    ui_.table->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, &AccountsPane::sortByColumn);
-    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { editAccount(i.row()); });
+    connect(ui_.table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { editAccount(i.row()); });
 
-    withdrawalOrder_ = new QCheckBox("Sort by withdrawal order", this);
-    connect(withdrawalOrder_, &QCheckBox::toggled, this, [this](bool on) {
+    ui_.withdrawalOrderBox = new QCheckBox("Sort by withdrawal order", this);
+    connect(ui_.withdrawalOrderBox, &QCheckBox::toggled, this, [this](bool on) {
         sortBy(on ? AccountSort{AccountSortColumn::Order, false}
                   : AccountSort{AccountSortColumn::Name, false});
     });
 
-    count_ = new QLineEdit(this);
-    total_ = new QLineEdit(this);
-    for (QLineEdit* e : {count_, total_}) {
+    ui_.countField = new QLineEdit(this);
+    ui_.totalField = new QLineEdit(this);
+    for (QLineEdit* e : {ui_.countField, ui_.totalField}) {
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    count_->setMaximumWidth(count_->fontMetrics().horizontalAdvance(QLatin1String("0000")) + 16);
-    total_->setMinimumWidth(total_->fontMetrics().horizontalAdvance(QLatin1String("$-100,000,000.00")) + 16);
+    ui_.countField->setMaximumWidth(ui_.countField->fontMetrics().horizontalAdvance(QLatin1String("0000")) +
+                                    16);
+    ui_.totalField->setMinimumWidth(
+        ui_.totalField->fontMetrics().horizontalAdvance(QLatin1String("$-100,000,000.00")) + 16);
 
-    add_ = new QPushButton("Add", this);
-    edit_ = new QPushButton("Edit", this);
-    import_ = new QPushButton("Import", this);
-    delete_ = new QPushButton("Delete", this);
-    help_ = new QPushButton("Help", this);
-    connect(add_, &QPushButton::clicked, this, &AccountsPane::addAccount);
-    connect(edit_, &QPushButton::clicked, this, [this] { editAccount(selectedIndex()); });
-    connect(delete_, &QPushButton::clicked, this, [this] { deleteAccount(selectedIndex()); });
-    connect(import_, &QPushButton::clicked, this, &AccountsPane::importRequested);
-    connect(help_, &QPushButton::clicked, this, &AccountsPane::helpRequested);
+    ui_.addButton = new QPushButton("Add", this);
+    ui_.editButton = new QPushButton("Edit", this);
+    ui_.importButton = new QPushButton("Import", this);
+    ui_.deleteButton = new QPushButton("Delete", this);
+    ui_.helpButton = new QPushButton("Help", this);
+    connect(ui_.addButton, &QPushButton::clicked, this, &AccountsPane::addAccount);
+    connect(ui_.editButton, &QPushButton::clicked, this, [this] { editAccount(selectedIndex()); });
+    connect(ui_.deleteButton, &QPushButton::clicked, this, [this] { deleteAccount(selectedIndex()); });
+    connect(ui_.importButton, &QPushButton::clicked, this, &AccountsPane::importRequested);
+    connect(ui_.helpButton, &QPushButton::clicked, this, &AccountsPane::helpRequested);
 
     // Three short rows rather than two long ones, so that at a large font every label stays whole in a
     // window 640 pixels wide.
     auto* figures = new QHBoxLayout;
     figures->addStretch(1);
     figures->addWidget(new QLabel("Number of Accounts", this));
-    figures->addWidget(count_);
+    figures->addWidget(ui_.countField);
     figures->addSpacing(12);
     figures->addWidget(new QLabel("Total", this));
-    figures->addWidget(total_);
+    figures->addWidget(ui_.totalField);
 
     auto* options = new QHBoxLayout;
-    options->addWidget(withdrawalOrder_);
+    options->addWidget(ui_.withdrawalOrderBox);
     options->addStretch(1);
     options->addWidget(new QLabel("Double click an account to edit.", this));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {add_, edit_, import_, delete_, help_})
+    for (QPushButton* b : {ui_.addButton, ui_.editButton, ui_.importButton, ui_.deleteButton, ui_.helpButton})
         buttons->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(table_, 1);
+    layout->addWidget(ui_.table, 1);
     layout->addLayout(figures);
     layout->addLayout(options);
     layout->addLayout(buttons);
@@ -177,13 +180,13 @@ void AccountsPane::refill() {
     keepOrder();
     model_->reload();
 
-    bandList(table_, shell_.bandColour(), shell_.banding());
+    bandList(ui_.table, shell_.bandColour(), shell_.banding());
 
     const Scenario& s = shell_.scenario();
     char buf[8];
     std::snprintf(buf, sizeof buf, "%2d", s.accountCount());
-    count_->setText(latin1(buf));
-    total_->setText(latin1(money13(accountsTotal(s))));
+    ui_.countField->setText(latin1(buf));
+    ui_.totalField->setText(latin1(money13(accountsTotal(s))));
 
     applyColumnWidths();
     if (keep >= 0)
@@ -211,16 +214,16 @@ void AccountsPane::keepOrder() {
 }
 
 int AccountsPane::selectedIndex() const {
-    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    const QModelIndexList rows = ui_.table->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void AccountsPane::selectIndex(int index) {
     if (index < 0 || index >= model_->rowCount()) {
-        table_->clearSelection();
+        ui_.table->clearSelection();
         return;
     }
-    table_->selectRow(index);
+    ui_.table->selectRow(index);
 }
 
 void AccountsPane::addAccount() {
@@ -267,7 +270,7 @@ void AccountsPane::sortBy(AccountSort sort) {
 }
 
 void AccountsPane::showSortIndicator() {
-    QHeaderView* header = table_->horizontalHeader();
+    QHeaderView* header = ui_.table->horizontalHeader();
     header->setSortIndicatorShown(sorted_);
     if (sorted_)
         header->setSortIndicator(static_cast<int>(sort_.column),
@@ -275,15 +278,15 @@ void AccountsPane::showSortIndicator() {
 }
 
 bool AccountsPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+    if (watched == ui_.table->viewport() && event->type() == QEvent::Resize)
         applyColumnWidths();
     return QWidget::eventFilter(watched, event);
 }
 
 void AccountsPane::applyColumnWidths() {
-    QHeaderView* header = table_->horizontalHeader();
-    const QAbstractItemView* view = table_;
-    const int width = table_->viewport()->width();
+    QHeaderView* header = ui_.table->horizontalHeader();
+    const QAbstractItemView* view = ui_.table;
+    const int width = ui_.table->viewport()->width();
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int parts = accountColumnParts(static_cast<AccountColumn>(c));
         // The nine main columns share the visible width; the rest are as wide as their titles. None is

@@ -61,16 +61,20 @@ public:
     // A click on the header of column 0..8: that column's direction flips and the table is sorted.
     void sortByColumn(int column);
 
-    QTableView* table() const { return table_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QTableView* table = nullptr;
+        QCheckBox* withdrawalOrderBox = nullptr;
+        QLineEdit* countField = nullptr;
+        QLineEdit* totalField = nullptr;
+        QPushButton* addButton = nullptr;
+        QPushButton* editButton = nullptr;
+        QPushButton* importButton = nullptr;
+        QPushButton* deleteButton = nullptr;
+        QPushButton* helpButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     AccountsModel* model() const { return model_; }
-    QCheckBox* withdrawalOrderBox() const { return withdrawalOrder_; }
-    QLineEdit* countField() const { return count_; }
-    QLineEdit* totalField() const { return total_; }
-    QPushButton* addButton() const { return add_; }
-    QPushButton* editButton() const { return edit_; }
-    QPushButton* importButton() const { return import_; }
-    QPushButton* deleteButton() const { return delete_; }
-    QPushButton* helpButton() const { return help_; }
 
 signals:
     // "Help": the main window opens the accounts help page.
@@ -92,15 +96,7 @@ private:
 
     Shell& shell_;
     AccountsModel* model_;
-    QTableView* table_;
-    QCheckBox* withdrawalOrder_;
-    QLineEdit* count_;
-    QLineEdit* total_;
-    QPushButton* add_;
-    QPushButton* edit_;
-    QPushButton* import_;
-    QPushButton* delete_;
-    QPushButton* help_;
+    Widgets ui_;
 
     AccountSort sort_;
     bool sorted_ = false;                 // the table was sorted here since the pane was made

@@ -95,58 +95,58 @@ EventListPane::EventListPane(Shell& shell, EventEditorLauncher* launcher, QWidge
     : QWidget(parent), shell_(shell), launcher_(launcher) {
     model_ = new EventListModel(shell_, this);
 
-    view_ = new QTreeView(this);
-    view_->setModel(model_);
-    view_->setRootIsDecorated(false);
-    view_->setItemsExpandable(false);
-    view_->setUniformRowHeights(true);
-    view_->setAllColumnsShowFocus(true);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setTextElideMode(Qt::ElideRight);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->header()->setSectionsMovable(false);
-    view_->header()->setSectionsClickable(false);
-    view_->header()->setStretchLastSection(true);
+    ui_.view = new QTreeView(this);
+    ui_.view->setModel(model_);
+    ui_.view->setRootIsDecorated(false);
+    ui_.view->setItemsExpandable(false);
+    ui_.view->setUniformRowHeights(true);
+    ui_.view->setAllColumnsShowFocus(true);
+    ui_.view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_.view->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.view->setTextElideMode(Qt::ElideRight);
+    ui_.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_.view->header()->setSectionsMovable(false);
+    ui_.view->header()->setSectionsClickable(false);
+    ui_.view->header()->setStretchLastSection(true);
     // The selected row reads white on the selection colour, also while the buttons have the focus.
-    QPalette pal = view_->palette();
+    QPalette pal = ui_.view->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
         pal.setColor(group, QPalette::HighlightedText, Qt::white);
     }
-    view_->setPalette(pal);
-    connect(view_, &QTreeView::doubleClicked, this,
+    ui_.view->setPalette(pal);
+    connect(ui_.view, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { openEvent(i.row(), kOpenEdit); });
 
-    add_ = new QPushButton("Add", this);
-    edit_ = new QPushButton("Edit", this);
-    copy_ = new QPushButton("Copy", this);
-    delete_ = new QPushButton("Delete", this);
-    help_ = new QPushButton("Help", this);
+    ui_.addButton = new QPushButton("Add", this);
+    ui_.editButton = new QPushButton("Edit", this);
+    ui_.copyButton = new QPushButton("Copy", this);
+    ui_.deleteButton = new QPushButton("Delete", this);
+    ui_.helpButton = new QPushButton("Help", this);
     hint_ = new QLabel("Double click an event to edit.", this);
     // Two lines rather than cut when a large font leaves it little room beside the buttons.
     hint_->setWordWrap(true);
-    connect(add_, &QPushButton::clicked, this, [this] { showAddEvent(); });
-    connect(edit_, &QPushButton::clicked, this, [this] { openEvent(selectedRow(), kOpenEdit); });
-    connect(copy_, &QPushButton::clicked, this, [this] { openEvent(selectedRow(), kOpenCopy); });
-    connect(delete_, &QPushButton::clicked, this, [this] { deleteEvent(selectedRow()); });
-    connect(help_, &QPushButton::clicked, this, &EventListPane::helpRequested);
+    connect(ui_.addButton, &QPushButton::clicked, this, [this] { showAddEvent(); });
+    connect(ui_.editButton, &QPushButton::clicked, this, [this] { openEvent(selectedRow(), kOpenEdit); });
+    connect(ui_.copyButton, &QPushButton::clicked, this, [this] { openEvent(selectedRow(), kOpenCopy); });
+    connect(ui_.deleteButton, &QPushButton::clicked, this, [this] { deleteEvent(selectedRow()); });
+    connect(ui_.helpButton, &QPushButton::clicked, this, &EventListPane::helpRequested);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, copy_, delete_, help_})
+    for (QPushButton* b : {ui_.addButton, ui_.editButton, ui_.copyButton, ui_.deleteButton, ui_.helpButton})
         buttons->addWidget(b);
     buttons->addSpacing(12);
     buttons->addWidget(hint_);
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(view_, 1);
+    layout->addWidget(ui_.view, 1);
     layout->addLayout(buttons);
 
     sort_events(shell_.scenario());
     refill();
-    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(ui_.view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EventListPane::updateButtons);
 }
 
@@ -164,18 +164,18 @@ void EventListPane::setLauncher(EventEditorLauncher* launcher) {
 }
 
 int EventListPane::selectedRow() const {
-    const QModelIndexList rows = view_->selectionModel()->selectedRows();
+    const QModelIndexList rows = ui_.view->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void EventListPane::selectRow(int row) {
     if (row < 0 || row >= model_->rowCount()) {
-        view_->selectionModel()->clearSelection();
+        ui_.view->selectionModel()->clearSelection();
         return;
     }
-    view_->setCurrentIndex(model_->index(row, 0));
-    view_->selectionModel()->select(model_->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui_.view->setCurrentIndex(model_->index(row, 0));
+    ui_.view->selectionModel()->select(model_->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void EventListPane::updateButtons() {
@@ -184,20 +184,20 @@ void EventListPane::updateButtons() {
     const int rows = model_->rowCount();
     const EditorTarget target = editorForRow(s, row, rows);
     const bool canEdit = launcher_ && target.kind != EditorKind::None && launcher_->canOpen(target.kind);
-    edit_->setEnabled(canEdit);
-    copy_->setEnabled(canEdit && target.event >= 0 && canDuplicateEvent(s, target.event) &&
-                      s.event_count < kMaxEvents);
+    ui_.editButton->setEnabled(canEdit);
+    ui_.copyButton->setEnabled(canEdit && target.event >= 0 && canDuplicateEvent(s, target.event) &&
+                               s.event_count < kMaxEvents);
     const int event = row > 0 ? eventOfListRow(s, row, rows) : -1;
-    delete_->setEnabled(event >= 0 && s.events[event].kind != EventKind::Mrd);
+    ui_.deleteButton->setEnabled(event >= 0 && s.events[event].kind != EventKind::Mrd);
     hint_->setEnabled(launcher_ != nullptr);
 }
 
 void EventListPane::applyColumnWidths() {
     // "Age" takes 30 of 570 parts of the width, but never less than its widest age.
-    const int width = view_->viewport()->width();
-    const int ageText = view_->fontMetrics().horizontalAdvance(QStringLiteral("120.0")) + 16;
-    const int header = view_->header()->fontMetrics().horizontalAdvance(QStringLiteral("Age")) + 16;
-    view_->header()->resizeSection(0, std::max({width * 30 / 570, ageText, header}));
+    const int width = ui_.view->viewport()->width();
+    const int ageText = ui_.view->fontMetrics().horizontalAdvance(QStringLiteral("120.0")) + 16;
+    const int header = ui_.view->header()->fontMetrics().horizontalAdvance(QStringLiteral("Age")) + 16;
+    ui_.view->header()->resizeSection(0, std::max({width * 30 / 570, ageText, header}));
 }
 
 void EventListPane::resizeEvent(QResizeEvent* event) {

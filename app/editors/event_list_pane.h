@@ -69,13 +69,17 @@ public:
     // "Add": the "Add Event" chooser, or the open one brought to the front.
     AddEventChooser* showAddEvent();
 
-    QTreeView* view() const { return view_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QTreeView* view = nullptr;
+        QPushButton* addButton = nullptr;
+        QPushButton* editButton = nullptr;
+        QPushButton* copyButton = nullptr;
+        QPushButton* deleteButton = nullptr;
+        QPushButton* helpButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     EventListModel* model() const { return model_; }
-    QPushButton* addButton() const { return add_; }
-    QPushButton* editButton() const { return edit_; }
-    QPushButton* copyButton() const { return copy_; }
-    QPushButton* deleteButton() const { return delete_; }
-    QPushButton* helpButton() const { return help_; }
 
 signals:
     // "Help": the main window opens the event list's help page.
@@ -97,13 +101,8 @@ private:
     Shell& shell_;
     EventEditorLauncher* launcher_;
     EventListModel* model_;
-    QTreeView* view_;
+    Widgets ui_;
     QLabel* hint_;
-    QPushButton* add_;
-    QPushButton* edit_;
-    QPushButton* copy_;
-    QPushButton* delete_;
-    QPushButton* help_;
     bool busy_ = false; // an editor opened from here is still open
 };
 

@@ -176,100 +176,103 @@ std::span<const ScenarioEvent> eventsOf(const Scenario& s) {
 } // namespace
 
 ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
-    view_ = new ScheduleView(this);
-    view_->setModel(&shell_.session().schedule());
-    delegate_ = new ScheduleDelegate(shell_, view_->header(), view_);
-    view_->setItemDelegate(delegate_);
+    ui_.view = new ScheduleView(this);
+    ui_.view->setModel(&shell_.session().schedule());
+    delegate_ = new ScheduleDelegate(shell_, ui_.view->header(), ui_.view);
+    ui_.view->setItemDelegate(delegate_);
 
     top_ = new QPushButton("Top", this);
-    bottom_ = new QPushButton("Bottom", this);
-    goTo_ = new QPushButton("Go To", this);
-    goToEdit_ = new QLineEdit(this);
-    goToEdit_->setMaxLength(kGoToChars);
-    goToEdit_->setFixedWidth(goToEdit_->fontMetrics().horizontalAdvance("0000") + 16);
-    goToEdit_->setAlignment(Qt::AlignRight);
-    goToEdit_->installEventFilter(this);
-    ageUp_ = new QToolButton(this);
-    ageUp_->setArrowType(Qt::UpArrow);
-    ageUp_->setToolTip("Next age");
-    ageDown_ = new QToolButton(this);
-    ageDown_->setArrowType(Qt::DownArrow);
-    ageDown_->setToolTip("Previous age");
-    details_ = new QCheckBox("Show detailed results", this);
-    accounts_ = new QCheckBox("Show accounts", this);
-    runAgain_ = new QPushButton("Run Again", this);
-    save_ = new QPushButton("Save", this);
-    print_ = new QPushButton("Print", this);
-    pdf_ = new QPushButton("Save as PDF...", this);
-    randomAccounts_ = new QPushButton("Run with random account rates", this);
-    randomGroups_ = new QPushButton("Run with random group rates", this);
-    help_ = new QPushButton("Help", this);
-    editInitial_ = new QPushButton("Edit inital values and run again", this);
-    for (QPushButton* b : {top_, bottom_, goTo_, runAgain_, save_, print_, pdf_, randomAccounts_, randomGroups_,
-                           help_, editInitial_})
+    ui_.bottomButton = new QPushButton("Bottom", this);
+    ui_.goToButton = new QPushButton("Go To", this);
+    ui_.goToEdit = new QLineEdit(this);
+    ui_.goToEdit->setMaxLength(kGoToChars);
+    ui_.goToEdit->setFixedWidth(ui_.goToEdit->fontMetrics().horizontalAdvance("0000") + 16);
+    ui_.goToEdit->setAlignment(Qt::AlignRight);
+    ui_.goToEdit->installEventFilter(this);
+    ui_.ageUpButton = new QToolButton(this);
+    ui_.ageUpButton->setArrowType(Qt::UpArrow);
+    ui_.ageUpButton->setToolTip("Next age");
+    ui_.ageDownButton = new QToolButton(this);
+    ui_.ageDownButton->setArrowType(Qt::DownArrow);
+    ui_.ageDownButton->setToolTip("Previous age");
+    ui_.detailsBox = new QCheckBox("Show detailed results", this);
+    ui_.accountsBox = new QCheckBox("Show accounts", this);
+    ui_.runAgainButton = new QPushButton("Run Again", this);
+    ui_.saveButton = new QPushButton("Save", this);
+    ui_.printButton = new QPushButton("Print", this);
+    ui_.pdfButton = new QPushButton("Save as PDF...", this);
+    ui_.randomAccountsButton = new QPushButton("Run with random account rates", this);
+    ui_.randomGroupsButton = new QPushButton("Run with random group rates", this);
+    ui_.helpButton = new QPushButton("Help", this);
+    ui_.editInitialButton = new QPushButton("Edit inital values and run again", this);
+    for (QPushButton* b : {top_, ui_.bottomButton, ui_.goToButton, ui_.runAgainButton, ui_.saveButton,
+                           ui_.printButton, ui_.pdfButton, ui_.randomAccountsButton, ui_.randomGroupsButton,
+                           ui_.helpButton, ui_.editInitialButton})
         b->setAutoDefault(false);
 
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(top_);
-    navigation->addWidget(bottom_);
+    navigation->addWidget(ui_.bottomButton);
     navigation->addSpacing(8);
-    navigation->addWidget(goTo_);
-    navigation->addWidget(goToEdit_);
+    navigation->addWidget(ui_.goToButton);
+    navigation->addWidget(ui_.goToEdit);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);
-    const int arrowHeight = goToEdit_->sizeHint().height() / 2;
-    for (QToolButton* b : {ageUp_, ageDown_}) {
+    const int arrowHeight = ui_.goToEdit->sizeHint().height() / 2;
+    for (QToolButton* b : {ui_.ageUpButton, ui_.ageDownButton}) {
         b->setFixedSize(arrowHeight + 6, arrowHeight);
         arrows->addWidget(b);
     }
     navigation->addLayout(arrows);
     navigation->addStretch(1);
-    navigation->addWidget(help_);
+    navigation->addWidget(ui_.helpButton);
 
     // Four short rows rather than two long ones: every label stays whole in the narrowest window, at a
     // large font too. Run Again leads the row of what a run shows.
     auto* options = new QHBoxLayout;
-    options->addWidget(runAgain_);
+    options->addWidget(ui_.runAgainButton);
     options->addSpacing(8);
-    options->addWidget(details_);
-    options->addWidget(accounts_);
+    options->addWidget(ui_.detailsBox);
+    options->addWidget(ui_.accountsBox);
     options->addStretch(1);
 
-    QHBoxLayout* runs = buttonRow({save_, print_, pdf_}, {editInitial_});
-    QHBoxLayout* random = buttonRow({randomAccounts_, randomGroups_}, {});
+    QHBoxLayout* runs = buttonRow({ui_.saveButton, ui_.printButton, ui_.pdfButton}, {ui_.editInitialButton});
+    QHBoxLayout* random = buttonRow({ui_.randomAccountsButton, ui_.randomGroupsButton}, {});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_, 1);
+    layout->addWidget(ui_.view, 1);
     layout->addLayout(navigation);
     layout->addLayout(options);
     layout->addLayout(runs);
     layout->addLayout(random);
 
-    details_->setChecked(shell_.session().showDetails);
-    accounts_->setChecked(shell_.session().showAccounts);
-    help_->setEnabled(false);
+    ui_.detailsBox->setChecked(shell_.session().showDetails);
+    ui_.accountsBox->setChecked(shell_.session().showAccounts);
+    ui_.helpButton->setEnabled(false);
 
     connect(top_, &QPushButton::clicked, this, &ResultsPane::showTop);
-    connect(bottom_, &QPushButton::clicked, this, &ResultsPane::showBottom);
-    connect(goTo_, &QPushButton::clicked, this, &ResultsPane::goTo);
-    connect(goToEdit_, &QLineEdit::returnPressed, this, &ResultsPane::goTo);
-    connect(ageUp_, &QToolButton::clicked, this, [this] { stepAge(1); });
-    connect(ageDown_, &QToolButton::clicked, this, [this] { stepAge(-1); });
-    connect(details_, &QCheckBox::clicked, this, &ResultsPane::setShowDetails);
-    connect(accounts_, &QCheckBox::clicked, this, &ResultsPane::setShowAccounts);
-    connect(runAgain_, &QPushButton::clicked, this, &ResultsPane::runAgain);
-    connect(save_, &QPushButton::clicked, this, &ResultsPane::save);
-    connect(print_, &QPushButton::clicked, this, &ResultsPane::print);
-    connect(pdf_, &QPushButton::clicked, this, [this] {
+    connect(ui_.bottomButton, &QPushButton::clicked, this, &ResultsPane::showBottom);
+    connect(ui_.goToButton, &QPushButton::clicked, this, &ResultsPane::goTo);
+    connect(ui_.goToEdit, &QLineEdit::returnPressed, this, &ResultsPane::goTo);
+    connect(ui_.ageUpButton, &QToolButton::clicked, this, [this] { stepAge(1); });
+    connect(ui_.ageDownButton, &QToolButton::clicked, this, [this] { stepAge(-1); });
+    connect(ui_.detailsBox, &QCheckBox::clicked, this, &ResultsPane::setShowDetails);
+    connect(ui_.accountsBox, &QCheckBox::clicked, this, &ResultsPane::setShowAccounts);
+    connect(ui_.runAgainButton, &QPushButton::clicked, this, &ResultsPane::runAgain);
+    connect(ui_.saveButton, &QPushButton::clicked, this, &ResultsPane::save);
+    connect(ui_.printButton, &QPushButton::clicked, this, &ResultsPane::print);
+    connect(ui_.pdfButton, &QPushButton::clicked, this, [this] {
         if (!shell_.guard() && shell_.links().saveResultsAsPdf)
             shell_.links().saveResultsAsPdf(this);
     });
-    connect(randomAccounts_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerAccount); });
-    connect(randomGroups_, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerGroup); });
-    connect(help_, &QPushButton::clicked, this, &ResultsPane::help);
-    connect(editInitial_, &QPushButton::clicked, this, &ResultsPane::editInitialValues);
-    connect(view_, &QListView::doubleClicked, this, [this](const QModelIndex& i) { activateRow(i.row()); });
+    connect(ui_.randomAccountsButton, &QPushButton::clicked, this,
+            [this] { runRandom(RandomMode::PerAccount); });
+    connect(ui_.randomGroupsButton, &QPushButton::clicked, this, [this] { runRandom(RandomMode::PerGroup); });
+    connect(ui_.helpButton, &QPushButton::clicked, this, &ResultsPane::help);
+    connect(ui_.editInitialButton, &QPushButton::clicked, this, &ResultsPane::editInitialValues);
+    connect(ui_.view, &QListView::doubleClicked, this,
+            [this](const QModelIndex& i) { activateRow(i.row()); });
     connect(&shell_.session().schedule(), &QAbstractItemModel::modelReset, this, &ResultsPane::scheduleReset);
     followCommands();
 }
@@ -277,8 +280,8 @@ ResultsPane::ResultsPane(Shell& shell, QWidget* parent) : QWidget(parent), shell
 void ResultsPane::followCommands() {
     // Print and the initial values editor are the main window's commands: the buttons can be pressed
     // exactly when the commands can be chosen.
-    const std::pair<QPushButton*, int> buttons[] = {{print_, cmd::PrintResults},
-                                                    {editInitial_, cmd::InitialValues}};
+    const std::pair<QPushButton*, int> buttons[] = {{ui_.printButton, cmd::PrintResults},
+                                                    {ui_.editInitialButton, cmd::InitialValues}};
     for (const auto& [button, command] : buttons) {
         QAction* a = shell_.commands().action(command);
         button->setEnabled(a && a->isEnabled());
@@ -289,7 +292,7 @@ void ResultsPane::followCommands() {
 
 void ResultsPane::setHelpHook(std::function<void(int)> hook) {
     helpHook_ = std::move(hook);
-    help_->setEnabled(static_cast<bool>(helpHook_));
+    ui_.helpButton->setEnabled(static_cast<bool>(helpHook_));
 }
 
 void ResultsPane::setEventEditor(std::function<void(int)> editor) {
@@ -311,7 +314,7 @@ void ResultsPane::showEvent(QShowEvent* event) {
 }
 
 bool ResultsPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == goToEdit_ && event->type() == QEvent::KeyPress) {
+    if (watched == ui_.goToEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             stepAge(key == Qt::Key_Up ? 1 : -1);
@@ -337,7 +340,7 @@ void ResultsPane::position() {
         positionSchedule(scrollMode_, goToAge_, span(), shell_.session().results().line_of_age, m.rowCount());
     for (int row : {p.first, p.second})
         if (row >= 0)
-            view_->scrollTo(m.index(row), QAbstractItemView::EnsureVisible);
+            ui_.view->scrollTo(m.index(row), QAbstractItemView::EnsureVisible);
 }
 
 void ResultsPane::showTop() {
@@ -351,7 +354,7 @@ void ResultsPane::showBottom() {
 }
 
 void ResultsPane::goTo() {
-    const GoToEntry e = readGoToAge(latin1Bytes(goToEdit_->text()));
+    const GoToEntry e = readGoToAge(latin1Bytes(ui_.goToEdit->text()));
     if (!e.ok) {
         showRefusal(e.refusal, shell_.prompt());
         return;
@@ -365,7 +368,7 @@ void ResultsPane::scrollToAge(int age) {
     if (age < 0 || age > 120)
         return;
     goToAge_ = age;
-    goToEdit_->setText(latin1(goToText(age)));
+    ui_.goToEdit->setText(latin1(goToText(age)));
     scrollMode_ = ScrollMode::Age;
     position();
 }
@@ -389,9 +392,13 @@ void ResultsPane::silentPrintRun() {
     });
 }
 
-void ResultsPane::setShowDetails(bool on) { setShown(&ProjectionSession::showDetails, details_, on); }
+void ResultsPane::setShowDetails(bool on) {
+    setShown(&ProjectionSession::showDetails, ui_.detailsBox, on);
+}
 
-void ResultsPane::setShowAccounts(bool on) { setShown(&ProjectionSession::showAccounts, accounts_, on); }
+void ResultsPane::setShowAccounts(bool on) {
+    setShown(&ProjectionSession::showAccounts, ui_.accountsBox, on);
+}
 
 void ResultsPane::setShown(bool ProjectionSession::*flag, QCheckBox* box, bool on) {
     // A run re-sorts the event table, which an open tool window may be holding an event of.
@@ -457,9 +464,9 @@ bool ResultsPane::tagsCurrent(int row, const QString& text) {
     // The table was re-sorted (the event list orders it by start age) or changed since the list was
     // written: run again, so the tags name the events of the table as it stands. The lines stay where
     // they were unless the scenario itself changed.
-    const int scrolled = view_->verticalScrollBar()->value();
+    const int scrolled = ui_.view->verticalScrollBar()->value();
     listRun();
-    view_->verticalScrollBar()->setValue(scrolled);
+    ui_.view->verticalScrollBar()->setValue(scrolled);
     const ScheduleModel& m = shell_.session().schedule();
     return row < m.rowCount() && m.data(m.index(row), Qt::DisplayRole).toString() == text;
 }

@@ -94,23 +94,27 @@ public:
     // The random-rate mode of the run in progress; None between runs.
     RandomMode randomMode() const { return randomMode_; }
 
-    ScheduleView* view() const { return view_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        ScheduleView* view = nullptr;
+        QPushButton* bottomButton = nullptr;
+        QPushButton* goToButton = nullptr;
+        QLineEdit* goToEdit = nullptr;
+        QToolButton* ageUpButton = nullptr;
+        QToolButton* ageDownButton = nullptr;
+        QCheckBox* detailsBox = nullptr;
+        QCheckBox* accountsBox = nullptr;
+        QPushButton* runAgainButton = nullptr;
+        QPushButton* saveButton = nullptr;
+        QPushButton* printButton = nullptr;
+        QPushButton* pdfButton = nullptr;
+        QPushButton* randomAccountsButton = nullptr;
+        QPushButton* randomGroupsButton = nullptr;
+        QPushButton* helpButton = nullptr;
+        QPushButton* editInitialButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     ScheduleDelegate* delegate() const { return delegate_; }
-    QLineEdit* goToEdit() const { return goToEdit_; }
-    QCheckBox* detailsBox() const { return details_; }
-    QCheckBox* accountsBox() const { return accounts_; }
-    QPushButton* bottomButton() const { return bottom_; }
-    QPushButton* goToButton() const { return goTo_; }
-    QToolButton* ageUpButton() const { return ageUp_; }
-    QToolButton* ageDownButton() const { return ageDown_; }
-    QPushButton* runAgainButton() const { return runAgain_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* printButton() const { return print_; }
-    QPushButton* pdfButton() const { return pdf_; }
-    QPushButton* randomAccountsButton() const { return randomAccounts_; }
-    QPushButton* randomGroupsButton() const { return randomGroups_; }
-    QPushButton* helpButton() const { return help_; }
-    QPushButton* editInitialButton() const { return editInitial_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -130,24 +134,9 @@ private:
     bool tagsCurrent(int row, const QString& text);
 
     Shell& shell_;
-    ScheduleView* view_;
+    Widgets ui_;
     ScheduleDelegate* delegate_;
     QPushButton* top_;
-    QPushButton* bottom_;
-    QPushButton* goTo_;
-    QLineEdit* goToEdit_;
-    QToolButton* ageUp_;
-    QToolButton* ageDown_;
-    QCheckBox* details_;
-    QCheckBox* accounts_;
-    QPushButton* runAgain_;
-    QPushButton* save_;
-    QPushButton* print_;
-    QPushButton* pdf_;
-    QPushButton* randomAccounts_;
-    QPushButton* randomGroups_;
-    QPushButton* help_;
-    QPushButton* editInitial_;
 
     ScrollMode scrollMode_ = ScrollMode::End;
     int goToAge_ = 0;

@@ -54,7 +54,7 @@ QStringList names(const AccountsPane& pane) {
 }
 
 void clickHeader(AccountsPane& pane, int column) {
-    QHeaderView* h = pane.table()->horizontalHeader();
+    QHeaderView* h = pane.widgets().table->horizontalHeader();
     const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
 }
@@ -119,15 +119,15 @@ void TestAccountsPane::columnsCellsAndFigures() {
     QCOMPARE(cell(0, 8), QString("2"));
     QCOMPARE(cell(0, 9), QString(" 59.00"));
     QCOMPARE(cell(1, 9), QString());
-    QCOMPARE(pane.countField()->text(), QString(" 2"));
-    QCOMPARE(pane.totalField()->text(), QString("$101,234.50"));
-    QVERIFY(pane.countField()->isReadOnly());
-    QVERIFY(pane.totalField()->isReadOnly());
+    QCOMPARE(pane.widgets().countField->text(), QString(" 2"));
+    QCOMPARE(pane.widgets().totalField->text(), QString("$101,234.50"));
+    QVERIFY(pane.widgets().countField->isReadOnly());
+    QVERIFY(pane.widgets().totalField->isReadOnly());
 
     // A change to the table shows after refill().
     s.accounts.records[1].initial_amount = 5;
     pane.refill();
-    QCOMPARE(pane.totalField()->text(), QString("$1,239.50"));
+    QCOMPARE(pane.widgets().totalField->text(), QString("$1,239.50"));
 }
 
 void TestAccountsPane::idColumnOnlyWithTheSwitch() {
@@ -145,11 +145,11 @@ void TestAccountsPane::bandedRowsUseTheShellsColour() {
     TestShell shell;
     shell.band = QColor(10, 20, 30);
     AccountsPane pane(shell);
-    QVERIFY(pane.table()->alternatingRowColors());
-    QCOMPARE(pane.table()->palette().color(QPalette::AlternateBase), QColor(10, 20, 30));
+    QVERIFY(pane.widgets().table->alternatingRowColors());
+    QCOMPARE(pane.widgets().table->palette().color(QPalette::AlternateBase), QColor(10, 20, 30));
     shell.bandingOn = false;
     pane.refill();
-    QVERIFY(!pane.table()->alternatingRowColors());
+    QVERIFY(!pane.widgets().table->alternatingRowColors());
 }
 
 void TestAccountsPane::columnWidthsShareTheVisibleWidth() {
@@ -159,8 +159,8 @@ void TestAccountsPane::columnWidthsShareTheVisibleWidth() {
     pane.resize(1080, 500);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
-    const int width = pane.table()->viewport()->width();
-    QHeaderView* h = pane.table()->horizontalHeader();
+    const int width = pane.widgets().table->viewport()->width();
+    QHeaderView* h = pane.widgets().table->horizontalHeader();
     const int parts[] = {106, 106, 20, 21, 20, 105, 40, 70, 42};
     for (int c = 0; c < 9; ++c)
         QCOMPARE(h->sectionSize(c), width * parts[c] / 540);
@@ -202,7 +202,7 @@ void TestAccountsPane::sortingByAHeaderTwiceReverses() {
     // A column past the ninth does not sort.
     clickHeader(pane, 10);
     QCOMPARE(int(pane.currentSort().column), 0);
-    QCOMPARE(pane.table()->horizontalHeader()->sortIndicatorSection(), 0);
+    QCOMPARE(pane.widgets().table->horizontalHeader()->sortIndicatorSection(), 0);
 }
 
 void TestAccountsPane::withdrawalOrderBoxSortsByOrderOrName() {
@@ -212,10 +212,10 @@ void TestAccountsPane::withdrawalOrderBoxSortsByOrderOrName() {
     addAccount(s, "C", AccountKind::InvestmentSavings, 0, "1");
     addAccount(s, "B", AccountKind::InvestmentSavings, 0, "2");
     AccountsPane pane(shell);
-    pane.withdrawalOrderBox()->setChecked(true);
+    pane.widgets().withdrawalOrderBox->setChecked(true);
     QCOMPARE(names(pane), QStringList({"C", "B", "A"}));
     QCOMPARE(int(pane.currentSort().column), int(AccountSortColumn::Order));
-    pane.withdrawalOrderBox()->setChecked(false);
+    pane.widgets().withdrawalOrderBox->setChecked(false);
     QCOMPARE(names(pane), QStringList({"A", "B", "C"}));
     QCOMPARE(int(pane.currentSort().column), int(AccountSortColumn::Name));
 }
@@ -226,7 +226,7 @@ void TestAccountsPane::theFiftyFirstAccountIsRefused() {
         addAccount(shell.scenario(), "Account");
     AccountsPane pane(shell);
     OnModal closer([](QWidget* w) { w->close(); });
-    pane.addButton()->click();
+    pane.widgets().addButton->click();
     QVERIFY(!closer.acted());
     QCOMPARE(shell.prompt_.calls.size(), std::size_t(1));
     QCOMPARE(shell.prompt_.calls[0].text, std::string("Maximum number of accounts reached!"));
@@ -245,10 +245,10 @@ void TestAccountsPane::addOpensANewAccount() {
         d->nameEdit()->setText("Brand New");
         d->accept();
     });
-    pane.addButton()->click();
+    pane.widgets().addButton->click();
     QCOMPARE(names(pane), QStringList({"Existing", "Brand New"}));
     QCOMPARE(pane.selectedIndex(), 1);
-    QCOMPARE(pane.countField()->text(), QString(" 2"));
+    QCOMPARE(pane.widgets().countField->text(), QString(" 2"));
     QCOMPARE(shell.tabs, std::vector<int>{TabAccounts});
 }
 
@@ -269,7 +269,7 @@ void TestAccountsPane::doubleClickEditsTheRow() {
         d->nameEdit()->setText("Second, renamed");
         d->accept();
     });
-    QTableView* t = pane.table();
+    QTableView* t = pane.widgets().table;
     const QPoint at = t->visualRect(pane.model()->index(1, 0)).center();
     // A double-click is a press, a release, then the double-click event, as a mouse sends them.
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
@@ -289,7 +289,7 @@ void TestAccountsPane::deletingAnAccountUsedByTwoDepositsShowsTheMessageTwice() 
     addEvent(s, EventKind::Deposit, "Bonus", id);
     AccountsPane pane(shell);
     pane.selectIndex(i);
-    pane.deleteButton()->click();
+    pane.widgets().deleteButton->click();
 
     QCOMPARE(shell.shownTexts(),
              (std::vector<std::string>{"This account is required by the Salary event.",
@@ -312,12 +312,12 @@ void TestAccountsPane::deletingAFreeAccount() {
     t.option = 0;
     AccountsPane pane(shell);
     pane.selectIndex(i);
-    pane.deleteButton()->click();
+    pane.widgets().deleteButton->click();
 
     QVERIFY(shell.prompt_.calls.empty());
     QCOMPARE(names(pane), QStringList({"First", "Last"}));
-    QCOMPARE(pane.countField()->text(), QString(" 2"));
-    QCOMPARE(pane.totalField()->text(), QString("$125.00"));
+    QCOMPARE(pane.widgets().countField->text(), QString(" 2"));
+    QCOMPARE(pane.widgets().totalField->text(), QString("$125.00"));
     QCOMPARE(s.header.equity_total, 125.0f);
     QCOMPARE(shell.edited, 1);
     QVERIFY(s.resultsStale);
@@ -330,8 +330,8 @@ void TestAccountsPane::deleteAndEditWithoutASelectionDoNothing() {
     addAccount(shell.scenario(), "Only");
     AccountsPane pane(shell);
     OnModal closer([](QWidget* w) { w->close(); });
-    pane.deleteButton()->click();
-    pane.editButton()->click();
+    pane.widgets().deleteButton->click();
+    pane.widgets().editButton->click();
     QCOMPARE(shell.scenario().accountCount(), 1);
     QVERIFY(shell.prompt_.calls.empty());
     QVERIFY(!closer.acted());
@@ -343,9 +343,9 @@ void TestAccountsPane::helpAndImportAskTheMainWindow() {
     AccountsPane pane(shell);
     QSignalSpy help(&pane, &AccountsPane::helpRequested);
     QSignalSpy import(&pane, &AccountsPane::importRequested);
-    pane.helpButton()->click();
-    pane.importButton()->click();
-    pane.importButton()->click();
+    pane.widgets().helpButton->click();
+    pane.widgets().importButton->click();
+    pane.widgets().importButton->click();
     QCOMPARE(help.count(), 1);
     QCOMPARE(import.count(), 2);
 }

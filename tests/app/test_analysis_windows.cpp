@@ -91,7 +91,7 @@ int rowOf(QTableWidget* t, const QString& title) {
 
 // The window's table is the core's, less its "Scenario" row, which heads the columns.
 void checkTable(const CompareWindow& w, const std::vector<CompareLine>& lines) {
-    QTableWidget* t = w.figuresTable();
+    QTableWidget* t = w.widgets().figuresTable;
     QCOMPARE(t->rowCount(), static_cast<int>(lines.size()) - 1);
     for (std::size_t k = 0; k < lines[0].cells.size(); ++k)
         QCOMPARE(t->horizontalHeaderItem(static_cast<int>(k))->text(), QString::fromStdString(lines[0].cells[k]));
@@ -170,8 +170,8 @@ void checkFitsSmallScreen(const QString& where) {
         }
         w->resize(before);
     };
-    for (int mode = 0; mode < analysis->modeBox()->count(); ++mode) {
-        analysis->modeBox()->setCurrentIndex(mode);
+    for (int mode = 0; mode < analysis->widgets().modeBox->count(); ++mode) {
+        analysis->widgets().modeBox->setCurrentIndex(mode);
         fits(analysis, QString("the analysis window in mode %1 %2").arg(mode).arg(where));
     }
     // The figures of a run hold the longest texts.
@@ -196,22 +196,23 @@ private slots:
             int runs;
         } cases[] = {{0, 200}, {1, 200}, {2, 0}};
         for (const Case& c : cases) {
-            w.modeBox()->setCurrentIndex(c.mode);
+            w.widgets().modeBox->setCurrentIndex(c.mode);
             if (c.runs)
-                w.runsBox()->setValue(c.runs);
-            w.seedEdit()->setText("77");
-            w.threadsBox()->setValue(2);
+                w.widgets().runsBox->setValue(c.runs);
+            w.widgets().seedEdit->setText("77");
+            w.widgets().threadsBox->setValue(2);
             const std::optional<AnalysisOptions> o = w.options();
             QVERIFY(o);
             QVERIFY(w.run());
             QVERIFY(w.running());
             QVERIFY(waitForEnd(w, 60000));
             QVERIFY(!w.running());
-            QVERIFY2(w.result(), qPrintable(QString("mode %1: %2").arg(c.mode).arg(w.statusLabel()->text())));
+            QVERIFY2(w.result(),
+                     qPrintable(QString("mode %1: %2").arg(c.mode).arg(w.widgets().statusLabel->text())));
             QVERIFY(shell.prompt_.calls.empty());
             // Progress reached the whole.
-            QCOMPARE(w.progressBar()->value(), w.progressBar()->maximum());
-            QCOMPARE(w.progressBar()->maximum(), w.result()->runs);
+            QCOMPARE(w.widgets().progressBar->value(), w.widgets().progressBar->maximum());
+            QCOMPARE(w.widgets().progressBar->maximum(), w.result()->runs);
 
             RecordingPrompt prompt;
             const std::optional<AnalysisResult> core = runAnalysis(shell.scenario(), *o, prompt);
@@ -221,10 +222,11 @@ private slots:
             QCOMPARE(shown.successes, core->successes);
             QVERIFY(shown.net_worth_bands == core->net_worth_bands);
             QVERIFY(shown.failure_ages == core->failure_ages);
-            QCOMPARE(w.rateLabel()->text(), QString::fromUtf8(successRateText(*core).c_str()));
-            QCOMPARE(w.definitionLabel()->text(), QString::fromStdString(successDefinition(core->end_age)));
+            QCOMPARE(w.widgets().rateLabel->text(), QString::fromUtf8(successRateText(*core).c_str()));
+            QCOMPARE(w.widgets().definitionLabel->text(),
+                     QString::fromStdString(successDefinition(core->end_age)));
             // The fan is drawn from the same figures, over the plan as it stands.
-            const PlotView::Plot& fan = w.bandsView()->plot();
+            const PlotView::Plot& fan = w.widgets().bandsView->plot();
             QCOMPARE(fan.bands.size(), std::size_t{2});
             QCOMPARE(fan.lines.size(), std::size_t{2});
             QCOMPARE(fan.x.size(), core->ages.size());
@@ -235,16 +237,18 @@ private slots:
             QCOMPARE(fan.lines[1].y[last], static_cast<double>(core->planned_net_worth[last]));
             QVERIFY(fan.lines[1].dashed);
             // The share still funded ends on the success rate.
-            QCOMPARE(w.fundedView()->plot().lines[0].y.back(), core->successRate() * 100.0);
-            QCOMPARE(w.histogramView()->counts(), core->failure_ages);
-            QCOMPARE(w.causesTable()->rowCount(), static_cast<int>(core->failure_causes.size()));
-            QCOMPARE(w.attributionTable()->rowCount(), static_cast<int>(core->attribution.size()));
-            QCOMPARE(!w.startYearsTable()->isHidden(), c.mode == 2);
+            QCOMPARE(w.widgets().fundedView->plot().lines[0].y.back(), core->successRate() * 100.0);
+            QCOMPARE(w.widgets().histogramView->counts(), core->failure_ages);
+            QCOMPARE(w.widgets().causesTable->rowCount(), static_cast<int>(core->failure_causes.size()));
+            QCOMPARE(w.widgets().attributionTable->rowCount(), static_cast<int>(core->attribution.size()));
+            QCOMPARE(!w.widgets().startYearsTable->isHidden(), c.mode == 2);
             if (c.mode == 2) {
-                QVERIFY2(w.sourceLabel()->text().contains("Damodaran"), qPrintable(w.sourceLabel()->text()));
+                QVERIFY2(w.widgets().sourceLabel->text().contains("Damodaran"),
+                         qPrintable(w.widgets().sourceLabel->text()));
                 // Every start year, worst first.
-                QCOMPARE(w.startYearsTable()->rowCount(), core->runs);
-                QCOMPARE(cell(w.startYearsTable(), 0, 0), QString::number(core->worstStartYears(1)[0].year));
+                QCOMPARE(w.widgets().startYearsTable->rowCount(), core->runs);
+                QCOMPARE(cell(w.widgets().startYearsTable, 0, 0),
+                         QString::number(core->worstStartYears(1)[0].year));
             }
         }
     }
@@ -254,15 +258,16 @@ private slots:
         TestShell shell;
         openExample(shell, 4);
         AnalysisWindow w(shell);
-        w.modeBox()->setCurrentIndex(2);
-        QVERIFY(w.inflationBox()->isChecked());
+        w.widgets().modeBox->setCurrentIndex(2);
+        QVERIFY(w.widgets().inflationBox->isChecked());
         for (const bool history : {true, false}) {
-            w.inflationBox()->setChecked(history);
+            w.widgets().inflationBox->setChecked(history);
             QCOMPARE(w.options()->historical_inflation, history);
             QVERIFY(w.run());
             QVERIFY(waitForEnd(w, 60000));
             const QString said = history ? ", historical inflation." : ", the plan's inflation.";
-            QVERIFY2(w.statusLabel()->text().endsWith(said), qPrintable(w.statusLabel()->text()));
+            QVERIFY2(w.widgets().statusLabel->text().endsWith(said),
+                     qPrintable(w.widgets().statusLabel->text()));
         }
     }
 
@@ -270,28 +275,29 @@ private slots:
         TestShell shell;
         openExample(shell, 2);
         AnalysisWindow w(shell);
-        w.runsBox()->setValue(100);
+        w.widgets().runsBox->setValue(100);
         QVERIFY(w.run());
         QVERIFY(waitForEnd(w, 60000));
         QVERIFY(w.result());
-        QCOMPARE(w.rateLabel()->text(), QString("No rate"));
-        QVERIFY(w.rateDetail()->text().startsWith("No account has a random range, so every run is the plan as "
-                                                  "entered: it lasts through age 92."));
-        QCOMPARE(w.bandsView()->plot().bands.size(), std::size_t{0});
-        QVERIFY(w.fundedView()->plot().lines.empty());
+        QCOMPARE(w.widgets().rateLabel->text(), QString("No rate"));
+        QVERIFY(w.widgets().rateDetail->text().startsWith(
+            "No account has a random range, so every run is the plan as "
+            "entered: it lasts through age 92."));
+        QCOMPARE(w.widgets().bandsView->plot().bands.size(), std::size_t{0});
+        QVERIFY(w.widgets().fundedView->plot().lines.empty());
     }
 
     void anOpenedRunIsThatRunOfTheAnalysis() {
         TestShell shell;
         openExample(shell, 4);
         AnalysisWindow w(shell);
-        w.runsBox()->setValue(300);
-        w.seedEdit()->setText("5");
+        w.widgets().runsBox->setValue(300);
+        w.widgets().seedEdit->setText("5");
         QVERIFY(w.run());
         QVERIFY(waitForEnd(w, 60000));
         const AnalysisResult& r = *w.result();
         QVERIFY(r.successes < r.runs);
-        w.openWorstButton()->click();
+        w.widgets().openWorstButton->click();
         auto* opened = w.findChild<RunWindow*>();
         QVERIFY(opened);
         const int worst = r.runsWorstFirst()[0];
@@ -316,7 +322,8 @@ private slots:
         // ... and every chart kind the graph tabs offer, drawn from this run.
         auto* charts = qobject_cast<RunCharts*>(opened->runCharts());
         QVERIFY(charts);
-        QCOMPARE(charts->chart()->data().rows.size(), static_cast<std::size_t>(opened->results().last_row + 1));
+        QCOMPARE(charts->chart()->data().rows.size(),
+                 static_cast<std::size_t>(opened->results().last_row + 1));
         const QStringList kinds = QStringList{"Summary", "Net Worth", "Incoming/Outgoing", "Incoming", "Outgoing",
                                               "Groups"} +
                                   accountTabLabels(shell.scenario().accountCount());
@@ -340,23 +347,23 @@ private slots:
             TestShell shell;
             openExample(shell, n);
                 AnalysisWindow w(shell);
-            w.modeBox()->setCurrentIndex(mode);
-            w.runsBox()->setValue(2000);
-            w.show();
-            const QString stem = QString("%1/analysis-example%2-mode%3").arg(dir).arg(n).arg(mode);
-            if (mode == 2) {
-                QCoreApplication::processEvents();
-                w.grab().save(stem + "-before.png");
+                w.widgets().modeBox->setCurrentIndex(mode);
+                w.widgets().runsBox->setValue(2000);
+                w.show();
+                const QString stem = QString("%1/analysis-example%2-mode%3").arg(dir).arg(n).arg(mode);
+                if (mode == 2) {
+                    QCoreApplication::processEvents();
+                    w.grab().save(stem + "-before.png");
             }
             QVERIFY(w.run());
             QVERIFY(waitForEnd(w, 120000));
-            for (int tab = 0; tab < w.tabs()->count(); ++tab) {
-                w.tabs()->setCurrentIndex(tab);
+            for (int tab = 0; tab < w.widgets().tabs->count(); ++tab) {
+                w.widgets().tabs->setCurrentIndex(tab);
                 QCoreApplication::processEvents();
                 w.grab().save(QString("%1-tab%2.png").arg(stem).arg(tab));
             }
             if (n == 4 && mode == 0) {
-                w.openWorstButton()->click();
+                w.widgets().openWorstButton->click();
                 auto* opened = w.findChild<RunWindow*>();
                 QVERIFY(opened);
                 QCoreApplication::processEvents();
@@ -370,27 +377,28 @@ private slots:
         openExample(shell, 4);
         AnalysisWindow w(shell);
         w.show();
-        w.runsBox()->setValue(kMaxAnalysisRuns);
-        w.threadsBox()->setValue(1);
+        w.widgets().runsBox->setValue(kMaxAnalysisRuns);
+        w.widgets().threadsBox->setValue(1);
         QVERIFY(w.run());
-        QVERIFY(!w.runButton()->isEnabled());
-        QVERIFY(w.cancelButton()->isEnabled());
+        QVERIFY(!w.widgets().runButton->isEnabled());
+        QVERIFY(w.widgets().cancelButton->isEnabled());
         // The window answers while the runs go on: the bar moves.
-        QTRY_VERIFY_WITH_TIMEOUT(w.progressBar()->value() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.widgets().progressBar->value() > 0, 30000);
         QVERIFY(w.running());
-        w.cancelButton()->click();
+        w.widgets().cancelButton->click();
         QVERIFY(waitForEnd(w, 30000));
         QVERIFY(!w.result());
-        QCOMPARE(w.rateLabel()->text(), QString("-"));
-        QVERIFY(w.bandsView()->plot().x.empty());
-        QCOMPARE(w.attributionTable()->rowCount(), 0);
-        QVERIFY(!w.exportButton()->isEnabled());
-        QVERIFY2(w.statusLabel()->text().contains("cancelled"), qPrintable(w.statusLabel()->text()));
+        QCOMPARE(w.widgets().rateLabel->text(), QString("-"));
+        QVERIFY(w.widgets().bandsView->plot().x.empty());
+        QCOMPARE(w.widgets().attributionTable->rowCount(), 0);
+        QVERIFY(!w.widgets().exportButton->isEnabled());
+        QVERIFY2(w.widgets().statusLabel->text().contains("cancelled"),
+                 qPrintable(w.widgets().statusLabel->text()));
         QVERIFY(shell.prompt_.calls.empty());
         // Usable again: a small analysis runs to the end.
-        QVERIFY(w.runButton()->isEnabled());
-        w.runsBox()->setValue(50);
-        w.runButton()->click();
+        QVERIFY(w.widgets().runButton->isEnabled());
+        w.widgets().runsBox->setValue(50);
+        w.widgets().runButton->click();
         QVERIFY(waitForEnd(w, 30000));
         QVERIFY(w.result());
         QCOMPARE(w.result()->runs, 50);
@@ -401,9 +409,9 @@ private slots:
         openExample(shell, 4);
         auto* w = new AnalysisWindow(shell);
         w->show();
-        w->runsBox()->setValue(kMaxAnalysisRuns);
+        w->widgets().runsBox->setValue(kMaxAnalysisRuns);
         QVERIFY(w->run());
-        QTRY_VERIFY_WITH_TIMEOUT(w->progressBar()->value() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->widgets().progressBar->value() > 0, 30000);
         w->close();
         QVERIFY(!w->running());
         delete w;
@@ -413,12 +421,12 @@ private slots:
         TestShell shell;
         openExample(shell, 4);
         AnalysisWindow w(shell);
-        w.seedEdit()->setText("12x");
+        w.widgets().seedEdit->setText("12x");
         QVERIFY(!w.run());
         QCOMPARE(shell.shownTexts(), std::vector<std::string>{"The seed must be a whole number."});
-        w.seedEdit()->setText("3");
-        w.modeBox()->setCurrentIndex(2);
-        auto* box = qobject_cast<QComboBox*>(w.classTable()->cellWidget(0, 1));
+        w.widgets().seedEdit->setText("3");
+        w.widgets().modeBox->setCurrentIndex(2);
+        auto* box = qobject_cast<QComboBox*>(w.widgets().classTable->cellWidget(0, 1));
         QVERIFY(box);
         box->setCurrentText("mix:120");
         QVERIFY(!w.run());
@@ -431,13 +439,13 @@ private slots:
         TestShell shell;
         openExample(shell, 4);
         AnalysisWindow w(shell);
-        w.runsBox()->setValue(200);
+        w.widgets().runsBox->setValue(200);
         QVERIFY(w.run());
         QVERIFY(waitForEnd(w, 60000));
-        QVERIFY(w.exportButton()->isEnabled());
+        QVERIFY(w.widgets().exportButton->isEnabled());
         const QString out = dir.filePath("bands.csv");
         shell.files_.names << out;
-        w.exportButton()->click();
+        w.widgets().exportButton->click();
         const std::string text = readFile(out.toStdString());
         QCOMPARE(text, percentilesCsv(*w.result()));
         QVERIFY(text.starts_with("age,p5,p25,p50,p75,p95\n"));
@@ -446,19 +454,19 @@ private slots:
         QVERIFY(writeTextAtomically(out.toStdString(), "kept"));
         shell.files_.names << out;
         shell.prompt_.setNextAnswer(Answer::No);
-        w.exportButton()->click();
+        w.widgets().exportButton->click();
         QCOMPARE(shell.shownTexts(), std::vector<std::string>{out.toStdString() + " exists - Overwrite anyway?"});
         QCOMPARE(readFile(out.toStdString()), std::string("kept"));
         shell.prompt_.calls.clear();
         // A cancelled chooser writes nothing and says nothing.
-        w.exportButton()->click();
+        w.widgets().exportButton->click();
         QVERIFY(shell.prompt_.calls.empty());
 
         // Each run's rates: what the core writes for the plan and settings analysed.
-        QVERIFY(w.ratesButton()->isEnabled());
+        QVERIFY(w.widgets().ratesButton->isEnabled());
         const QString ratesOut = dir.filePath("rates.csv");
         shell.files_.names << ratesOut;
-        w.ratesButton()->click();
+        w.widgets().ratesButton->click();
         std::string expected;
         RecordingPrompt quiet;
         QVERIFY(writeDrawnRates(shell.scenario(), *w.options(), [&](std::string_view p) { expected += p; }, quiet));
@@ -477,11 +485,11 @@ private slots:
         QVERIFY(w);
         QCOMPARE(shell.files_.titles, QStringList{"Add a Scenario to Compare"});
         QCOMPARE(w->entries().size(), std::size_t{2});
-        const graphs::GraphData& chart = w->chart()->data();
+        const graphs::GraphData& chart = w->widgets().chart->data();
         QCOMPARE(chart.account_names, (std::vector<std::string>{"EXAMPLE1.RET", "EXAMPLE3.RET"}));
         QCOMPARE(chart.curves_title, std::string("NET WORTH"));
 
-        QTableWidget* t = w->figuresTable();
+        QTableWidget* t = w->widgets().figuresTable;
         QCOMPARE(t->columnCount(), 2);
         // Every key figure is in view: no row runs past the table's bottom edge.
         QVERIFY2(t->verticalHeader()->length() <= t->viewport()->height(),
@@ -502,12 +510,12 @@ private slots:
 
         // A third file comes through Add; the command raises the open window rather than a second one.
         shell.files_.names << QString::fromStdString(example(5).string());
-        w->addButton()->click();
+        w->widgets().addButton->click();
         QCOMPARE(t->columnCount(), 3);
         shell.commands_.run(cmd::CompareScenarios);
         QCOMPARE(main.findChildren<CompareWindow*>().size(), qsizetype{1});
         t->setCurrentCell(0, 2);
-        w->removeButton()->click();
+        w->widgets().removeButton->click();
         QCOMPARE(t->columnCount(), 2);
         QVERIFY(shell.prompt_.calls.empty());
     }
@@ -522,22 +530,22 @@ private slots:
         shell.commands_.run(cmd::CompareScenarios);
         auto* w = main.findChild<CompareWindow*>();
         QVERIFY(w);
-        w->runsBox()->setValue(150);
-        w->seedEdit()->setText("3");
-        w->todaysBox()->setChecked(true);
-        w->solveBox()->setChecked(true);
-        w->targetBox()->setValue(80);
+        w->widgets().runsBox->setValue(150);
+        w->widgets().seedEdit->setText("3");
+        w->widgets().todaysBox->setChecked(true);
+        w->widgets().solveBox->setChecked(true);
+        w->widgets().targetBox->setValue(80);
         const std::optional<CompareSettings> c = w->settings();
         QVERIFY(c);
         QCOMPARE(c->solve_target, std::optional<double>(80));
         QSignalSpy ended(w, &CompareWindow::comparisonEnded);
         QVERIFY(w->run());
         QVERIFY(w->running());
-        QVERIFY(!w->addButton()->isEnabled());
+        QVERIFY(!w->widgets().addButton->isEnabled());
         QVERIFY(ended.wait(120000));
         QVERIFY(!w->running());
         QVERIFY(shell.prompt_.calls.empty());
-        QCOMPARE(w->progressBar()->value(), w->progressBar()->maximum());
+        QCOMPARE(w->widgets().progressBar->value(), w->widgets().progressBar->maximum());
         std::vector<ComparedPlan> core;
         for (int n : {4, 1}) {
             Scenario s;
@@ -550,15 +558,15 @@ private slots:
             core.push_back(std::move(*p));
         }
         checkTable(*w, compareLines(core, *c));
-        QTableWidget* t = w->figuresTable();
+        QTableWidget* t = w->widgets().figuresTable;
         QVERIFY(cell(t, rowOf(t, "Success rate"), 0).contains('%'));
         QCOMPARE(cell(t, rowOf(t, "Success rate of"), 1), QString("random per account, 150 runs, seed 3"));
         QVERIFY(cell(t, rowOf(t, "Amounts"), 0).startsWith("today's dollars"));
 
         // A cancelled Run leaves the figures as they were.
-        w->seedEdit()->setText("4");
+        w->widgets().seedEdit->setText("4");
         QVERIFY(w->run());
-        w->cancelButton()->click();
+        w->widgets().cancelButton->click();
         QVERIFY(ended.wait(120000));
         checkTable(*w, compareLines(core, *c));
         QVERIFY(shell.prompt_.calls.empty());

@@ -143,7 +143,7 @@ private slots:
         QVERIFY(!pane.model()->index(2, 0).data(Qt::BackgroundRole).isValid());
         shell.bandingOn = false;
         QVERIFY(!pane.model()->index(1, 1).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(pane.view()->palette().color(QPalette::Inactive, QPalette::HighlightedText),
+        QCOMPARE(pane.widgets().view->palette().color(QPalette::Inactive, QPalette::HighlightedText),
                  QColor(Qt::white));
     }
 
@@ -156,8 +156,8 @@ private slots:
         const int roof = rowWith(pane, "New roof");
         QVERIFY(roof > 0);
         pane.selectRow(roof + 1); // its detail row
-        QVERIFY(pane.deleteButton()->isEnabled());
-        QTest::mouseClick(pane.deleteButton(), Qt::LeftButton);
+        QVERIFY(pane.widgets().deleteButton->isEnabled());
+        QTest::mouseClick(pane.widgets().deleteButton, Qt::LeftButton);
         QCOMPARE(shell.scenario().event_count, n - 1);
         QCOMPARE(rowWith(pane, "New roof"), -1);
         QVERIFY(shell.scenario().scenarioModified);
@@ -175,7 +175,7 @@ private slots:
         for (int row :
              {0, rowWith(pane, "Single Life -- MRD"), rowWith(pane, "Single Life -- MRD") + 2, -1}) {
             pane.selectRow(row);
-            QVERIFY(!pane.deleteButton()->isEnabled());
+            QVERIFY(!pane.widgets().deleteButton->isEnabled());
             pane.deleteEvent(row);
         }
         QCOMPARE(shell.scenario().event_count, before.event_count);
@@ -218,9 +218,9 @@ private slots:
         const Scenario before = shell.scenario();
         const int roof = rowWith(pane, "New roof");
         pane.selectRow(roof);
-        QVERIFY(!pane.editButton()->isEnabled());
-        QVERIFY(!pane.copyButton()->isEnabled());
-        QVERIFY(pane.deleteButton()->isEnabled());
+        QVERIFY(!pane.widgets().editButton->isEnabled());
+        QVERIFY(!pane.widgets().copyButton->isEnabled());
+        QVERIFY(pane.widgets().deleteButton->isEnabled());
         QCOMPARE(pane.openEvent(roof, kOpenCopy), 0);
         QCOMPARE(pane.openEvent(-1, kOpenEdit), -1);
         QVERIFY(shell.scenario().events == before.events);
@@ -251,15 +251,15 @@ private slots:
         const int roof = rowWith(pane, "New roof");
         const int event = eventOfListRow(shell.scenario(), roof, pane.model()->rowCount());
         pane.selectRow(roof);
-        QVERIFY(pane.editButton()->isEnabled());
+        QVERIFY(pane.widgets().editButton->isEnabled());
         pane.resize(800, 500);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
-        pane.view()->scrollTo(pane.model()->index(roof, 1));
-        const QRect rect = pane.view()->visualRect(pane.model()->index(roof, 1));
+        pane.widgets().view->scrollTo(pane.model()->index(roof, 1));
+        const QRect rect = pane.widgets().view->visualRect(pane.model()->index(roof, 1));
         // A double-click is a press on the row followed by the double-click itself.
-        QTest::mouseClick(pane.view()->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(pane.view()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseClick(pane.widgets().view->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(pane.widgets().view->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(editor.opened, std::vector<EditorKind>{EditorKind::Withdrawal});
         QCOMPARE(editor.slotsSeen, std::vector<int>{event});
         QCOMPARE(editor.editingSeen, std::vector<bool>{true});
@@ -298,8 +298,8 @@ private slots:
         pane.setLauncher(&editor);
         const auto before = descriptions(shell.scenario());
         pane.selectRow(rowWith(pane, "New roof"));
-        QVERIFY(pane.copyButton()->isEnabled());
-        QTest::mouseClick(pane.copyButton(), Qt::LeftButton);
+        QVERIFY(pane.widgets().copyButton->isEnabled());
+        QTest::mouseClick(pane.widgets().copyButton, Qt::LeftButton);
         QCOMPARE(editor.opened.size(), std::size_t(1));
         QCOMPARE(descriptions(shell.scenario()), before);
         QCOMPARE(shell.edited, 1);
@@ -334,8 +334,8 @@ private slots:
                 if (row < 0)
                     continue;
                 pane.selectRow(row);
-                QVERIFY2(!pane.copyButton()->isEnabled(), text);
-                QVERIFY2(pane.editButton()->isEnabled(), text);
+                QVERIFY2(!pane.widgets().copyButton->isEnabled(), text);
+                QVERIFY2(pane.widgets().editButton->isEnabled(), text);
                 QCOMPARE(pane.openEvent(row, kOpenCopy), 0);
             }
             QVERIFY(editor.opened.empty());

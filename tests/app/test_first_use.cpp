@@ -75,7 +75,7 @@ template <typename T> T* paneOf(MainWindow& w) { return qobject_cast<T*>(w.curre
 void checkScheduleFits(MainWindow& w, const char* where) {
     auto* pane = paneOf<ResultsPane>(w);
     QVERIFY2(pane, where);
-    ScheduleView* view = pane->view();
+    ScheduleView* view = pane->widgets().view;
     QHeaderView* header = view->header();
     const QFontMetrics cells(view->font());
     const QFontMetrics titles(header->font());
@@ -113,7 +113,7 @@ void checkScheduleFits(MainWindow& w, const char* where) {
 void checkAccountsFit(MainWindow& w, const char* where) {
     auto* pane = paneOf<AccountsPane>(w);
     QVERIFY2(pane, where);
-    QTableView* t = pane->table();
+    QTableView* t = pane->widgets().table;
     const QAbstractItemView* view = t; // the column's widest cell, as the view measures it
     QVERIFY(t->model()->rowCount() > 0);
     for (int c = 0; c < t->model()->columnCount(); ++c)
@@ -287,7 +287,7 @@ private slots:
                      .arg(w.width()).arg(w.height()).arg(avail.width()).arg(avail.height()) + QString(" at %1,%2").arg(avail.x()).arg(avail.y())));
         QVERIFY(w.minimumWidth() <= avail.width() && w.minimumHeight() <= avail.height());
         // At the first-start size the columns fit without scrolling sideways.
-        QCOMPARE(paneOf<ResultsPane>(w)->view()->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(paneOf<ResultsPane>(w)->widgets().view->horizontalScrollBar()->maximum(), 0);
         for (const QSize size : {w.size(), w.minimumSize()}) {
             w.resize(size);
             QApplication::processEvents();
@@ -319,21 +319,21 @@ private slots:
         w.show();
         w.selectTab(TabResults);
         auto* results = paneOf<ResultsPane>(w);
-        results->goToEdit()->setText("70");
+        results->widgets().goToEdit->setText("70");
         results->goTo();
         QApplication::processEvents();
-        const int top = results->view()->topRow();
+        const int top = results->widgets().view->topRow();
         w.selectTab(TabAccounts);
         auto* accounts = paneOf<AccountsPane>(w);
-        accounts->withdrawalOrderBox()->setChecked(true);
+        accounts->widgets().withdrawalOrderBox->setChecked(true);
         w.selectTab(TabScenario);
         w.selectTab(TabResults);
         QApplication::processEvents();
-        QCOMPARE(paneOf<ResultsPane>(w)->goToEdit()->text(), QString("70"));
+        QCOMPARE(paneOf<ResultsPane>(w)->widgets().goToEdit->text(), QString("70"));
         QCOMPARE(paneOf<ResultsPane>(w)->scrollMode(), ScrollMode::Age);
-        QCOMPARE(paneOf<ResultsPane>(w)->view()->topRow(), top);
+        QCOMPARE(paneOf<ResultsPane>(w)->widgets().view->topRow(), top);
         w.selectTab(TabAccounts);
-        QVERIFY(paneOf<AccountsPane>(w)->withdrawalOrderBox()->isChecked());
+        QVERIFY(paneOf<AccountsPane>(w)->widgets().withdrawalOrderBox->isChecked());
     }
 
     void theWelcomePreferenceIsHonoured() {
@@ -410,7 +410,7 @@ private slots:
         w.selectTab(TabScenario);
         auto* events = paneOf<EventListPane>(w);
         QVERIFY(events);
-        QTest::mouseClick(events->addButton(), Qt::LeftButton);
+        QTest::mouseClick(events->widgets().addButton, Qt::LeftButton);
         AddEventChooser* chooser = AddEventChooser::find(&w);
         QVERIFY(chooser && chooser->isVisible());
         w.selectTab(TabAccounts);

@@ -465,9 +465,9 @@ private slots:
         f.window.selectTab(TabAccounts);
         auto* pane = qobject_cast<AccountsPane*>(f.window.currentPane());
         QVERIFY(pane);
-        auto band = [&] { return pane->table()->palette().color(QPalette::AlternateBase); };
+        auto band = [&] { return pane->widgets().table->palette().color(QPalette::AlternateBase); };
         const QColor plain = band();
-        QVERIFY(pane->table()->alternatingRowColors());
+        QVERIFY(pane->widgets().table->alternatingRowColors());
         f.window.action(cmd::DarkerBanding)->trigger();
         QVERIFY(band().lightness() < plain.lightness());
         QCOMPARE(band(), f.window.bandColour());
@@ -481,7 +481,7 @@ private slots:
         dark.window.selectTab(TabAccounts);
         auto* darkPane = qobject_cast<AccountsPane*>(dark.window.currentPane());
         QVERIFY(darkPane);
-        QCOMPARE(darkPane->table()->palette().color(QPalette::AlternateBase), band().darker(125));
+        QCOMPARE(darkPane->widgets().table->palette().color(QPalette::AlternateBase), band().darker(125));
     }
 
     void aFullSizeScenarioReprojectsOnATabSwitch() {
@@ -580,8 +580,8 @@ private slots:
         auto shown = [&] {
             auto* pane = qobject_cast<AccountsPane*>(f.window.currentPane());
             QStringList l;
-            for (int r = 0; pane && r < pane->table()->model()->rowCount(); ++r)
-                l << pane->table()->model()->index(r, 0).data().toString();
+            for (int r = 0; pane && r < pane->widgets().table->model()->rowCount(); ++r)
+                l << pane->widgets().table->model()->index(r, 0).data().toString();
             return l;
         };
         // Read in the reverse of their withdrawal order, as a file may hold them.
@@ -604,7 +604,7 @@ private slots:
             if (sorted == 1)
                 pane->sortByColumn(int(AccountSortColumn::Amount));
             if (sorted == 2)
-                pane->withdrawalOrderBox()->setChecked(true);
+                pane->widgets().withdrawalOrderBox->setChecked(true);
             const QStringList before = shown();
             if (sorted == 0)
                 QCOMPARE(before, asRead);

@@ -90,8 +90,8 @@ private slots:
         Fixture f;
         auto pane = f.pane();
         QVERIFY(f.rows() > 100);
-        QCOMPARE(pane->view()->model()->rowCount(), f.rows());
-        QHeaderView* h = pane->view()->header();
+        QCOMPARE(pane->widgets().view->model()->rowCount(), f.rows());
+        QHeaderView* h = pane->widgets().view->header();
         QCOMPARE(h->count(), 8);
         const QStringList titles = {"Age",   "Investment", "Tax-Free",    "Retirement",
                                     "Asset", "Equity",     "Liabilities", "Net Worth"};
@@ -103,16 +103,16 @@ private slots:
         }
         // 30 and 72 parts of the same whole; the last column takes what is left.
         QVERIFY(std::abs(h->sectionSize(1) * 30 - h->sectionSize(0) * 72) <= 72);
-        QCOMPARE(h->length(), pane->view()->viewport()->width());
+        QCOMPARE(h->length(), pane->widgets().view->viewport()->width());
         // At the start the end of the schedule is shown.
         QCOMPARE(pane->scrollMode(), ScrollMode::End);
-        QVERIFY(pane->view()->rowVisible(f.rows() - 1));
+        QVERIFY(pane->widgets().view->rowVisible(f.rows() - 1));
     }
 
     void rowsAreBandedAndSpanTheWholeList() {
         Fixture f;
         auto pane = f.pane();
-        ScheduleView* v = pane->view();
+        ScheduleView* v = pane->widgets().view;
         pane->showTop();
         const QRect row1 = v->visualRect(v->model()->index(1, 0));
         QVERIFY(v->indexAt(QPoint(v->viewport()->width() - 3, row1.center().y())).row() == 1);
@@ -134,25 +134,25 @@ private slots:
         Fixture f;
         f.window.setShowDetails(true);
         auto pane = f.pane();
-        QVERIFY(pane->detailsBox()->isChecked());
-        QVERIFY(!pane->accountsBox()->isChecked());
+        QVERIFY(pane->widgets().detailsBox->isChecked());
+        QVERIFY(!pane->widgets().accountsBox->isChecked());
 
-        pane->accountsBox()->click();
+        pane->widgets().accountsBox->click();
         QVERIFY(f.window.showAccounts());
-        QVERIFY(pane->accountsBox()->isChecked());
+        QVERIFY(pane->widgets().accountsBox->isChecked());
         QVERIFY(hasLine(f.lines(), "End Of Year Account Summary:"));
         QVERIFY(hasLine(f.lines(), "Initial Rates:"));
 
-        pane->detailsBox()->click();
+        pane->widgets().detailsBox->click();
         QVERIFY(!f.window.showDetails());
-        QVERIFY(!pane->detailsBox()->isChecked());
+        QVERIFY(!pane->widgets().detailsBox->isChecked());
         QVERIFY(!hasLine(f.lines(), "Initial Rates:"));
         QVERIFY(hasLine(f.lines(), "End Of Year Account Summary:"));
 
         // A pane opened later starts from the flags as they are now.
         auto again = f.pane();
-        QVERIFY(!again->detailsBox()->isChecked());
-        QVERIFY(again->accountsBox()->isChecked());
+        QVERIFY(!again->widgets().detailsBox->isChecked());
+        QVERIFY(again->widgets().accountsBox->isChecked());
     }
 
     void runAgainProjectsTheScenarioAsItStandsAndEmptiesThePrintFile() {
@@ -162,32 +162,32 @@ private slots:
         std::ofstream(path(f.dir) / "ptmpsch.dat") << "old print work\n";
         f.window.scenario().header.end_age = 80;
         f.window.scenario().resultsStale = true;
-        pane->runAgainButton()->click();
+        pane->widgets().runAgainButton->click();
         QVERIFY(f.rows() < before);
         QVERIFY(!f.window.scenario().resultsStale);
         QVERIFY(f.lines().last().contains("80.0") || rowOf(f.lines(), "80.0") > 0);
         QCOMPARE(readFile(path(f.dir) / "ptmpsch.dat"), std::string());
-        QVERIFY(pane->view()->rowVisible(f.rows() - 1));
+        QVERIFY(pane->widgets().view->rowVisible(f.rows() - 1));
     }
 
     void randomRunsResetTheirModeAfterwards() {
         struct Case {
             const char* line;
-            QPushButton* (ResultsPane::*button)() const;
+            QPushButton* ResultsPane::Widgets::*button;
         } cases[] = {
-            {"  Account random interest rates in effect.", &ResultsPane::randomAccountsButton},
-            {"  Group random interest rates in effect.", &ResultsPane::randomGroupsButton},
+            {"  Account random interest rates in effect.", &ResultsPane::Widgets::randomAccountsButton},
+            {"  Group random interest rates in effect.", &ResultsPane::Widgets::randomGroupsButton},
         };
         Fixture f;
         f.window.setShowDetails(true);
         auto pane = f.pane();
         for (const Case& c : cases) {
             QTest::qWait(0);
-            (pane.get()->*c.button)()->click();
+            (pane->widgets().*c.button)->click();
             QVERIFY2(hasLine(f.lines(), c.line), c.line);
             QCOMPARE(pane->randomMode(), RandomMode::None);
             QVERIFY(hasLine(f.lines(), "Rate Statistics:"));
-            pane->runAgainButton()->click();
+            pane->widgets().runAgainButton->click();
             QVERIFY(!hasLine(f.lines(), c.line));
             QVERIFY(!hasLine(f.lines(), "Rate Statistics:"));
         }
@@ -196,10 +196,10 @@ private slots:
     void goToPositionsTheListAtTheAgeBlock() {
         Fixture f;
         auto pane = f.pane();
-        ScheduleView* v = pane->view();
+        ScheduleView* v = pane->widgets().view;
 
-        pane->goToEdit()->setText("70");
-        pane->goToButton()->click();
+        pane->widgets().goToEdit->setText("70");
+        pane->widgets().goToButton->click();
         QCOMPARE(pane->scrollMode(), ScrollMode::Age);
         QCOMPARE(pane->goToAge(), 70);
         QVERIFY(f.lineOfAge(70) > 0);
@@ -207,14 +207,14 @@ private slots:
         QVERIFY(f.window.schedule().lines()[static_cast<std::size_t>(f.lineOfAge(70))].starts_with("70.0"));
 
         // Below the start age (58): the top of the schedule.
-        pane->goToEdit()->setText("10");
-        pane->goToButton()->click();
+        pane->widgets().goToEdit->setText("10");
+        pane->widgets().goToButton->click();
         QCOMPARE(v->topRow(), 0);
         QCOMPARE(pane->goToAge(), 10);
 
         // Above the end age (95) but accepted: the last line.
-        pane->goToEdit()->setText("120");
-        pane->goToButton()->click();
+        pane->widgets().goToEdit->setText("120");
+        pane->widgets().goToButton->click();
         QVERIFY(f.prompt.calls.empty());
         QCOMPARE(pane->goToAge(), 120);
         QVERIFY(v->rowVisible(f.rows() - 1));
@@ -222,49 +222,49 @@ private slots:
         pane->showTop();
         QCOMPARE(pane->scrollMode(), ScrollMode::Top);
         QCOMPARE(v->topRow(), 0);
-        pane->bottomButton()->click();
+        pane->widgets().bottomButton->click();
         QCOMPARE(pane->scrollMode(), ScrollMode::End);
         QVERIFY(v->rowVisible(f.rows() - 1));
 
         // A re-run keeps the go-to age in view.
-        pane->goToEdit()->setText("75");
-        pane->goToButton()->click();
-        pane->runAgainButton()->click();
+        pane->widgets().goToEdit->setText("75");
+        pane->widgets().goToButton->click();
+        pane->widgets().runAgainButton->click();
         QCOMPARE(v->topRow(), f.lineOfAge(75));
     }
 
     void goToRefusesAgesOutsideOneTo120AndChangesNothing() {
         Fixture f;
         auto pane = f.pane();
-        pane->goToEdit()->setText("70");
-        pane->goToButton()->click();
-        const int top = pane->view()->topRow();
+        pane->widgets().goToEdit->setText("70");
+        pane->widgets().goToButton->click();
+        const int top = pane->widgets().view->topRow();
         for (const char* text : {"150", "121", "0", "abc"}) {
             f.prompt.calls.clear();
-            pane->goToEdit()->setText(text);
-            pane->goToButton()->click();
+            pane->widgets().goToEdit->setText(text);
+            pane->widgets().goToButton->click();
             QCOMPARE(int(f.prompt.calls.size()), 1);
             QCOMPARE(f.prompt.calls[0].text, std::string("This age must be between 1.0 and 120.0."));
             QCOMPARE(f.prompt.calls[0].caption, std::string("AGE ERROR"));
             QCOMPARE(f.prompt.calls[0].icon, Icon::Error);
             QCOMPARE(pane->goToAge(), 70);
-            QCOMPARE(pane->view()->topRow(), top);
+            QCOMPARE(pane->widgets().view->topRow(), top);
         }
-        QCOMPARE(pane->goToEdit()->maxLength(), 4);
+        QCOMPARE(pane->widgets().goToEdit->maxLength(), 4);
     }
 
     void theArrowsStepTheGoToAge() {
         Fixture f;
         auto pane = f.pane();
-        pane->ageUpButton()->click(); // from no age: the start age
+        pane->widgets().ageUpButton->click(); // from no age: the start age
         QCOMPARE(pane->goToAge(), 58);
-        QCOMPARE(pane->goToEdit()->text(), QString(" 58"));
-        pane->ageUpButton()->click();
+        QCOMPARE(pane->widgets().goToEdit->text(), QString(" 58"));
+        pane->widgets().ageUpButton->click();
         QCOMPARE(pane->goToAge(), 59);
-        QCOMPARE(pane->view()->topRow(), f.lineOfAge(59));
-        QTest::keyClick(pane->goToEdit(), Qt::Key_Down);
+        QCOMPARE(pane->widgets().view->topRow(), f.lineOfAge(59));
+        QTest::keyClick(pane->widgets().goToEdit, Qt::Key_Down);
         QCOMPARE(pane->goToAge(), 58);
-        pane->ageDownButton()->click(); // never below the start age
+        pane->widgets().ageDownButton->click(); // never below the start age
         QCOMPARE(pane->goToAge(), 58);
     }
 
@@ -276,8 +276,8 @@ private slots:
         pane->activateRow(row);
         QCOMPARE(pane->scrollMode(), ScrollMode::Age);
         QCOMPARE(pane->goToAge(), 80);
-        QCOMPARE(pane->goToEdit()->text(), QString(" 80"));
-        QCOMPARE(pane->view()->topRow(), f.lineOfAge(80));
+        QCOMPARE(pane->widgets().goToEdit->text(), QString(" 80"));
+        QCOMPARE(pane->widgets().view->topRow(), f.lineOfAge(80));
     }
 
     void doubleClickingAnEventLineOpensItsEvent() {
@@ -415,13 +415,13 @@ private slots:
                                   : "  Rent - Withdraw $1.00",
                       -1);
         m.endRun();
-        pane->view()->viewport()->repaint();
+        pane->widgets().view->viewport()->repaint();
         // Rows of one height are laid out without measuring each, so a long list costs no pause.
-        QVERIFY(pane->view()->uniformItemSizes());
-        QCOMPARE(pane->view()->sizeHintForIndex(m.index(19999)).height(),
-                 pane->view()->sizeHintForIndex(m.index(0)).height());
+        QVERIFY(pane->widgets().view->uniformItemSizes());
+        QCOMPARE(pane->widgets().view->sizeHintForIndex(m.index(19999)).height(),
+                 pane->widgets().view->sizeHintForIndex(m.index(0)).height());
         QCOMPARE(m.rowCount(), 20000);
-        QVERIFY(pane->view()->rowVisible(19999));
+        QVERIFY(pane->widgets().view->rowVisible(19999));
     }
 
     void saveWritesTheResultsFileAndEmptiesThePrintFile() {
@@ -431,7 +431,7 @@ private slots:
         const std::filesystem::path out = path(f.dir) / "results";
         f.files.names << QString::fromStdString(out.string());
         std::ofstream(path(f.dir) / "ptmpsch.dat") << "old print work\n";
-        pane->saveButton()->click();
+        pane->widgets().saveButton->click();
         QCOMPARE(f.files.titles, QStringList{"Save Results To A File"});
         const std::string saved = readFile(out.string() + ".sch");
         QVERIFY(saved.find("Red flags") != std::string::npos ||
@@ -443,7 +443,7 @@ private slots:
         QVERIFY(f.prompt.calls.empty());
 
         // Cancelled: no file, no message.
-        pane->saveButton()->click();
+        pane->widgets().saveButton->click();
         QCOMPARE(f.files.titles.size(), 2);
         QVERIFY(f.prompt.calls.empty());
     }
@@ -451,24 +451,24 @@ private slots:
     void printHelpAndInitialValuesFollowTheirCommands() {
         Fixture f;
         auto pane = f.pane();
-        QVERIFY(pane->printButton()->isEnabled()); // Print Results has its handler
+        QVERIFY(pane->widgets().printButton->isEnabled()); // Print Results has its handler
         f.window.action(cmd::PrintResults)->setEnabled(false);
-        QVERIFY(!pane->printButton()->isEnabled());
-        QVERIFY(pane->editInitialButton()->isEnabled()); // Initial Values has its editor
+        QVERIFY(!pane->widgets().printButton->isEnabled());
+        QVERIFY(pane->widgets().editInitialButton->isEnabled()); // Initial Values has its editor
         f.window.action(cmd::InitialValues)->setEnabled(false);
-        QVERIFY(!pane->editInitialButton()->isEnabled());
-        QVERIFY(!pane->helpButton()->isEnabled());
-        QCOMPARE(pane->editInitialButton()->text(), QString("Edit inital values and run again"));
+        QVERIFY(!pane->widgets().editInitialButton->isEnabled());
+        QVERIFY(!pane->widgets().helpButton->isEnabled());
+        QCOMPARE(pane->widgets().editInitialButton->text(), QString("Edit inital values and run again"));
 
         f.window.action(cmd::PrintResults)->setEnabled(true);
-        QVERIFY(pane->printButton()->isEnabled());
+        QVERIFY(pane->widgets().printButton->isEnabled());
         f.window.action(cmd::InitialValues)->setEnabled(true);
-        QVERIFY(pane->editInitialButton()->isEnabled());
+        QVERIFY(pane->widgets().editInitialButton->isEnabled());
 
         std::vector<int> contexts;
         pane->setHelpHook([&](int c) { contexts.push_back(c); });
-        QVERIFY(pane->helpButton()->isEnabled());
-        pane->helpButton()->click();
+        QVERIFY(pane->widgets().helpButton->isEnabled());
+        pane->widgets().helpButton->click();
         QCOMPARE(contexts, std::vector<int>{515});
     }
 
@@ -487,7 +487,7 @@ private slots:
             d->endAgeEdit()->setText(QString::number(static_cast<int>(start) + 10));
             d->accept();
         });
-        pane->editInitialButton()->click();
+        pane->widgets().editInitialButton->click();
         QVERIFY(modal.acted());
         QVERIFY(!f.window.scenario().resultsStale);
         QVERIFY2(f.rows() < rows, qPrintable(QString("%1 rows, were %2").arg(f.rows()).arg(rows)));
@@ -509,17 +509,17 @@ private slots:
         ResultsPane pane(shell);
         pane.resize(820, 560);
         pane.show();
-        pane.runAgainButton()->click();
+        pane.widgets().runAgainButton->click();
         const ScheduleModel& m = shell.session_.schedule();
         QVERIFY(m.rowCount() > 100);
-        QCOMPARE(pane.view()->model()->rowCount(), m.rowCount());
+        QCOMPARE(pane.widgets().view->model()->rowCount(), m.rowCount());
         QVERIFY(!shell.session_.stale());
-        QVERIFY(pane.view()->rowVisible(m.rowCount() - 1));
+        QVERIFY(pane.widgets().view->rowVisible(m.rowCount() - 1));
         QVERIFY(shell.prompt_.calls.empty());
 
         // Save goes through the shell's file chooser and writes where it was told.
         shell.files_.names << dir.filePath("saved");
-        pane.saveButton()->click();
+        pane.widgets().saveButton->click();
         QCOMPARE(shell.files_.titles, QStringList{"Save Results To A File"});
         QCOMPARE(shell.files_.dirs, QStringList{dir.path()});
         QVERIFY(QFile::exists(dir.filePath("saved.sch")));
@@ -528,21 +528,21 @@ private slots:
         QAction print("Print");
         shell.commands_.bind(&print, cmd::PrintResults);
         auto withPrint = std::make_unique<ResultsPane>(shell);
-        QVERIFY(!withPrint->printButton()->isEnabled());
+        QVERIFY(!withPrint->widgets().printButton->isEnabled());
         int printed = 0;
         shell.commands_.add(cmd::PrintResults, [&] { ++printed; });
-        QVERIFY(withPrint->printButton()->isEnabled());
-        withPrint->printButton()->click();
+        QVERIFY(withPrint->widgets().printButton->isEnabled());
+        withPrint->widgets().printButton->click();
         QCOMPARE(printed, 1);
         // A guarded command waits while a tool window is open.
         shell.commands_.add(cmd::PrintResults, [&] { ++printed; }, CommandTable::Guard::Guarded);
         shell.guarded = true;
-        withPrint->printButton()->click();
+        withPrint->widgets().printButton->click();
         QCOMPARE(printed, 1);
         // A guarded shell refuses a re-run: the list stays.
         const int rows = m.rowCount();
         shell.scenario().header.end_age = 70;
-        pane.runAgainButton()->click();
+        pane.widgets().runAgainButton->click();
         QCOMPARE(m.rowCount(), rows);
     }
 
@@ -555,10 +555,10 @@ private slots:
         auto pane = f.pane();
         pane->resize(900, 620);
         pane->runAgain();
-        pane->goToEdit()->setText("61");
-        pane->goToButton()->click();
+        pane->widgets().goToEdit->setText("61");
+        pane->widgets().goToButton->click();
         const int row = f.lineOfAge(61) + 1;
-        pane->view()->setCurrentIndex(pane->view()->model()->index(row, 0));
+        pane->widgets().view->setCurrentIndex(pane->widgets().view->model()->index(row, 0));
         QCoreApplication::processEvents();
         QVERIFY(pane->grab().save(QDir(QString::fromLocal8Bit(out)).filePath("results-pane.png")));
 

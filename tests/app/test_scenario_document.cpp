@@ -88,18 +88,18 @@ private slots:
         auto* pane = qobject_cast<AccountsPane*>(made.widget);
         QVERIFY(pane && made.kept && !made.graph && made.shownAgain);
         pane->show();
-        QCOMPARE(pane->countField()->text().trimmed(), QString("0"));
+        QCOMPARE(pane->widgets().countField->text().trimmed(), QString("0"));
 
         addAccount(shell.scenario_, "Savings");
         shell.scenarioEdited();
-        QCOMPARE(pane->countField()->text().trimmed(), QString("1"));
+        QCOMPARE(pane->widgets().countField->text().trimmed(), QString("1"));
 
         pane->hide();
         addAccount(shell.scenario_, "House");
         shell.scenarioEdited();
-        QCOMPARE(pane->countField()->text().trimmed(), QString("1"));
+        QCOMPARE(pane->widgets().countField->text().trimmed(), QString("1"));
         made.shownAgain();
-        QCOMPARE(pane->countField()->text().trimmed(), QString("2"));
+        QCOMPARE(pane->widgets().countField->text().trimmed(), QString("2"));
     }
 };
 

@@ -54,13 +54,13 @@ private slots:
         openExample(shell, 4);
         shell.scenario_.scenarioPath = "EXAMPLE4.RET";
         AnalysisWindow w(shell);
-        w.runsBox()->setValue(300);
-        w.seedEdit()->setText("4");
+        w.widgets().runsBox->setValue(300);
+        w.widgets().seedEdit->setText("4");
         SpendingPanel* p = w.spendingPanel();
         QVERIFY(p);
-        p->targetBox()->setValue(80);
+        p->widgets().targetBox->setValue(80);
         QVERIFY(p->solve());
-        QVERIFY(!p->solveButton()->isEnabled());
+        QVERIFY(!p->widgets().solveButton->isEnabled());
         QVERIFY(waitForEnd(*p, 120000));
         QVERIFY(p->solution());
 
@@ -69,9 +69,10 @@ private slots:
         QVERIFY(core);
         QCOMPARE(p->solution()->multiplier, core->multiplier);
         QCOMPARE(p->solution()->curve, core->curve);
-        QCOMPARE(p->curveView()->solution()->curve.size(), core->curve.size());
-        QVERIFY(p->answerText()->toPlainText().contains(QString("Spending multiplier: %1").arg(core->multiplier, 0, 'f', 3)));
-        QVERIFY(p->applyButton()->isEnabled());
+        QCOMPARE(p->widgets().curveView->solution()->curve.size(), core->curve.size());
+        QVERIFY(p->widgets().answerText->toPlainText().contains(
+            QString("Spending multiplier: %1").arg(core->multiplier, 0, 'f', 3)));
+        QVERIFY(p->widgets().applyButton->isEnabled());
 
         // No leaves the plan as it was; Yes scales every withdrawal and marks the plan changed.
         const std::vector<float> before = withdrawals(shell.scenario_);
@@ -88,21 +89,21 @@ private slots:
         QCOMPARE(after.size(), before.size());
         for (std::size_t k = 0; k < after.size(); ++k)
             QCOMPARE(after[k], static_cast<float>(static_cast<double>(before[k]) * core->multiplier));
-        QVERIFY(!p->applyButton()->isEnabled());
+        QVERIFY(!p->widgets().applyButton->isEnabled());
     }
 
     void cancelShowsNoAnswer() {
         TestShell shell;
         openExample(shell, 4);
         AnalysisWindow w(shell);
-        w.runsBox()->setValue(20000);
+        w.widgets().runsBox->setValue(20000);
         SpendingPanel* p = w.spendingPanel();
         QVERIFY(p->solve());
         p->cancel();
         QVERIFY(waitForEnd(*p, 120000));
         QVERIFY(!p->solution());
-        QVERIFY(p->solveButton()->isEnabled());
-        QVERIFY(!p->applyButton()->isEnabled());
+        QVERIFY(p->widgets().solveButton->isEnabled());
+        QVERIFY(!p->widgets().applyButton->isEnabled());
         QVERIFY(shell.prompt_.calls.empty());
     }
 
@@ -111,7 +112,7 @@ private slots:
         openExample(shell, 4);
         AnalysisWindow w(shell);
         QVERIFY(!w.options()->todays_dollars);
-        w.todaysDollarsBox()->setChecked(true);
+        w.widgets().todaysDollarsBox->setChecked(true);
         QVERIFY(w.options()->todays_dollars);
     }
 
@@ -123,23 +124,23 @@ private slots:
         openExample(shell, 4);
         shell.scenario_.scenarioPath = "EXAMPLE4.RET";
         AnalysisWindow w(shell);
-        w.runsBox()->setValue(2000);
-        w.todaysDollarsBox()->setChecked(true);
+        w.widgets().runsBox->setValue(2000);
+        w.widgets().todaysDollarsBox->setChecked(true);
         w.show();
         QVERIFY(w.run());
         QSignalSpy ended(&w, &AnalysisWindow::analysisEnded);
         QVERIFY(ended.wait(120000));
-        w.tabs()->setCurrentIndex(0);
+        w.widgets().tabs->setCurrentIndex(0);
         QCoreApplication::processEvents();
         w.grab().save(QString::fromLocal8Bit(out) + "/analysis-todays-dollars.png");
-        w.tabs()->setCurrentWidget(w.spendingPanel());
+        w.widgets().tabs->setCurrentWidget(w.spendingPanel());
         QVERIFY(w.spendingPanel()->solve());
         QVERIFY(waitForEnd(*w.spendingPanel(), 120000));
         QCoreApplication::processEvents();
         w.grab().save(QString::fromLocal8Bit(out) + "/spending-panel.png");
         CompareWindow compare(shell);
-        compare.runsBox()->setValue(2000);
-        compare.solveBox()->setChecked(true);
+        compare.widgets().runsBox->setValue(2000);
+        compare.widgets().solveBox->setChecked(true);
         compare.show();
         QSignalSpy compared(&compare, &CompareWindow::comparisonEnded);
         QVERIFY(compare.run());

@@ -191,7 +191,7 @@ void TestTypicalUse::startAddReadSaveReopen() {
             QCOMPARE(d->amountEdit()->text(), QString("12000.00"));
             d->reject();
         });
-        emit list->view()->doubleClicked(list->model()->index(roofRow, 0));
+        emit list->widgets().view->doubleClicked(list->model()->index(roofRow, 0));
         QVERIFY(modal.acted());
     }
 
