@@ -20,9 +20,10 @@
 
 namespace ovalune::app {
 
-RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& options, const AnalysisResult& result,
-                     int index, const QString& label, QWidget* parent)
-    : QDialog(parent), run_(std::make_unique<ProjectionRun>()), verdict_(new QLabel(this)), chart_(new PlotView(this)),
+RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& options,
+                     const AnalysisResult& result, int index, const QString& label, QWidget* parent)
+    : QDialog(parent), run_(std::make_unique<ProjectionRun>()), ui_{.verdictLabel = new QLabel(this),
+                                                                    .chart = new PlotView(this)},
       charts_(new QTabWidget(this)) {
     setWindowTitle(label);
     setObjectName("AnalysisRunWindow");
@@ -43,26 +44,26 @@ RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& opt
     else
         schedule_.cancelRun();
 
-    verdict_->setWordWrap(true);
-    verdict_->setTextFormat(Qt::PlainText);
+    ui_.verdictLabel->setWordWrap(true);
+    ui_.verdictLabel->setTextFormat(Qt::PlainText);
     if (shell.links().scheduleList)
-        list_ = qobject_cast<QAbstractItemView*>(shell.links().scheduleList(&schedule_, this));
+        ui_.resultsList = qobject_cast<QAbstractItemView*>(shell.links().scheduleList(&schedule_, this));
     if (ok_) {
         const ProjectionResults& r = run_->results();
         std::string said = openedRunText(r);
         // History's returns mean one thing with history's prices and another with the plan's.
         if (options.mode == AnalysisMode::Historical)
             said += "\nReplayed with " + inflationUsedText(options) + ".";
-        verdict_->setText(QString::fromUtf8(said.c_str()));
+        ui_.verdictLabel->setText(QString::fromUtf8(said.c_str()));
         // Opened where the money ran out: the year that failed is what the person came to read.
-        if (const RunVerdict v = judgeRun(r); !v.success && list_) {
+        if (const RunVerdict v = judgeRun(r); !v.success && ui_.resultsList) {
             const QRegularExpression failed(QString("^\\s*%1\\.0\\s").arg(static_cast<int>(v.failure_age)));
             const std::vector<std::string>& lines = schedule_.lines();
             for (std::size_t row = 0; row < lines.size(); ++row)
                 if (failed.match(latin1(lines[row])).hasMatch()) {
                     const QModelIndex at = schedule_.index(static_cast<int>(row));
-                    list_->setCurrentIndex(at);
-                    list_->scrollTo(at, QAbstractItemView::PositionAtCenter);
+                    ui_.resultsList->setCurrentIndex(at);
+                    ui_.resultsList->scrollTo(at, QAbstractItemView::PositionAtCenter);
                     break;
                 }
         }
@@ -84,27 +85,27 @@ RunWindow::RunWindow(Shell& shell, const Scenario& s, const AnalysisOptions& opt
             planned.y.push_back(result.planned_net_worth[row]);
         }
         plot.lines = {median, planned, mine, savings};
-        chart_->setPlot(std::move(plot));
+        ui_.chart->setPlot(std::move(plot));
         if (shell.links().runCharts)
-            runCharts_ = shell.links().runCharts(s, r, this);
+            ui_.runCharts = shell.links().runCharts(s, r, this);
     } else {
-        verdict_->setText("This run could not be made again.");
+        ui_.verdictLabel->setText("This run could not be made again.");
     }
 
-    charts_->addTab(chart_, "Beside the &Analysis");
-    if (runCharts_)
-        charts_->addTab(runCharts_, "&Charts of This Run");
+    charts_->addTab(ui_.chart, "Beside the &Analysis");
+    if (ui_.runCharts)
+        charts_->addTab(ui_.runCharts, "&Charts of This Run");
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(charts_);
-    if (list_)
-        split->addWidget(list_);
+    if (ui_.resultsList)
+        split->addWidget(ui_.resultsList);
     split->setChildrenCollapsible(false);
     // The years of the list are what explain a failure; the chart needs less to be read.
     split->setSizes({300, 380});
     auto* close = plainButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(verdict_);
+    layout->addWidget(ui_.verdictLabel);
     layout->addWidget(split, 1);
     layout->addLayout(buttonRow({}, {close}));
     resize(960, 700);

@@ -34,22 +34,23 @@ public:
     // The Results list's lines, one a line.
     QString scheduleText() const;
     const ScheduleModel& schedule() const { return schedule_; }
-    QLabel* verdictLabel() const { return verdict_; }
-    PlotView* chart() const { return chart_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QLabel* verdictLabel = nullptr;
+        PlotView* chart = nullptr;
+        QAbstractItemView* resultsList = nullptr;
+        QWidget* runCharts = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     // The Results list and the charts of the run with their chooser (empty when the program was built
     // without the feature that draws them).
-    QAbstractItemView* resultsList() const { return list_; }
-    QWidget* runCharts() const { return runCharts_; }
 
 private:
     std::unique_ptr<ProjectionRun> run_;
     ScheduleModel schedule_;
     bool ok_ = false;
-    QLabel* verdict_;
-    PlotView* chart_;
+    Widgets ui_;
     QTabWidget* charts_;
-    QAbstractItemView* list_ = nullptr;
-    QWidget* runCharts_ = nullptr;
 };
 
 } // namespace ovalune::app

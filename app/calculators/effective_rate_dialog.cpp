@@ -36,12 +36,12 @@ EffectiveRateDialog::EffectiveRateDialog(Shell& shell, QLineEdit* target, QWidge
     : QDialog(parent), shell_(shell), target_(target) {
     setWindowTitle("Calculate Effective Yearly Rate");
 
-    nominal_ = rateEdit(this);
-    effective_ = rateEdit(this);
-    effective_->setReadOnly(true);
-    effective_->setFocusPolicy(Qt::ClickFocus);
-    otherCount_ = rateEdit(this);
-    otherCount_->setEnabled(false);
+    ui_.nominalEdit = rateEdit(this);
+    ui_.effectiveEdit = rateEdit(this);
+    ui_.effectiveEdit->setReadOnly(true);
+    ui_.effectiveEdit->setFocusPolicy(Qt::ClickFocus);
+    ui_.otherCountEdit = rateEdit(this);
+    ui_.otherCountEdit->setEnabled(false);
 
     auto* group = new QGroupBox("Interest Compounded", this);
     compounding_ = new QButtonGroup(this);
@@ -53,19 +53,19 @@ EffectiveRateDialog::EffectiveRateDialog(Shell& shell, QLineEdit* target, QWidge
         compounding_->addButton(b, i);
         grid->addWidget(b, i, 0);
     }
-    grid->addWidget(otherCount_, 4, 1);
-    connect(compoundingButton(4), &QRadioButton::toggled, otherCount_, &QLineEdit::setEnabled);
+    grid->addWidget(ui_.otherCountEdit, 4, 1);
+    connect(compoundingButton(4), &QRadioButton::toggled, ui_.otherCountEdit, &QLineEdit::setEnabled);
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->addRow("&Nominal Rate (%)", nominal_);
+    form->addRow("&Nominal Rate (%)", ui_.nominalEdit);
     auto* result = new QFormLayout;
     result->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    result->addRow("Effective Yearly Rate (%)", effective_);
+    result->addRow("Effective Yearly Rate (%)", ui_.effectiveEdit);
 
-    calculate_ = actionButton("&Calculate", this, [this] { calculate(); });
-    use_ = actionButton("&Use This Effective Yearly Rate", this, [this] { useRate(); });
-    use_->setEnabled(target_ != nullptr);
+    ui_.calculateButton = actionButton("&Calculate", this, [this] { calculate(); });
+    ui_.useButton = actionButton("&Use This Effective Yearly Rate", this, [this] { useRate(); });
+    ui_.useButton->setEnabled(target_ != nullptr);
     QPushButton* ok = okButton("OK", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -73,8 +73,9 @@ EffectiveRateDialog::EffectiveRateDialog(Shell& shell, QLineEdit* target, QWidge
     layout->addLayout(form);
     layout->addWidget(group);
     layout->addLayout(result);
-    layout->addLayout(buttonRow({calculate_, use_}, {ok, helpButton(this, help_context::EffectiveRate)}));
-    setTabOrder(nominal_, compoundingButton(0));
+    layout->addLayout(
+        buttonRow({ui_.calculateButton, ui_.useButton}, {ok, helpButton(this, help_context::EffectiveRate)}));
+    setTabOrder(ui_.nominalEdit, compoundingButton(0));
 }
 
 QRadioButton* EffectiveRateDialog::compoundingButton(int i) const {
@@ -83,26 +84,27 @@ QRadioButton* EffectiveRateDialog::compoundingButton(int i) const {
 
 bool EffectiveRateDialog::calculate() {
     EffectiveRateInputs in;
-    in.nominal_rate = bytes(nominal_);
+    in.nominal_rate = bytes(ui_.nominalEdit);
     const int chosen = compounding_->checkedId();
     in.compounding = chosen >= 0 && chosen < 5 ? kCompoundings[chosen] : Compounding::None;
-    in.other_count = bytes(otherCount_);
+    in.other_count = bytes(ui_.otherCountEdit);
     const auto out = calculateEffectiveRate(in);
     if (!out.ok()) {
         Refusal r = *out.refusal;
         // The count's own refusal names its field; the rest is about the nominal rate.
         r.field = r.message.find("compounding") != std::string::npos ? OtherCountField : NominalField;
-        showRefusalInForm(r, shell_.prompt(), {{NominalField, nominal_}, {OtherCountField, otherCount_}});
+        showRefusalInForm(r, shell_.prompt(),
+                          {{NominalField, ui_.nominalEdit}, {OtherCountField, ui_.otherCountEdit}});
         return false;
     }
-    effective_->setText(latin1(out.result.effective_rate_text).trimmed());
+    ui_.effectiveEdit->setText(latin1(out.result.effective_rate_text).trimmed());
     return true;
 }
 
 void EffectiveRateDialog::useRate() {
     if (!target_ || !calculate())
         return;
-    target_->setText(effective_->text());
+    target_->setText(ui_.effectiveEdit->text());
 }
 
 void openEffectiveRateCalculator(Shell& shell, QWidget* parent, QLineEdit* target) {

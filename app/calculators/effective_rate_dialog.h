@@ -25,23 +25,23 @@ public:
     bool calculate();
     void useRate();
 
-    QLineEdit* nominalEdit() const { return nominal_; }
-    QLineEdit* otherCountEdit() const { return otherCount_; }
-    QLineEdit* effectiveEdit() const { return effective_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QLineEdit* nominalEdit = nullptr;
+        QLineEdit* otherCountEdit = nullptr;
+        QLineEdit* effectiveEdit = nullptr;
+        QPushButton* calculateButton = nullptr;
+        QPushButton* useButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     // 0 Daily, 1 Monthly, 2 Quarterly, 3 Semiannually, 4 Other.
     QRadioButton* compoundingButton(int i) const;
-    QPushButton* calculateButton() const { return calculate_; }
-    QPushButton* useButton() const { return use_; }
 
 private:
     Shell& shell_;
     QPointer<QLineEdit> target_;
-    QLineEdit* nominal_;
-    QLineEdit* otherCount_;
-    QLineEdit* effective_;
+    Widgets ui_;
     QButtonGroup* compounding_;
-    QPushButton* calculate_;
-    QPushButton* use_;
 };
 
 // Opens the calculator modally; `target` as above.

@@ -28,8 +28,6 @@ namespace ovalune::app {
 
 namespace {
 
-QString text(const std::string& s) { return latin1(s); }
-
 using K = FieldKind;
 
 using MC = MortgageCalcInputs;
@@ -333,9 +331,9 @@ RefinanceScheduleWindow::RefinanceScheduleWindow(Shell& shell, const RefinanceRe
     table_->setAlternatingRowColors(shell.banding());
     for (int r = 0; r < table_->rowCount(); ++r) {
         const RefinanceRow& row = result.rows[static_cast<std::size_t>(r)];
-        table_->setItem(r, 0, new QTableWidgetItem(text(row.label())));
+        table_->setItem(r, 0, new QTableWidgetItem(latin1(row.label())));
         for (int c = 1; c < table_->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(text(row.cellText(c)).trimmed());
+            auto* item = new QTableWidgetItem(latin1(row.cellText(c)).trimmed());
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table_->setItem(r, c, item);
         }

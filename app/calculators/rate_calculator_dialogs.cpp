@@ -33,8 +33,6 @@ namespace ovalune::app {
 
 namespace {
 
-QString text(const std::string& s) { return latin1(s); }
-
 using K = FieldKind;
 
 using II = InflationInputs;
@@ -225,7 +223,7 @@ TradeOffDialog::TradeOffDialog(Shell& shell, CalculatorMemory& memory, QWidget* 
     const TradeOffOptions& o = memory_.trade_off;
     const std::array<float, 3>* rows[] = {&o.fixed_cost, &o.cost_per_period, &o.fixed_amount, &o.income_per_period};
     for (int j = 0; j < 3; ++j) {
-        names_[j]->setText(text(o.names[static_cast<std::size_t>(j)]));
+        names_[j]->setText(latin1(o.names[static_cast<std::size_t>(j)]));
         for (int r = 0; r < 4; ++r)
             numbers_[r][j]->setText(shownNumber(formatFixed((*rows[r])[static_cast<std::size_t>(j)], 2)));
     }

@@ -52,43 +52,44 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
       index_(std::clamp(mode == Mode::New ? s.accountCount() : index, 0, kMaxAccounts - 1)), mode_(mode) {
     setWindowTitle("Account Information");
 
-    name_ = new QLineEdit(this);
-    name_->setMaxLength(kMaxNameChars);
-    name_->setMinimumWidth(name_->fontMetrics().horizontalAdvance(QString(kMaxNameChars, QLatin1Char('M'))) *
-                           2 / 3);
-    amount_ = numberEdit(this);
-    rate_ = numberEdit(this);
-    effectiveRate_ = new QPushButton("Calculate Effective Yearly Rate", this);
-    effectiveRate_->setAutoDefault(false);
-    connect(effectiveRate_, &QPushButton::clicked, this, [this] {
+    ui_.nameEdit = new QLineEdit(this);
+    ui_.nameEdit->setMaxLength(kMaxNameChars);
+    ui_.nameEdit->setMinimumWidth(
+        ui_.nameEdit->fontMetrics().horizontalAdvance(QString(kMaxNameChars, QLatin1Char('M'))) * 2 / 3);
+    ui_.amountEdit = numberEdit(this);
+    ui_.rateEdit = numberEdit(this);
+    ui_.effectiveRateButton = new QPushButton("Calculate Effective Yearly Rate", this);
+    ui_.effectiveRateButton->setAutoDefault(false);
+    connect(ui_.effectiveRateButton, &QPushButton::clicked, this, [this] {
         if (shell_.links().effectiveRate)
-            shell_.links().effectiveRate(this, rate_);
+            shell_.links().effectiveRate(this, ui_.rateEdit);
     });
     // Some styles measure a long caption a little short; a few characters' room keeps it whole.
-    effectiveRate_->setMinimumWidth(effectiveRate_->sizeHint().width() +
-                                    3 * effectiveRate_->fontMetrics().averageCharWidth());
-    randomMin_ = numberEdit(this);
-    randomMax_ = numberEdit(this);
-    accessOrder_ = new QLineEdit(this);
-    accessOrder_->setMaxLength(kMaxAccessOrderChars);
-    accessOrder_->setFixedWidth(accessOrder_->fontMetrics().horizontalAdvance(QLatin1String("00000")) + 16);
+    ui_.effectiveRateButton->setMinimumWidth(ui_.effectiveRateButton->sizeHint().width() +
+                                             3 * ui_.effectiveRateButton->fontMetrics().averageCharWidth());
+    ui_.randomMinEdit = numberEdit(this);
+    ui_.randomMaxEdit = numberEdit(this);
+    ui_.accessOrderEdit = new QLineEdit(this);
+    ui_.accessOrderEdit->setMaxLength(kMaxAccessOrderChars);
+    ui_.accessOrderEdit->setFixedWidth(
+        ui_.accessOrderEdit->fontMetrics().horizontalAdvance(QLatin1String("00000")) + 16);
 
-    kind_ = new QComboBox(this);
+    ui_.kindBox = new QComboBox(this);
     for (int16_t k = 0; k <= 4; ++k)
-        kind_->addItem(accountKindText(k));
-    group_ = new QComboBox(this);
-    group_->setMinimumContentsLength(19);
+        ui_.kindBox->addItem(accountKindText(k));
+    ui_.groupCombo = new QComboBox(this);
+    ui_.groupCombo->setMinimumContentsLength(19);
 
-    penalty_ = new QGroupBox("Early withdrawals subject to penalty", this);
-    penalty_->setCheckable(true);
-    penaltyAge_ = numberEdit(penalty_);
-    penaltyRate_ = numberEdit(penalty_);
-    auto* penaltyForm = new QFormLayout(penalty_);
+    ui_.penaltyBox = new QGroupBox("Early withdrawals subject to penalty", this);
+    ui_.penaltyBox->setCheckable(true);
+    ui_.penaltyAgeEdit = numberEdit(ui_.penaltyBox);
+    ui_.penaltyRateEdit = numberEdit(ui_.penaltyBox);
+    auto* penaltyForm = new QFormLayout(ui_.penaltyBox);
     penaltyForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    penaltyForm->addRow("Penalty Age", penaltyAge_);
-    penaltyForm->addRow("Penalty Rate", penaltyRate_);
+    penaltyForm->addRow("Penalty Age", ui_.penaltyAgeEdit);
+    penaltyForm->addRow("Penalty Rate", ui_.penaltyRateEdit);
 
-    assetAllocation_ = new QCheckBox("Assign asset allocation withdrawal", this);
+    ui_.assetAllocationBox = new QCheckBox("Assign asset allocation withdrawal", this);
     auto* mrdRow = new QHBoxLayout;
     for (int t = 0; t < 3; ++t) {
         mrd_[t] = new QCheckBox(QString("Assign MRD Table %1").arg(t + 1), this);
@@ -98,20 +99,20 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
     mrdRow->addStretch();
 
     auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(rate_);
-    rateRow->addWidget(effectiveRate_);
+    rateRow->addWidget(ui_.rateEdit);
+    rateRow->addWidget(ui_.effectiveRateButton);
     rateRow->addStretch(1);
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->addRow("Account Name", name_);
-    form->addRow("Initial Amount", amount_);
+    form->addRow("Account Name", ui_.nameEdit);
+    form->addRow("Initial Amount", ui_.amountEdit);
     form->addRow("Effective Yearly Rate", rateRow);
-    form->addRow("Random Minimum Rate", randomMin_);
-    form->addRow("Random Maximum Rate", randomMax_);
-    form->addRow("Access Order", accessOrder_);
-    form->addRow("Select Account Type", kind_);
-    form->addRow("Assign Group to Account", group_);
+    form->addRow("Random Minimum Rate", ui_.randomMinEdit);
+    form->addRow("Random Maximum Rate", ui_.randomMaxEdit);
+    form->addRow("Access Order", ui_.accessOrderEdit);
+    form->addRow("Select Account Type", ui_.kindBox);
+    form->addRow("Assign Group to Account", ui_.groupCombo);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
@@ -123,34 +124,34 @@ AccountDialog::AccountDialog(Shell& shell, Scenario& s, int index, Mode mode, QW
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(penalty_);
-    layout->addWidget(assetAllocation_);
+    layout->addWidget(ui_.penaltyBox);
+    layout->addWidget(ui_.assetAllocationBox);
     layout->addLayout(mrdRow);
     layout->addWidget(buttons);
 
     fill();
-    connect(kind_, &QComboBox::currentIndexChanged, this, &AccountDialog::kindChanged);
+    connect(ui_.kindBox, &QComboBox::currentIndexChanged, this, &AccountDialog::kindChanged);
 }
 
 void AccountDialog::fill() {
     const int slot = s_.slotOf(index_);
     // A new account starts from an empty record; only the settings of its slot show through.
     const Account a = mode_ == Mode::New ? Account{} : s_.accounts.records[index_];
-    penaltyRate_->setText(numberText(s_.distribution.penalty_rate[slot], 3, 8));
-    penaltyAge_->setText(numberText(s_.distribution.penalty_age[slot], 2, 6));
+    ui_.penaltyRateEdit->setText(numberText(s_.distribution.penalty_rate[slot], 3, 8));
+    ui_.penaltyAgeEdit->setText(numberText(s_.distribution.penalty_age[slot], 2, 6));
 
     // A new account shows its empty record's zeros: a blank number field is no number and is refused.
-    amount_->setText(numberText(a.initial_amount, 2, 13));
-    rate_->setText(numberText(a.initial_rate, 3, 8));
-    randomMin_->setText(numberText(a.random_min_rate, 3, 8));
-    randomMax_->setText(numberText(a.random_max_rate, 3, 8));
+    ui_.amountEdit->setText(numberText(a.initial_amount, 2, 13));
+    ui_.rateEdit->setText(numberText(a.initial_rate, 3, 8));
+    ui_.randomMinEdit->setText(numberText(a.random_min_rate, 3, 8));
+    ui_.randomMaxEdit->setText(numberText(a.random_max_rate, 3, 8));
     if (mode_ != Mode::New) {
-        name_->setText(latin1(a.name.str()));
-        accessOrder_->setText(latin1(a.access_order.str()).trimmed());
+        ui_.nameEdit->setText(latin1(a.name.str()));
+        ui_.accessOrderEdit->setText(latin1(a.access_order.str()).trimmed());
     }
 
     const int kind = a.kind >= 0 && a.kind <= 4 ? a.kind : 0;
-    kind_->setCurrentIndex(kind);
+    ui_.kindBox->setCurrentIndex(kind);
 
     // Groups in use, by name byte for byte; each entry carries its group number.
     std::vector<std::pair<std::string, int>> groups;
@@ -160,15 +161,15 @@ void AccountDialog::fill() {
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& [name, g] : groups)
-        group_->addItem(latin1(name), g);
-    group_->setCurrentIndex(group_->findData(static_cast<int>(a.group)));
+        ui_.groupCombo->addItem(latin1(name), g);
+    ui_.groupCombo->setCurrentIndex(ui_.groupCombo->findData(static_cast<int>(a.group)));
 
     const bool takesPenalty = kindTakesPenalty(static_cast<int16_t>(kind));
-    penalty_->setChecked(mode_ != Mode::New && takesPenalty && a.penalty == 1);
-    penalty_->setEnabled(mode_ != Mode::New && takesPenalty);
+    ui_.penaltyBox->setChecked(mode_ != Mode::New && takesPenalty && a.penalty == 1);
+    ui_.penaltyBox->setEnabled(mode_ != Mode::New && takesPenalty);
 
     if (mode_ != Mode::New) {
-        assetAllocation_->setChecked(s_.distribution.in_asset_allocation[slot] == 1);
+        ui_.assetAllocationBox->setChecked(s_.distribution.in_asset_allocation[slot] == 1);
         const int table = s_.mrd_table_of(index_);
         if (table >= 1 && table <= 3)
             mrd_[table - 1]->setChecked(true);
@@ -178,8 +179,8 @@ void AccountDialog::fill() {
 void AccountDialog::kindChanged(int kind) {
     const bool takesPenalty = kindTakesPenalty(static_cast<int16_t>(kind));
     if (!takesPenalty)
-        penalty_->setChecked(false);
-    penalty_->setEnabled(takesPenalty);
+        ui_.penaltyBox->setChecked(false);
+    ui_.penaltyBox->setEnabled(takesPenalty);
 }
 
 void AccountDialog::mrdToggled(int table, bool on) {
@@ -197,18 +198,18 @@ void AccountDialog::accept() {
         return;
     }
     AccountForm f;
-    f.name = bytes(name_);
-    f.amount = bytes(amount_);
-    f.rate = bytes(rate_);
-    f.random_min = bytes(randomMin_);
-    f.random_max = bytes(randomMax_);
-    f.access_order = bytes(accessOrder_);
-    f.penalty_rate = bytes(penaltyRate_);
-    f.penalty_age = bytes(penaltyAge_);
-    f.kind = static_cast<int16_t>(std::max(0, kind_->currentIndex()));
-    f.group = group_->currentIndex() < 0 ? -1 : group_->currentData().toInt();
-    f.penalty = penalty_->isEnabled() && penalty_->isChecked();
-    f.asset_allocation = assetAllocation_->isChecked();
+    f.name = bytes(ui_.nameEdit);
+    f.amount = bytes(ui_.amountEdit);
+    f.rate = bytes(ui_.rateEdit);
+    f.random_min = bytes(ui_.randomMinEdit);
+    f.random_max = bytes(ui_.randomMaxEdit);
+    f.access_order = bytes(ui_.accessOrderEdit);
+    f.penalty_rate = bytes(ui_.penaltyRateEdit);
+    f.penalty_age = bytes(ui_.penaltyAgeEdit);
+    f.kind = static_cast<int16_t>(std::max(0, ui_.kindBox->currentIndex()));
+    f.group = ui_.groupCombo->currentIndex() < 0 ? -1 : ui_.groupCombo->currentData().toInt();
+    f.penalty = ui_.penaltyBox->isEnabled() && ui_.penaltyBox->isChecked();
+    f.asset_allocation = ui_.assetAllocationBox->isChecked();
     for (int t = 1; t <= 3; ++t)
         if (mrd_[t - 1]->isChecked())
             f.mrd_table = t;
@@ -216,17 +217,17 @@ void AccountDialog::accept() {
     const MaybeRefusal r = storeAccountForm(s_, index_, f, mode_ == Mode::New);
     if (r) {
         storedPartly_ = true;
-        const FieldWidgets fields = {{int(AccountField::Amount), amount_},
-                                     {int(AccountField::Rate), rate_},
-                                     {int(AccountField::RandomMin), randomMin_},
-                                     {int(AccountField::RandomMax), randomMax_},
-                                     {int(AccountField::PenaltyRate), penaltyRate_},
-                                     {int(AccountField::PenaltyAge), penaltyAge_},
-                                     {int(AccountField::AssetAllocation), assetAllocation_}};
+        const FieldWidgets fields = {{int(AccountField::Amount), ui_.amountEdit},
+                                     {int(AccountField::Rate), ui_.rateEdit},
+                                     {int(AccountField::RandomMin), ui_.randomMinEdit},
+                                     {int(AccountField::RandomMax), ui_.randomMaxEdit},
+                                     {int(AccountField::PenaltyRate), ui_.penaltyRateEdit},
+                                     {int(AccountField::PenaltyAge), ui_.penaltyAgeEdit},
+                                     {int(AccountField::AssetAllocation), ui_.assetAllocationBox}};
         showRefusalInForm(*r, shell_.prompt(), fields);
         // The refused choice is undone, so OK again does not meet the same refusal.
         if (static_cast<AccountField>(r->field) == AccountField::AssetAllocation)
-            assetAllocation_->setChecked(false);
+            ui_.assetAllocationBox->setChecked(false);
         return;
     }
     if (countsAccount())

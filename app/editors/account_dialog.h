@@ -37,20 +37,24 @@ public:
     // Cancel. Fields stored by a refused OK stay; for an account in use the scenario counts as edited.
     void reject() override;
 
-    QLineEdit* nameEdit() const { return name_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* rateEdit() const { return rate_; }
-    QLineEdit* randomMinEdit() const { return randomMin_; }
-    QLineEdit* randomMaxEdit() const { return randomMax_; }
-    QLineEdit* accessOrderEdit() const { return accessOrder_; }
-    QLineEdit* penaltyAgeEdit() const { return penaltyAge_; }
-    QLineEdit* penaltyRateEdit() const { return penaltyRate_; }
-    QComboBox* kindBox() const { return kind_; }
-    QComboBox* groupCombo() const { return group_; }
-    QGroupBox* penaltyBox() const { return penalty_; }
-    QCheckBox* assetAllocationBox() const { return assetAllocation_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QLineEdit* nameEdit = nullptr;
+        QLineEdit* amountEdit = nullptr;
+        QLineEdit* rateEdit = nullptr;
+        QPushButton* effectiveRateButton = nullptr;
+        QLineEdit* randomMinEdit = nullptr;
+        QLineEdit* randomMaxEdit = nullptr;
+        QLineEdit* accessOrderEdit = nullptr;
+        QComboBox* kindBox = nullptr;
+        QComboBox* groupCombo = nullptr;
+        QGroupBox* penaltyBox = nullptr;
+        QLineEdit* penaltyAgeEdit = nullptr;
+        QLineEdit* penaltyRateEdit = nullptr;
+        QCheckBox* assetAllocationBox = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     QCheckBox* mrdBox(int table) const { return table >= 1 && table <= 3 ? mrd_[table - 1] : nullptr; }
-    QPushButton* effectiveRateButton() const { return effectiveRate_; }
 
 private:
     void fill();
@@ -63,19 +67,7 @@ private:
     Mode mode_;
     bool storedPartly_ = false;
 
-    QLineEdit* name_;
-    QLineEdit* amount_;
-    QLineEdit* rate_;
-    QPushButton* effectiveRate_;
-    QLineEdit* randomMin_;
-    QLineEdit* randomMax_;
-    QLineEdit* accessOrder_;
-    QComboBox* kind_;
-    QComboBox* group_;
-    QGroupBox* penalty_;
-    QLineEdit* penaltyAge_;
-    QLineEdit* penaltyRate_;
-    QCheckBox* assetAllocation_;
+    Widgets ui_;
     QCheckBox* mrd_[3];
 };
 

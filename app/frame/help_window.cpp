@@ -107,31 +107,31 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Ovalune Help"));
 
-    browser_ = new HelpBrowser;
-    browser_->setObjectName(QStringLiteral("helpBrowser"));
+    ui_.browser = new HelpBrowser;
+    ui_.browser->setObjectName(QStringLiteral("helpBrowser"));
 
-    filter_ = new QLineEdit;
-    filter_->setObjectName(QStringLiteral("topicFilter"));
-    filter_->setPlaceholderText(QStringLiteral("Find a topic"));
-    filter_->setClearButtonEnabled(true);
+    ui_.topicFilter = new QLineEdit;
+    ui_.topicFilter->setObjectName(QStringLiteral("topicFilter"));
+    ui_.topicFilter->setPlaceholderText(QStringLiteral("Find a topic"));
+    ui_.topicFilter->setClearButtonEnabled(true);
 
-    topics_ = new QTreeWidget;
-    topics_->setObjectName(QStringLiteral("topicList"));
-    topics_->setHeaderHidden(true);
-    topics_->setColumnCount(1);
-    topics_->setRootIsDecorated(true);
-    topics_->setUniformRowHeights(true);
+    ui_.topicList = new QTreeWidget;
+    ui_.topicList->setObjectName(QStringLiteral("topicList"));
+    ui_.topicList->setHeaderHidden(true);
+    ui_.topicList->setColumnCount(1);
+    ui_.topicList->setRootIsDecorated(true);
+    ui_.topicList->setUniformRowHeights(true);
     fillTopicList();
 
     auto* side = new QWidget;
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(filter_);
-    sideLayout->addWidget(topics_);
+    sideLayout->addWidget(ui_.topicFilter);
+    sideLayout->addWidget(ui_.topicList);
 
     auto* split = new QSplitter(Qt::Horizontal);
     split->addWidget(side);
-    split->addWidget(browser_);
+    split->addWidget(ui_.browser);
     split->setStretchFactor(1, 1);
     split->setSizes({330, 650});
     split->setChildrenCollapsible(false);
@@ -141,17 +141,19 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
     bar->setObjectName(QStringLiteral("helpToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
-    back_->setShortcut(QKeySequence::Back);
-    back_->setToolTip(QStringLiteral("Go back to the page you saw before"));
-    back_->setEnabled(false);
-    forward_ = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
-    forward_->setShortcut(QKeySequence::Forward);
-    forward_->setToolTip(QStringLiteral("Go forward again"));
-    forward_->setEnabled(false);
-    contents_ = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"));
-    contents_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
-    contents_->setToolTip(QStringLiteral("Show the contents of the help"));
+    ui_.backAction = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    ui_.backAction->setShortcut(QKeySequence::Back);
+    ui_.backAction->setToolTip(QStringLiteral("Go back to the page you saw before"));
+    ui_.backAction->setEnabled(false);
+    ui_.forwardAction =
+        bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    ui_.forwardAction->setShortcut(QKeySequence::Forward);
+    ui_.forwardAction->setToolTip(QStringLiteral("Go forward again"));
+    ui_.forwardAction->setEnabled(false);
+    ui_.contentsAction =
+        bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"));
+    ui_.contentsAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    ui_.contentsAction->setToolTip(QStringLiteral("Show the contents of the help"));
 
     // Closes from the keyboard as the program's other windows do; where there is no window manager
     // (a bare X server or a kiosk) this is the only way out of the window.
@@ -160,18 +162,18 @@ HelpWindow::HelpWindow(QWidget* owner) : QMainWindow(owner, Qt::Window), owner_(
     closeAction->setToolTip(QStringLiteral("Close the help window (Esc)"));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
 
-    connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
-    connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
-    connect(contents_, &QAction::triggered, this, [this] { showTopic(help_context::Contents); });
-    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
-    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
-    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::sourceChanged);
-    connect(topics_, &QTreeWidget::itemClicked, this, &HelpWindow::topicActivated);
-    connect(topics_, &QTreeWidget::itemActivated, this, &HelpWindow::topicActivated);
-    connect(filter_, &QLineEdit::textChanged, this, &HelpWindow::filterTopics);
-    connect(filter_, &QLineEdit::returnPressed, this, [this] {
+    connect(ui_.backAction, &QAction::triggered, ui_.browser, &QTextBrowser::backward);
+    connect(ui_.forwardAction, &QAction::triggered, ui_.browser, &QTextBrowser::forward);
+    connect(ui_.contentsAction, &QAction::triggered, this, [this] { showTopic(help_context::Contents); });
+    connect(ui_.browser, &QTextBrowser::backwardAvailable, ui_.backAction, &QAction::setEnabled);
+    connect(ui_.browser, &QTextBrowser::forwardAvailable, ui_.forwardAction, &QAction::setEnabled);
+    connect(ui_.browser, &QTextBrowser::sourceChanged, this, &HelpWindow::sourceChanged);
+    connect(ui_.topicList, &QTreeWidget::itemClicked, this, &HelpWindow::topicActivated);
+    connect(ui_.topicList, &QTreeWidget::itemActivated, this, &HelpWindow::topicActivated);
+    connect(ui_.topicFilter, &QLineEdit::textChanged, this, &HelpWindow::filterTopics);
+    connect(ui_.topicFilter, &QLineEdit::returnPressed, this, [this] {
         // Enter opens the first topic the filter left, so a topic can be found without the mouse.
-        for (QTreeWidgetItemIterator it(topics_); *it; ++it)
+        for (QTreeWidgetItemIterator it(ui_.topicList); *it; ++it)
             if (!(*it)->isHidden() && (*it)->data(0, Qt::UserRole).toInt() != 0) {
                 topicActivated(*it);
                 return;
@@ -190,7 +192,7 @@ void HelpWindow::fillTopicList() {
         item->setData(0, Qt::UserRole, t.context);
         item->setToolTip(0, QLatin1String(t.title)); // long titles are cut short in a narrow list
         if (*t.chapter == '\0') {
-            topics_->addTopLevelItem(item);
+            ui_.topicList->addTopLevelItem(item);
             continue;
         }
         if (!chapter || chapterName != QLatin1String(t.chapter)) {
@@ -200,17 +202,17 @@ void HelpWindow::fillTopicList() {
             bold.setBold(true);
             chapter->setFont(0, bold);
             chapter->setFlags(Qt::ItemIsEnabled);
-            topics_->addTopLevelItem(chapter);
+            ui_.topicList->addTopLevelItem(chapter);
         }
         chapter->addChild(item);
     }
-    topics_->expandAll();
+    ui_.topicList->expandAll();
 }
 
 void HelpWindow::filterTopics(const QString& text) {
     const QString wanted = text.trimmed();
-    for (int i = 0; i < topics_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = topics_->topLevelItem(i);
+    for (int i = 0; i < ui_.topicList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = ui_.topicList->topLevelItem(i);
         if (top->childCount() == 0) {
             top->setHidden(!top->text(0).contains(wanted, Qt::CaseInsensitive));
             continue;
@@ -226,23 +228,27 @@ void HelpWindow::filterTopics(const QString& text) {
         }
         top->setHidden(!any);
     }
-    topics_->expandAll();
+    ui_.topicList->expandAll();
 }
 
-void HelpWindow::showTopic(int context) { browser_->setSource(helpTopicUrl(context)); }
+void HelpWindow::showTopic(int context) {
+    ui_.browser->setSource(helpTopicUrl(context));
+}
 
-int HelpWindow::currentContext() const { return contextOfUrl(browser_->source()); }
+int HelpWindow::currentContext() const {
+    return contextOfUrl(ui_.browser->source());
+}
 
 void HelpWindow::sourceChanged(const QUrl& url) {
     const HelpTopic* t = findHelpTopic(contextOfUrl(url));
     setWindowTitle(t ? QStringLiteral("Ovalune Help - ") + QLatin1String(t->title) : QStringLiteral("Ovalune Help"));
     if (!t)
         return;
-    for (QTreeWidgetItemIterator it(topics_); *it; ++it)
+    for (QTreeWidgetItemIterator it(ui_.topicList); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toInt() == t->context) {
-            const QSignalBlocker block(topics_);
-            topics_->setCurrentItem(*it);
-            topics_->scrollToItem(*it);
+            const QSignalBlocker block(ui_.topicList);
+            ui_.topicList->setCurrentItem(*it);
+            ui_.topicList->scrollToItem(*it);
             break;
         }
 }

@@ -45,12 +45,16 @@ public:
     void showTopic(int context); // an unknown number shows the contents
     int currentContext() const;  // 0 while no help page is shown
 
-    HelpBrowser* browser() const { return browser_; }
-    QTreeWidget* topicList() const { return topics_; }
-    QLineEdit* topicFilter() const { return filter_; }
-    QAction* backAction() const { return back_; }
-    QAction* forwardAction() const { return forward_; }
-    QAction* contentsAction() const { return contents_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        HelpBrowser* browser = nullptr;
+        QTreeWidget* topicList = nullptr;
+        QLineEdit* topicFilter = nullptr;
+        QAction* backAction = nullptr;
+        QAction* forwardAction = nullptr;
+        QAction* contentsAction = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
 
     // Shows the window for `asker`: above the open modal dialog while there is one (and back with its
     // owner once the dialog closes), else with the asker's window.
@@ -66,12 +70,7 @@ private:
     void topicActivated(QTreeWidgetItem* item);
     void reparent(QWidget* parent);
 
-    HelpBrowser* browser_ = nullptr;
-    QTreeWidget* topics_ = nullptr;
-    QLineEdit* filter_ = nullptr;
-    QAction* back_ = nullptr;
-    QAction* forward_ = nullptr;
-    QAction* contents_ = nullptr;
+    Widgets ui_;
     QPointer<QWidget> owner_;
 };
 

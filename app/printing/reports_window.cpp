@@ -66,63 +66,66 @@ std::vector<int> reportColumnWidths(const std::vector<int>& titleWidths, const s
 }
 
 ReportsWindow::ReportsWindow(Shell& shell, int command, QWidget* parent)
-    : QDialog(parent), shell_(shell), command_(command), list_(new QTableWidget(this)),
-      selectedAge_(new QLineEdit(this)), ok_(new QPushButton("OK", this)),
-      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)),
-      printSelected_(new QPushButton("Print Selected Age", this)) {
+    : QDialog(parent), shell_(shell),
+      command_(command), ui_{.list = new QTableWidget(this),
+                             .selectedAgeEdit = new QLineEdit(this),
+                             .printButton = new QPushButton("Print", this),
+                             .pdfButton = new QPushButton("Save as PDF...", this),
+                             .printSelectedAgeButton = new QPushButton("Print Selected Age", this)},
+      ok_(new QPushButton("OK", this)) {
     const ReportInfo* info = reportInfo(command);
     setWindowTitle(info ? info->window_title : "Report");
 
-    list_->verticalHeader()->hide();
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setShowGrid(false);
-    list_->setWordWrap(false);
-    list_->setItemDelegate(new ReportRowDelegate(list_));
-    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
-    list_->horizontalHeader()->setMinimumSectionSize(10);
+    ui_.list->verticalHeader()->hide();
+    ui_.list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.list->setShowGrid(false);
+    ui_.list->setWordWrap(false);
+    ui_.list->setItemDelegate(new ReportRowDelegate(ui_.list));
+    ui_.list->verticalHeader()->setDefaultSectionSize(ui_.list->fontMetrics().height() + 4);
+    ui_.list->horizontalHeader()->setMinimumSectionSize(10);
     // A bold title would no longer fit the width measured for it.
-    list_->horizontalHeader()->setHighlightSections(false);
-    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    bandList(list_, shell.bandColour(), shell.banding());
+    ui_.list->horizontalHeader()->setHighlightSections(false);
+    ui_.list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    bandList(ui_.list, shell.bandColour(), shell.banding());
 
     // The selected age only shows what was selected.
-    selectedAge_->setEnabled(false);
-    selectedAge_->setFixedWidth(selectedAge_->fontMetrics().horizontalAdvance("999.9-O") + 16);
+    ui_.selectedAgeEdit->setEnabled(false);
+    ui_.selectedAgeEdit->setFixedWidth(ui_.selectedAgeEdit->fontMetrics().horizontalAdvance("999.9-O") + 16);
     const bool inOut = command == kAccountsInOutReport;
-    printSelected_->setVisible(inOut);
-    printSelected_->setEnabled(false);
+    ui_.printSelectedAgeButton->setVisible(inOut);
+    ui_.printSelectedAgeButton->setEnabled(false);
     ok_->setDefault(true);
-    for (QPushButton* b : {print_, pdf_, printSelected_})
+    for (QPushButton* b : {ui_.printButton, ui_.pdfButton, ui_.printSelectedAgeButton})
         b->setAutoDefault(false);
 
     auto* ageRow = new QHBoxLayout;
     ageRow->addStretch(1);
     ageRow->addWidget(new QLabel("Selected Age", this));
-    ageRow->addWidget(selectedAge_);
+    ageRow->addWidget(ui_.selectedAgeEdit);
     ageRow->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok_);
-    buttons->addWidget(print_);
-    buttons->addWidget(pdf_);
-    buttons->addWidget(printSelected_);
+    buttons->addWidget(ui_.printButton);
+    buttons->addWidget(ui_.pdfButton);
+    buttons->addWidget(ui_.printSelectedAgeButton);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     const std::string dollars = reportDollarsLine(command, shell.session().dollars().todays(),
                                                   shell.scenario().header.start_age);
     if (!dollars.empty())
         layout->addWidget(new QLabel(QString::fromStdString(dollars), this));
-    layout->addWidget(list_, 1);
+    layout->addWidget(ui_.list, 1);
     layout->addLayout(ageRow);
     layout->addLayout(buttons);
 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(print_, &QPushButton::clicked, this, &ReportsWindow::print);
-    connect(pdf_, &QPushButton::clicked, this, &ReportsWindow::saveAsPdf);
-    connect(printSelected_, &QPushButton::clicked, this, &ReportsWindow::printSelectedAge);
-    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row) { selectRow(row); });
+    connect(ui_.printButton, &QPushButton::clicked, this, &ReportsWindow::print);
+    connect(ui_.pdfButton, &QPushButton::clicked, this, &ReportsWindow::saveAsPdf);
+    connect(ui_.printSelectedAgeButton, &QPushButton::clicked, this, &ReportsWindow::printSelectedAge);
+    connect(ui_.list, &QTableWidget::currentCellChanged, this, [this](int row) { selectRow(row); });
 
     fill();
     resize(900, 560);
@@ -134,14 +137,14 @@ void ReportsWindow::fill() {
     if (!readScreenPage(shell_.workdir(), shell_.prompt(), page))
         return;
     const int columns = static_cast<int>(page.titles.size());
-    list_->setColumnCount(columns);
-    list_->setRowCount(static_cast<int>(page.rows.size()));
+    ui_.list->setColumnCount(columns);
+    ui_.list->setRowCount(static_cast<int>(page.rows.size()));
     for (int c = 0; c < columns; ++c) {
         auto* h = new QTableWidgetItem(latin1(page.titles[static_cast<std::size_t>(c)]));
         h->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-        list_->setHorizontalHeaderItem(c, h);
+        ui_.list->setHorizontalHeaderItem(c, h);
     }
-    for (int r = 0; r < list_->rowCount(); ++r) {
+    for (int r = 0; r < ui_.list->rowCount(); ++r) {
         const auto& cells = page.rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < static_cast<int>(cells.size()) && c < columns; ++c) {
             // Figures without the blanks that pad them in the page file: right-aligned, they would only
@@ -149,7 +152,7 @@ void ReportsWindow::fill() {
             const QString text = latin1(cells[static_cast<std::size_t>(c)]);
             auto* item = new QTableWidgetItem(c == 0 ? text : text.trimmed());
             item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            list_->setItem(r, c, item);
+            ui_.list->setItem(r, c, item);
         }
     }
     measureColumns();
@@ -157,27 +160,28 @@ void ReportsWindow::fill() {
 }
 
 void ReportsWindow::measureColumns() {
-    const QFontMetrics fm(list_->font());
-    const QFontMetrics hm(list_->horizontalHeader()->font());
-    titleWidths_.assign(static_cast<std::size_t>(list_->columnCount()), 0);
-    cellWidths_.assign(static_cast<std::size_t>(list_->columnCount()), 0);
+    const QFontMetrics fm(ui_.list->font());
+    const QFontMetrics hm(ui_.list->horizontalHeader()->font());
+    titleWidths_.assign(static_cast<std::size_t>(ui_.list->columnCount()), 0);
+    cellWidths_.assign(static_cast<std::size_t>(ui_.list->columnCount()), 0);
     // No cell is cut: a figure of tens of millions, or an accounts in/out row's "68.0-O" (a cut label
     // would hide whether a row is incoming or outgoing), widens its column.
-    for (int c = 0; c < list_->columnCount(); ++c) {
-        const QTableWidgetItem* h = list_->horizontalHeaderItem(c);
+    for (int c = 0; c < ui_.list->columnCount(); ++c) {
+        const QTableWidgetItem* h = ui_.list->horizontalHeaderItem(c);
         titleWidths_[static_cast<std::size_t>(c)] = hm.horizontalAdvance(h ? h->text() : QString()) + kCellPadding;
         int widest = fm.horizontalAdvance(c == 0 ? "99999" : "999999999.0");
-        for (int r = 0; r < list_->rowCount(); ++r)
-            if (const QTableWidgetItem* item = list_->item(r, c))
+        for (int r = 0; r < ui_.list->rowCount(); ++r)
+            if (const QTableWidgetItem* item = ui_.list->item(r, c))
                 widest = std::max(widest, fm.horizontalAdvance(item->text()));
         cellWidths_[static_cast<std::size_t>(c)] = widest + kCellPadding;
     }
 }
 
 void ReportsWindow::sizeColumns() {
-    const std::vector<int> widths = reportColumnWidths(titleWidths_, cellWidths_, list_->viewport()->width());
+    const std::vector<int> widths =
+        reportColumnWidths(titleWidths_, cellWidths_, ui_.list->viewport()->width());
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
-        list_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        ui_.list->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void ReportsWindow::resizeEvent(QResizeEvent* event) {
@@ -189,10 +193,10 @@ void ReportsWindow::selectRow(int row) {
     if (row < 0)
         return;
     selectedRow_ = row;
-    const QTableWidgetItem* first = list_->item(row, 0);
+    const QTableWidgetItem* first = ui_.list->item(row, 0);
     selectedText_ = first ? first->text() : QString();
-    selectedAge_->setText(selectedText_);
-    printSelected_->setEnabled(!selectedText_.isEmpty());
+    ui_.selectedAgeEdit->setText(selectedText_);
+    ui_.printSelectedAgeButton->setEnabled(!selectedText_.isEmpty());
 }
 
 void ReportsWindow::print() {

@@ -27,11 +27,15 @@ public:
     // numbers of report_kind.h.
     ReportsWindow(Shell& shell, int command, QWidget* parent = nullptr);
 
-    QTableWidget* list() const { return list_; }
-    QPushButton* printButton() const { return print_; }
-    QPushButton* pdfButton() const { return pdf_; }
-    QPushButton* printSelectedAgeButton() const { return printSelected_; }
-    QLineEdit* selectedAgeEdit() const { return selectedAge_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QTableWidget* list = nullptr;
+        QLineEdit* selectedAgeEdit = nullptr;
+        QPushButton* printButton = nullptr;
+        QPushButton* pdfButton = nullptr;
+        QPushButton* printSelectedAgeButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
     const QString& selectedText() const { return selectedText_; }
 
     void print();
@@ -49,12 +53,8 @@ private:
 
     Shell& shell_;
     int command_;
-    QTableWidget* list_;
-    QLineEdit* selectedAge_;
+    Widgets ui_;
     QPushButton* ok_;
-    QPushButton* print_;
-    QPushButton* pdf_;
-    QPushButton* printSelected_;
     QString selectedText_;
     int selectedRow_ = -1;
     // Each column's least width: its title or its widest cell, whichever is wider.

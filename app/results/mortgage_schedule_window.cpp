@@ -128,8 +128,9 @@ void setUpView(QTableView* view, const Shell& shell) {
 
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
     : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
-      view_(new MortgageScheduleView(this)), ok_(new QPushButton("OK", this)),
-      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)) {
+      view_(new MortgageScheduleView(this)), ui_{.okButton = new QPushButton("OK", this),
+                                                 .printButton = new QPushButton("Print", this),
+                                                 .pdfButton = new QPushButton("Save as PDF...", this)} {
     build();
     const Scenario& s = shell_.scenario();
     const int slot = s.eventCount();
@@ -142,8 +143,9 @@ MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
                                                float scenarioStartAge, QWidget* parent)
     : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
-      view_(new MortgageScheduleView(this)), ok_(new QPushButton("OK", this)),
-      print_(new QPushButton("Print", this)), pdf_(new QPushButton("Save as PDF...", this)),
+      view_(new MortgageScheduleView(this)), ui_{.okButton = new QPushButton("OK", this),
+                                                 .printButton = new QPushButton("Print", this),
+                                                 .pdfButton = new QPushButton("Save as PDF...", this)},
       description_(mortgage.description.str()) {
     build();
     built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
@@ -163,26 +165,26 @@ void MortgageScheduleWindow::build() {
     view_->setModel(model_);
     setUpView(view_, shell_);
 
-    ok_->setDefault(true);
-    print_->setAutoDefault(false);
-    print_->setEnabled(false);
-    pdf_->setAutoDefault(false);
-    pdf_->setEnabled(false);
+    ui_.okButton->setDefault(true);
+    ui_.printButton->setAutoDefault(false);
+    ui_.printButton->setEnabled(false);
+    ui_.pdfButton->setAutoDefault(false);
+    ui_.pdfButton->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(ok_);
+    buttons->addWidget(ui_.okButton);
     buttons->addSpacing(10);
-    buttons->addWidget(print_);
-    buttons->addWidget(pdf_);
+    buttons->addWidget(ui_.printButton);
+    buttons->addWidget(ui_.pdfButton);
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);
 
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(print_, &QPushButton::clicked, this, &MortgageScheduleWindow::print);
-    connect(pdf_, &QPushButton::clicked, this, &MortgageScheduleWindow::saveAsPdf);
+    connect(ui_.okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_.printButton, &QPushButton::clicked, this, &MortgageScheduleWindow::print);
+    connect(ui_.pdfButton, &QPushButton::clicked, this, &MortgageScheduleWindow::saveAsPdf);
     setMinimumWidth(640);
     resize(1000, 500);
     keepOnScreen(this);
@@ -190,7 +192,7 @@ void MortgageScheduleWindow::build() {
 
 void MortgageScheduleWindow::setPrintHook(std::function<void(int)> hook) {
     printHook_ = std::move(hook);
-    print_->setEnabled(static_cast<bool>(printHook_));
+    ui_.printButton->setEnabled(static_cast<bool>(printHook_));
 }
 
 void MortgageScheduleWindow::print() {
@@ -212,7 +214,7 @@ void MortgageScheduleWindow::usePrintService() {
             },
             this);
     });
-    pdf_->setEnabled(built_ > 0);
+    ui_.pdfButton->setEnabled(built_ > 0);
 }
 
 void MortgageScheduleWindow::saveAsPdf() {

@@ -70,9 +70,13 @@ public:
     int built() const { return built_; }
     MortgageScheduleModel* model() const { return model_; }
     QTableView* view() const { return view_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* printButton() const { return print_; }
-    QPushButton* pdfButton() const { return pdf_; }
+    // Its widgets in one place, for the code that drives it and for tests.
+    struct Widgets {
+        QPushButton* okButton = nullptr;
+        QPushButton* printButton = nullptr;
+        QPushButton* pdfButton = nullptr;
+    };
+    const Widgets& widgets() const { return ui_; }
 
     // Prints the pages made from psched.tmp (their count is passed). Until it is set, Print is disabled.
     void setPrintHook(std::function<void(int pages)> hook);
@@ -91,9 +95,7 @@ private:
     Shell& shell_;
     MortgageScheduleModel* model_;
     MortgageScheduleView* view_;
-    QPushButton* ok_;
-    QPushButton* print_;
-    QPushButton* pdf_;
+    Widgets ui_;
     std::function<void(int)> printHook_;
     std::string description_; // the printout's title
     int built_ = 0;

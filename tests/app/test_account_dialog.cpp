@@ -96,33 +96,33 @@ void TestAccountDialog::newAccountStartsEmptyAndIsCountedOnce() {
     AccountDialog d(shell, s, 1, AccountDialog::Mode::New);
     QVERIFY(d.countsAccount());
     QCOMPARE(d.windowTitle(), QString("Account Information"));
-    QCOMPARE(d.nameEdit()->text(), QString());
-    QCOMPARE(d.nameEdit()->maxLength(), 29);
-    QCOMPARE(d.accessOrderEdit()->maxLength(), 3);
-    QCOMPARE(d.penaltyRateEdit()->text(), QString("12.500"));
-    QCOMPARE(d.penaltyAgeEdit()->text(), QString("55.00"));
-    QCOMPARE(d.kindBox()->currentIndex(), 0);
-    QCOMPARE(d.kindBox()->count(), 5);
-    QCOMPARE(d.kindBox()->itemText(3), QString("Retirement Savings"));
-    QVERIFY(!d.penaltyBox()->isChecked());
-    QVERIFY(!d.penaltyBox()->isEnabled());
-    QVERIFY(!d.assetAllocationBox()->isChecked());
+    QCOMPARE(d.widgets().nameEdit->text(), QString());
+    QCOMPARE(d.widgets().nameEdit->maxLength(), 29);
+    QCOMPARE(d.widgets().accessOrderEdit->maxLength(), 3);
+    QCOMPARE(d.widgets().penaltyRateEdit->text(), QString("12.500"));
+    QCOMPARE(d.widgets().penaltyAgeEdit->text(), QString("55.00"));
+    QCOMPARE(d.widgets().kindBox->currentIndex(), 0);
+    QCOMPARE(d.widgets().kindBox->count(), 5);
+    QCOMPARE(d.widgets().kindBox->itemText(3), QString("Retirement Savings"));
+    QVERIFY(!d.widgets().penaltyBox->isChecked());
+    QVERIFY(!d.widgets().penaltyBox->isEnabled());
+    QVERIFY(!d.widgets().assetAllocationBox->isChecked());
     // "Use This Effective Yearly Rate" hands the calculator's result to the account's rate.
     OnModal calculator([](QWidget* w) {
         auto* calc = qobject_cast<EffectiveRateDialog*>(w);
         QVERIFY(calc);
-        calc->nominalEdit()->setText("12");
+        calc->widgets().nominalEdit->setText("12");
         calc->compoundingButton(1)->setChecked(true);
-        calc->useButton()->click();
+        calc->widgets().useButton->click();
         calc->accept();
     });
-    d.effectiveRateButton()->click();
+    d.widgets().effectiveRateButton->click();
     QVERIFY(calculator.acted());
-    QVERIFY2(d.rateEdit()->text().startsWith("12.682"), qPrintable(d.rateEdit()->text()));
+    QVERIFY2(d.widgets().rateEdit->text().startsWith("12.682"), qPrintable(d.widgets().rateEdit->text()));
 
-    d.nameEdit()->setText("Emergency Fund");
-    d.amountEdit()->setText("1500");
-    d.rateEdit()->setText("2.5");
+    d.widgets().nameEdit->setText("Emergency Fund");
+    d.widgets().amountEdit->setText("1500");
+    d.widgets().rateEdit->setText("2.5");
     d.accept();
     QVERIFY(accepted(d));
     QCOMPARE(s.accountCount(), 2);
@@ -141,7 +141,7 @@ void TestAccountDialog::aNewAccountIsRefusedWhenTheTableIsFull() {
     for (int i = 0; i < kMaxAccounts; ++i)
         addAccount(s, "Kept", AccountKind::Asset);
     AccountDialog d(shell, s, 0, AccountDialog::Mode::New);
-    d.nameEdit()->setText("Fifty-first");
+    d.widgets().nameEdit->setText("Fifty-first");
     d.accept();
     QVERIFY(!accepted(d));
     QCOMPARE(shell.shownTexts(), std::vector<std::string>{"Maximum number of accounts reached!"});
@@ -166,17 +166,17 @@ void TestAccountDialog::editShowsTheRecord() {
 
     AccountDialog d(shell, s, i, AccountDialog::Mode::Edit);
     QVERIFY(!d.countsAccount());
-    QCOMPARE(d.nameEdit()->text(), QString("Roth IRA"));
-    QCOMPARE(d.amountEdit()->text(), QString("12000.50"));
-    QCOMPARE(d.rateEdit()->text(), QString("6.250"));
-    QCOMPARE(d.randomMinEdit()->text(), QString("-4.000"));
-    QCOMPARE(d.randomMaxEdit()->text(), QString("14.000"));
-    QCOMPARE(d.accessOrderEdit()->text(), QString("2"));
-    QCOMPARE(d.kindBox()->currentText(), QString("Tax Free Savings"));
-    QVERIFY(d.penaltyBox()->isEnabled());
-    QVERIFY(d.penaltyBox()->isChecked());
-    QVERIFY(d.penaltyAgeEdit()->isEnabled());
-    QVERIFY(d.assetAllocationBox()->isChecked());
+    QCOMPARE(d.widgets().nameEdit->text(), QString("Roth IRA"));
+    QCOMPARE(d.widgets().amountEdit->text(), QString("12000.50"));
+    QCOMPARE(d.widgets().rateEdit->text(), QString("6.250"));
+    QCOMPARE(d.widgets().randomMinEdit->text(), QString("-4.000"));
+    QCOMPARE(d.widgets().randomMaxEdit->text(), QString("14.000"));
+    QCOMPARE(d.widgets().accessOrderEdit->text(), QString("2"));
+    QCOMPARE(d.widgets().kindBox->currentText(), QString("Tax Free Savings"));
+    QVERIFY(d.widgets().penaltyBox->isEnabled());
+    QVERIFY(d.widgets().penaltyBox->isChecked());
+    QVERIFY(d.widgets().penaltyAgeEdit->isEnabled());
+    QVERIFY(d.widgets().assetAllocationBox->isChecked());
     QVERIFY(d.mrdBox(3)->isChecked());
     QVERIFY(!d.mrdBox(1)->isChecked());
 
@@ -192,15 +192,15 @@ void TestAccountDialog::penaltyBoxClearedWhenTheTypeBecomesAsset() {
     Scenario& s = shell.scenario();
     const int i = addAccount(s, "401k", AccountKind::RetirementSavings);
     AccountDialog d(shell, s, i, AccountDialog::Mode::Edit);
-    QVERIFY(d.penaltyBox()->isEnabled());
-    QVERIFY(!d.penaltyAgeEdit()->isEnabled()); // fields follow the box
-    d.penaltyBox()->setChecked(true);
-    QVERIFY(d.penaltyAgeEdit()->isEnabled());
+    QVERIFY(d.widgets().penaltyBox->isEnabled());
+    QVERIFY(!d.widgets().penaltyAgeEdit->isEnabled()); // fields follow the box
+    d.widgets().penaltyBox->setChecked(true);
+    QVERIFY(d.widgets().penaltyAgeEdit->isEnabled());
 
-    d.kindBox()->setCurrentIndex(static_cast<int>(AccountKind::Asset));
-    QVERIFY(!d.penaltyBox()->isChecked());
-    QVERIFY(!d.penaltyBox()->isEnabled());
-    QVERIFY(!d.penaltyAgeEdit()->isEnabled());
+    d.widgets().kindBox->setCurrentIndex(static_cast<int>(AccountKind::Asset));
+    QVERIFY(!d.widgets().penaltyBox->isChecked());
+    QVERIFY(!d.widgets().penaltyBox->isEnabled());
+    QVERIFY(!d.widgets().penaltyAgeEdit->isEnabled());
 
     d.accept();
     QVERIFY(accepted(d));
@@ -219,7 +219,7 @@ void TestAccountDialog::assetAllocationRefusedForAWithdrawalsAccount() {
     w.years = kChosenAccountMarker;
 
     AccountDialog d(shell, s, i, AccountDialog::Mode::Edit);
-    d.assetAllocationBox()->setChecked(true);
+    d.widgets().assetAllocationBox->setChecked(true);
     d.accept();
     QVERIFY(!accepted(d));
     QCOMPARE(shell.prompt_.calls.size(), std::size_t(1));
@@ -228,7 +228,7 @@ void TestAccountDialog::assetAllocationRefusedForAWithdrawalsAccount() {
                  "You cannot assign this account for Asset Allocation Withdrawal\nwhile it is selected as a "
                  "Withdrawal Event Account"));
     QCOMPARE(shell.prompt_.calls[0].caption, std::string("Asset Allocation Problem"));
-    QVERIFY(!d.assetAllocationBox()->isChecked());
+    QVERIFY(!d.widgets().assetAllocationBox->isChecked());
     QCOMPARE(s.distribution.in_asset_allocation[s.slotOf(i)], int16_t(0));
     QCOMPARE(shell.edited, 0);
 
@@ -270,18 +270,19 @@ void TestAccountDialog::okChecksInOrder() {
     s.accounts.records[i].initial_amount = 100;
     s.accounts.records[i].initial_rate = 1;
     AccountDialog d(shell, s, i, AccountDialog::Mode::Edit);
-    d.nameEdit()->setText("Renamed");
-    d.amountEdit()->setText("700");
-    d.rateEdit()->setText("5");
-    d.penaltyBox()->setChecked(true);
+    d.widgets().nameEdit->setText("Renamed");
+    d.widgets().amountEdit->setText("700");
+    d.widgets().rateEdit->setText("5");
+    d.widgets().penaltyBox->setChecked(true);
     d.mrdBox(2)->setChecked(true);
-    std::map<QString, QLineEdit*> edits = {{"amount", d.amountEdit()},     {"rate", d.rateEdit()},
-                                           {"min", d.randomMinEdit()},     {"max", d.randomMaxEdit()},
-                                           {"prate", d.penaltyRateEdit()}, {"page", d.penaltyAgeEdit()}};
+    std::map<QString, QLineEdit*> edits = {
+        {"amount", d.widgets().amountEdit},     {"rate", d.widgets().rateEdit},
+        {"min", d.widgets().randomMinEdit},     {"max", d.widgets().randomMaxEdit},
+        {"prate", d.widgets().penaltyRateEdit}, {"page", d.widgets().penaltyAgeEdit}};
     edits[field]->setText("999999999");
     // A later field is wrong too: only the first refusal is shown.
     if (field != "page")
-        d.penaltyAgeEdit()->setText("-1");
+        d.widgets().penaltyAgeEdit->setText("-1");
 
     d.accept();
     QVERIFY(!accepted(d));
@@ -320,7 +321,7 @@ void TestAccountDialog::groupListHoldsGroupsInUseByName() {
     s.accounts.records[i].group = 4;
 
     AccountDialog d(shell, s, i, AccountDialog::Mode::Edit);
-    QComboBox* g = d.groupCombo();
+    QComboBox* g = d.widgets().groupCombo;
     QCOMPARE(g->count(), 3);
     QCOMPARE(g->itemText(0), QString("Bonds")); // byte order: capitals first
     QCOMPARE(g->itemText(1), QString("Stocks"));
@@ -337,8 +338,8 @@ void TestAccountDialog::cancelledEditAfterARefusalCountsAsEdited() {
     Scenario& s = shell.scenario();
     const int i = addAccount(s, "IRA", AccountKind::RetirementSavings);
     AccountDialog d(shell, s, i, AccountDialog::Mode::Edit);
-    d.nameEdit()->setText("Renamed");
-    d.rateEdit()->setText("500");
+    d.widgets().nameEdit->setText("Renamed");
+    d.widgets().rateEdit->setText("500");
     d.accept();
     QCOMPARE(shell.edited, 0);
     d.reject();
@@ -367,14 +368,14 @@ void TestAccountDialog::importHookShowsEachAccountAndTheImporterCountsIt() {
         auto* d = qobject_cast<AccountDialog*>(w);
         QVERIFY(d);
         modes.push_back(d->mode());
-        shownNames << d->nameEdit()->text();
-        QCOMPARE(d->amountEdit()->text(), QString("2500.75"));
-        QCOMPARE(d->accessOrderEdit()->text(), QString("0"));
-        d->kindBox()->setCurrentIndex(static_cast<int>(AccountKind::Equity));
+        shownNames << d->widgets().nameEdit->text();
+        QCOMPARE(d->widgets().amountEdit->text(), QString("2500.75"));
+        QCOMPARE(d->widgets().accessOrderEdit->text(), QString("0"));
+        d->widgets().kindBox->setCurrentIndex(static_cast<int>(AccountKind::Equity));
         second.emplace([&](QWidget* w2) {
             auto* d2 = qobject_cast<AccountDialog*>(w2);
             QVERIFY(d2);
-            shownNames << d2->nameEdit()->text();
+            shownNames << d2->widgets().nameEdit->text();
             d2->reject();
         });
         d->accept();

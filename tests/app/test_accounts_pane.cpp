@@ -242,7 +242,7 @@ void TestAccountsPane::addOpensANewAccount() {
         auto* d = qobject_cast<AccountDialog*>(w);
         QVERIFY(d);
         QCOMPARE(d->mode(), AccountDialog::Mode::New);
-        d->nameEdit()->setText("Brand New");
+        d->widgets().nameEdit->setText("Brand New");
         d->accept();
     });
     pane.widgets().addButton->click();
@@ -265,8 +265,8 @@ void TestAccountsPane::doubleClickEditsTheRow() {
         auto* d = qobject_cast<AccountDialog*>(w);
         QVERIFY(d);
         QCOMPARE(d->mode(), AccountDialog::Mode::Edit);
-        shown = d->nameEdit()->text();
-        d->nameEdit()->setText("Second, renamed");
+        shown = d->widgets().nameEdit->text();
+        d->widgets().nameEdit->setText("Second, renamed");
         d->accept();
     });
     QTableView* t = pane.widgets().table;

@@ -307,11 +307,12 @@ private slots:
         QCOMPARE(v.failure_age, kept.verdict.failure_age);
         const float ending = opened->results().year_results[r.ages.size() - 1][col_net_worth];
         QVERIFY(std::memcmp(&ending, &kept.ending_net_worth, sizeof ending) == 0);
-        QVERIFY(opened->verdictLabel()->text().startsWith(
-            QString("This run failed: the money ran out at age %1.").arg(static_cast<int>(kept.verdict.failure_age))));
+        QVERIFY(opened->widgets().verdictLabel->text().startsWith(
+            QString("This run failed: the money ran out at age %1.")
+                .arg(static_cast<int>(kept.verdict.failure_age))));
         QVERIFY(opened->scheduleText().contains("Financial Events:"));
         // A whole projection: the Results list of its lines, opened at the age the money ran out ...
-        QAbstractItemView* list = opened->resultsList();
+        QAbstractItemView* list = opened->widgets().resultsList;
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), static_cast<int>(opened->schedule().lines().size()));
         const int at = list->currentIndex().row();
@@ -320,7 +321,7 @@ private slots:
                      QString("%1.0 ").arg(static_cast<int>(kept.verdict.failure_age))),
                  qPrintable(latin1(opened->schedule().lines()[static_cast<std::size_t>(at)])));
         // ... and every chart kind the graph tabs offer, drawn from this run.
-        auto* charts = qobject_cast<RunCharts*>(opened->runCharts());
+        auto* charts = qobject_cast<RunCharts*>(opened->widgets().runCharts);
         QVERIFY(charts);
         QCOMPARE(charts->chart()->data().rows.size(),
                  static_cast<std::size_t>(opened->results().last_row + 1));

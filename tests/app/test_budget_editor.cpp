@@ -439,9 +439,9 @@ void TestBudgetEditor::walkThroughSetUpProjectSaveReopen() {
         OnModal modal([&](QWidget* w) {
             auto* d = qobject_cast<AccountDialog*>(w);
             QVERIFY(d);
-            d->nameEdit()->setText(a[0]);
-            d->amountEdit()->setText(a[1]);
-            d->rateEdit()->setText(a[2]);
+            d->widgets().nameEdit->setText(a[0]);
+            d->widgets().amountEdit->setText(a[1]);
+            d->widgets().rateEdit->setText(a[2]);
             d->accept();
         });
         window.dispatch(cmd::AddAccount);

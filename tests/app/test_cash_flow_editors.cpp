@@ -458,10 +458,10 @@ void TestCashFlowEditors::useThisEffectiveYearlyRateLandsInTheFieldThatAsked() {
     AccountRateDialog rate(shell, "Savings", 4.0f);
     OnModal modal([](QWidget* w) {
         auto* calc = as<EffectiveRateDialog>(w);
-        QVERIFY(calc->useButton()->isEnabled());
-        calc->nominalEdit()->setText("12");
+        QVERIFY(calc->widgets().useButton->isEnabled());
+        calc->widgets().nominalEdit->setText("12");
         calc->compoundingButton(1)->setChecked(true); // monthly
-        calc->useButton()->click();
+        calc->widgets().useButton->click();
         calc->accept();
     });
     rate.effectiveRateButton()->click();
@@ -477,18 +477,18 @@ void TestCashFlowEditors::effectiveRateFromTheMenuCannotHandBack() {
     registerEffectiveRateCommand(shell.commands(), shell, nullptr);
     OnModal modal([&shell](QWidget* w) {
         auto* calc = as<EffectiveRateDialog>(w);
-        QVERIFY(!calc->useButton()->isEnabled());
-        QVERIFY(!calc->otherCountEdit()->isEnabled());
+        QVERIFY(!calc->widgets().useButton->isEnabled());
+        QVERIFY(!calc->widgets().otherCountEdit->isEnabled());
         calc->compoundingButton(4)->setChecked(true);
-        QVERIFY(calc->otherCountEdit()->isEnabled());
-        calc->nominalEdit()->setText("6");
-        calc->otherCountEdit()->setText("400");
+        QVERIFY(calc->widgets().otherCountEdit->isEnabled());
+        calc->widgets().nominalEdit->setText("6");
+        calc->widgets().otherCountEdit->setText("400");
         QVERIFY(!calc->calculate());
         QCOMPARE(shell.prompt_.calls.size(), std::size_t(1));
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(calc->otherCountEdit()));
-        calc->otherCountEdit()->setText("2");
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(calc->widgets().otherCountEdit));
+        calc->widgets().otherCountEdit->setText("2");
         QVERIFY(calc->calculate());
-        QCOMPARE(calc->effectiveEdit()->text(), QString("6.0900"));
+        QCOMPARE(calc->widgets().effectiveEdit->text(), QString("6.0900"));
         calc->accept();
     });
     shell.commands().run(cmd::EffectiveRateCalculator);
@@ -547,7 +547,7 @@ void TestCashFlowEditors::screenshots() {
     QApplication::processEvents();
     rate.grab().save(dir + "/dialog-account-rate.png");
     EffectiveRateDialog calc(x.shell, rate.rateEdit());
-    calc.nominalEdit()->setText("12");
+    calc.widgets().nominalEdit->setText("12");
     calc.compoundingButton(1)->setChecked(true);
     calc.calculate();
     calc.show();

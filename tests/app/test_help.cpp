@@ -286,8 +286,8 @@ void TestHelp::unknownNumberShowsContents() {
 
     showHelpTopic(4242, &owner);
     QCOMPARE(helpWindow()->currentContext(), help_context::Contents);
-    QCOMPARE(helpWindow()->browser()->source(), QUrl(QStringLiteral("qrc:/help/contents.html")));
-    QCOMPARE(helpWindow()->browser()->documentTitle(), QStringLiteral("Contents"));
+    QCOMPARE(helpWindow()->widgets().browser->source(), QUrl(QStringLiteral("qrc:/help/contents.html")));
+    QCOMPARE(helpWindow()->widgets().browser->documentTitle(), QStringLiteral("Contents"));
 
     showHelpTopic(0, &owner);
     QCOMPARE(helpWindow()->currentContext(), help_context::Contents);
@@ -300,27 +300,27 @@ void TestHelp::oneWindowWithBackForwardAndContents() {
     QVERIFY(w && w->isVisible());
     QVERIFY(!w->isModal());
     QCOMPARE(w->currentContext(), 1600);
-    QVERIFY(!w->backAction()->isEnabled());
+    QVERIFY(!w->widgets().backAction->isEnabled());
 
     showHelpTopic(1606, &owner);
     showHelpOnHelp(&owner);
     QCOMPARE(helpWindow(), w); // the same window, not a second one
     QCOMPARE(w->currentContext(), 1601);
-    QCOMPARE(QUrl(helpOnHelpTopic()), w->browser()->source());
+    QCOMPARE(QUrl(helpOnHelpTopic()), w->widgets().browser->source());
     QCOMPARE(w->windowTitle(), QStringLiteral("Ovalune Help - Using the Help Window"));
 
-    QVERIFY(w->backAction()->isEnabled());
-    w->backAction()->trigger();
+    QVERIFY(w->widgets().backAction->isEnabled());
+    w->widgets().backAction->trigger();
     QCOMPARE(w->currentContext(), 1606);
-    QVERIFY(w->forwardAction()->isEnabled());
-    w->forwardAction()->trigger();
+    QVERIFY(w->widgets().forwardAction->isEnabled());
+    w->widgets().forwardAction->trigger();
     QCOMPARE(w->currentContext(), 1601);
-    QVERIFY(!w->forwardAction()->isEnabled());
-    w->contentsAction()->trigger();
+    QVERIFY(!w->widgets().forwardAction->isEnabled());
+    w->widgets().contentsAction->trigger();
     QCOMPARE(w->currentContext(), 1600);
 
     // Following a link inside a page is how most readers move on.
-    w->browser()->setSource(QUrl(QStringLiteral("qrc:/help/event_mortgage.html")));
+    w->widgets().browser->setSource(QUrl(QStringLiteral("qrc:/help/event_mortgage.html")));
     QCOMPARE(w->currentContext(), 1612);
 
     w->close();
@@ -347,7 +347,7 @@ void TestHelp::escapeOrCloseKeysCloseTheWindow() {
 void TestHelp::topicListFollowsAndOpensPages() {
     QWidget owner;
     showHelpTopic(1537, &owner);
-    QTreeWidget* list = helpWindow()->topicList();
+    QTreeWidget* list = helpWindow()->widgets().topicList;
     QVERIFY(list->currentItem());
     QCOMPARE(list->currentItem()->text(0), QStringLiteral("Refinance Analysis"));
     QCOMPARE(list->currentItem()->parent()->text(0), QStringLiteral("Calculators"));
@@ -370,21 +370,21 @@ void TestHelp::filterNarrowsTheTopicList() {
     QWidget owner;
     showHelpContents(&owner);
     HelpWindow* w = helpWindow();
-    w->topicFilter()->setText(QStringLiteral("mortgage"));
+    w->widgets().topicFilter->setText(QStringLiteral("mortgage"));
     QStringList shown;
-    for (QTreeWidgetItemIterator it(w->topicList()); *it; ++it)
+    for (QTreeWidgetItemIterator it(w->widgets().topicList); *it; ++it)
         if (!(*it)->isHidden() && (*it)->data(0, Qt::UserRole).toInt() != 0)
             shown << (*it)->text(0);
     const QStringList expected{QStringLiteral("Mortgage"), QStringLiteral("Mortgage Calculator"),
                                QStringLiteral("Accelerated Mortgage Payment Analysis")};
     QCOMPARE(shown, expected);
 
-    emit w->topicFilter()->returnPressed(); // Enter opens the first page left
+    emit w->widgets().topicFilter->returnPressed(); // Enter opens the first page left
     QCOMPARE(w->currentContext(), 1612);
 
-    w->topicFilter()->clear();
+    w->widgets().topicFilter->clear();
     int hidden = 0;
-    for (QTreeWidgetItemIterator it(w->topicList()); *it; ++it)
+    for (QTreeWidgetItemIterator it(w->widgets().topicList); *it; ++it)
         hidden += (*it)->isHidden();
     QCOMPARE(hidden, 0);
 }

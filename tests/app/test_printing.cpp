@@ -118,7 +118,7 @@ void TestPrinting::reportsWindowListsTheScreenPage() {
         seen = true;
         QVERIFY(readScreenPage(f.window.workdir(), f.prompt, expected));
         QCOMPARE(w->windowTitle(), QString("Accounts/Incoming/Outgoing Report"));
-        QTableWidget* list = w->list();
+        QTableWidget* list = w->widgets().list;
         QCOMPARE(list->columnCount(), static_cast<int>(expected.titles.size()));
         QCOMPARE(list->rowCount(), static_cast<int>(expected.rows.size()));
         QVERIFY(list->rowCount() > 2);
@@ -129,12 +129,12 @@ void TestPrinting::reportsWindowListsTheScreenPage() {
         QVERIFY(list->item(0, 0)->textAlignment() & Qt::AlignLeft);
         QVERIFY(list->item(0, 1)->textAlignment() & Qt::AlignRight);
         QVERIFY(list->alternatingRowColors());
-        QVERIFY(w->printSelectedAgeButton()->isVisibleTo(w));
-        QVERIFY(!w->printSelectedAgeButton()->isEnabled());
-        QVERIFY(!w->selectedAgeEdit()->isEnabled());
+        QVERIFY(w->widgets().printSelectedAgeButton->isVisibleTo(w));
+        QVERIFY(!w->widgets().printSelectedAgeButton->isEnabled());
+        QVERIFY(!w->widgets().selectedAgeEdit->isEnabled());
         list->setCurrentCell(1, 2);
-        QCOMPARE(w->selectedAgeEdit()->text(), list->item(1, 0)->text());
-        QVERIFY(w->printSelectedAgeButton()->isEnabled());
+        QCOMPARE(w->widgets().selectedAgeEdit->text(), list->item(1, 0)->text());
+        QVERIFY(w->widgets().printSelectedAgeButton->isEnabled());
         w->accept();
     });
     f.window.dispatch(cmd::AccountsInOutReport);
@@ -144,11 +144,11 @@ void TestPrinting::reportsWindowListsTheScreenPage() {
     // Other reports have no selected age to print, but show the age of the selected row.
     OnModalOf<ReportsWindow> other([&](ReportsWindow* w) {
         QCOMPARE(w->windowTitle(), QString("Net Worth Report"));
-        QVERIFY(!w->printSelectedAgeButton()->isVisibleTo(w));
-        QVERIFY(w->selectedAgeEdit()->isVisibleTo(w));
-        w->list()->setCurrentCell(2, 1);
-        QCOMPARE(w->selectedAgeEdit()->text(), w->list()->item(2, 0)->text());
-        QCOMPARE(w->list()->horizontalHeaderItem(1)->text(), QString("Net Worth"));
+        QVERIFY(!w->widgets().printSelectedAgeButton->isVisibleTo(w));
+        QVERIFY(w->widgets().selectedAgeEdit->isVisibleTo(w));
+        w->widgets().list->setCurrentCell(2, 1);
+        QCOMPARE(w->widgets().selectedAgeEdit->text(), w->widgets().list->item(2, 0)->text());
+        QCOMPARE(w->widgets().list->horizontalHeaderItem(1)->text(), QString("Net Worth"));
         w->accept();
     });
     f.window.dispatch(cmd::NetWorthReport);
@@ -163,7 +163,7 @@ void TestPrinting::reportFiguresAreNeverCut() {
         QStringList cut;
         int rows = 0;
         OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
-            QTableWidget* list = w->list();
+            QTableWidget* list = w->widgets().list;
             const QFontMetrics fm(list->font());
             ScreenPage page;
             QVERIFY(readScreenPage(f.window.workdir(), f.prompt, page));
@@ -199,13 +199,13 @@ void TestPrinting::printSelectedAgePrintsThatAgesBreakdown() {
     QString selected;
     OnModalOf<ReportsWindow> act([&](ReportsWindow* w) {
         // The first outgoing row of an age after the first, so the age is not simply the start.
-        QTableWidget* list = w->list();
+        QTableWidget* list = w->widgets().list;
         const int row = 3;
         QVERIFY(list->item(row, 0)->text().endsWith("-O"));
         list->setCurrentCell(row, 0);
         selected = w->selectedText();
         f.dialogs.printAnswers.push_back(ScriptedPrintDialogs::toPdf(pdf));
-        w->printSelectedAgeButton()->click();
+        w->widgets().printSelectedAgeButton->click();
         w->accept();
     });
     f.window.dispatch(cmd::AccountsInOutReport);
@@ -479,7 +479,7 @@ void TestPrinting::withTodaysDollarsEachReportSaysWhatItsFiguresAre() {
                 if (l->text().contains("dollars"))
                     labels << l->text();
             f.files.names << pdf;
-            w->pdfButton()->click();
+            w->widgets().pdfButton->click();
             w->accept();
         });
         f.window.dispatch(c.report);

@@ -606,8 +606,8 @@ private slots:
         putMortgage(shell.scenario_);
         MortgageScheduleWindow w(shell);
         QCOMPARE(w.windowTitle(), QString("Mortgage Schedule"));
-        QCOMPARE(w.okButton()->text(), QString("OK"));
-        QCOMPARE(w.printButton()->text(), QString("Print"));
+        QCOMPARE(w.widgets().okButton->text(), QString("OK"));
+        QCOMPARE(w.widgets().printButton->text(), QString("Print"));
         // A first row at the start age, then one per year of the term.
         QCOMPARE(w.built(), 31);
         QCOMPARE(w.model()->rowCount(), 31);
@@ -673,11 +673,11 @@ private slots:
         shell.workdir_ = path(dir);
         putMortgage(shell.scenario_);
         MortgageScheduleWindow w(shell);
-        QVERIFY(!w.printButton()->isEnabled());
+        QVERIFY(!w.widgets().printButton->isEnabled());
         std::vector<int> printed;
         w.setPrintHook([&](int pages) { printed.push_back(pages); });
-        QVERIFY(w.printButton()->isEnabled());
-        w.printButton()->click();
+        QVERIFY(w.widgets().printButton->isEnabled());
+        w.widgets().printButton->click();
         QCOMPARE(printed, std::vector<int>{1});
         QVERIFY(QFile::exists(dir.filePath("rpage1")));
     }

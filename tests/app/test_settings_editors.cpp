@@ -490,11 +490,11 @@ void TestSettingsEditors::aNewScenarioSetUpThroughTheDialogsSavesAndReopensToThe
     for (const NewAccount& a : accounts) {
         OnModal modal([&](QWidget* w) {
             auto* d = as<AccountDialog>(w);
-            d->nameEdit()->setText(a.name);
-            d->kindBox()->setCurrentIndex(a.kind);
-            d->amountEdit()->setText(a.amount);
-            d->rateEdit()->setText(a.rate);
-            d->accessOrderEdit()->setText(QString::number(&a - accounts + 1));
+            d->widgets().nameEdit->setText(a.name);
+            d->widgets().kindBox->setCurrentIndex(a.kind);
+            d->widgets().amountEdit->setText(a.amount);
+            d->widgets().rateEdit->setText(a.rate);
+            d->widgets().accessOrderEdit->setText(QString::number(&a - accounts + 1));
             if (a.mrd)
                 d->mrdBox(1)->setChecked(true);
             d->accept();
