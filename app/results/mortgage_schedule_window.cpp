@@ -127,10 +127,11 @@ void setUpView(QTableView* view, const Shell& shell) {
 } // namespace
 
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
-      view_(new MortgageScheduleView(this)), ui_{.okButton = new QPushButton("OK", this),
-                                                 .printButton = new QPushButton("Print", this),
-                                                 .pdfButton = new QPushButton("Save as PDF...", this)} {
+    : QDialog(parent), shell_(shell),
+      model_(new MortgageScheduleModel(this)), ui_{.view = new MortgageScheduleView(this),
+                                                   .okButton = new QPushButton("OK", this),
+                                                   .printButton = new QPushButton("Print", this),
+                                                   .pdfButton = new QPushButton("Save as PDF...", this)} {
     build();
     const Scenario& s = shell_.scenario();
     const int slot = s.eventCount();
@@ -142,10 +143,11 @@ MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
 
 MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
                                                float scenarioStartAge, QWidget* parent)
-    : QDialog(parent), shell_(shell), model_(new MortgageScheduleModel(this)),
-      view_(new MortgageScheduleView(this)), ui_{.okButton = new QPushButton("OK", this),
-                                                 .printButton = new QPushButton("Print", this),
-                                                 .pdfButton = new QPushButton("Save as PDF...", this)},
+    : QDialog(parent), shell_(shell),
+      model_(new MortgageScheduleModel(this)), ui_{.view = new MortgageScheduleView(this),
+                                                   .okButton = new QPushButton("OK", this),
+                                                   .printButton = new QPushButton("Print", this),
+                                                   .pdfButton = new QPushButton("Save as PDF...", this)},
       description_(mortgage.description.str()) {
     build();
     built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
@@ -154,16 +156,17 @@ MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent
 
 void MortgageScheduleWindow::keepColumnsWhole() {
     const QMargins margins = layout()->contentsMargins();
-    const int chrome = 2 * view_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_) +
-                       margins.left() + margins.right();
-    setMinimumWidth(std::max(640, view_->wholeColumnsWidth() + chrome));
+    const int chrome = 2 * ui_.view->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui_.view) + margins.left() +
+                       margins.right();
+    setMinimumWidth(std::max(640, ui_.view->wholeColumnsWidth() + chrome));
     resize(std::max(width(), minimumWidth()), height());
 }
 
 void MortgageScheduleWindow::build() {
     setWindowTitle("Mortgage Schedule");
-    view_->setModel(model_);
-    setUpView(view_, shell_);
+    ui_.view->setModel(model_);
+    setUpView(ui_.view, shell_);
 
     ui_.okButton->setDefault(true);
     ui_.printButton->setAutoDefault(false);
@@ -179,7 +182,7 @@ void MortgageScheduleWindow::build() {
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(view_, 1);
+    layout->addWidget(ui_.view, 1);
     layout->addLayout(buttons);
 
     connect(ui_.okButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -69,9 +69,9 @@ public:
     // Rows built; -1 when psched.tmp could not be created (the list then stays empty).
     int built() const { return built_; }
     MortgageScheduleModel* model() const { return model_; }
-    QTableView* view() const { return view_; }
     // Its widgets in one place, for the code that drives it and for tests.
     struct Widgets {
+        MortgageScheduleView* view = nullptr;
         QPushButton* okButton = nullptr;
         QPushButton* printButton = nullptr;
         QPushButton* pdfButton = nullptr;
@@ -94,7 +94,6 @@ private:
 
     Shell& shell_;
     MortgageScheduleModel* model_;
-    MortgageScheduleView* view_;
     Widgets ui_;
     std::function<void(int)> printHook_;
     std::string description_; // the printout's title

@@ -637,12 +637,12 @@ private slots:
         MortgageScheduleWindow w(shell);
         QVERIFY(w.minimumWidth() <= 1024);
         w.show();
-        const QHeaderView* header = w.view()->horizontalHeader();
+        const QHeaderView* header = w.widgets().view->horizontalHeader();
         for (const QSize size : {QSize(1000, 500), w.minimumSize()}) {
             w.resize(size);
             QCoreApplication::processEvents();
             QCOMPARE(w.width(), std::max(size.width(), w.minimumWidth()));
-            const QFontMetrics fm = w.view()->fontMetrics();
+            const QFontMetrics fm = w.widgets().view->fontMetrics();
             for (int c = 0; c < 10; ++c) {
                 const QString title = w.model()->headerData(c, Qt::Horizontal).toString();
                 QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
