@@ -124,32 +124,35 @@ void setUpView(QTableView* view, const Shell& shell) {
     bandList(view, shell.bandColour(), shell.banding());
 }
 
-} // namespace
-
-MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell),
-      model_(new MortgageScheduleModel(this)), ui_{.view = new MortgageScheduleView(this),
-                                                   .okButton = new QPushButton("OK", this),
-                                                   .printButton = new QPushButton("Print", this),
-                                                   .pdfButton = new QPushButton("Save as PDF...", this)} {
-    build();
-    const Scenario& s = shell_.scenario();
+// The title of the mortgage the editor keeps in the slot after the last event, if it is there.
+std::string pendingDescription(const Scenario& s) {
     const int slot = s.eventCount();
-    if (slot < static_cast<int>(s.events.size()))
-        description_ = s.events[static_cast<std::size_t>(slot)].description.str();
-    built_ = writeMortgageSchedule(s, model_, shell_.workdir(), shell_.prompt());
-    keepColumnsWhole();
+    return slot < static_cast<int>(s.events.size())
+               ? s.events[static_cast<std::size_t>(slot)].description.str()
+               : std::string();
 }
 
-MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
-                                               float scenarioStartAge, QWidget* parent)
+} // namespace
+
+MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, std::string description, QWidget* parent)
     : QDialog(parent), shell_(shell),
       model_(new MortgageScheduleModel(this)), ui_{.view = new MortgageScheduleView(this),
                                                    .okButton = new QPushButton("OK", this),
                                                    .printButton = new QPushButton("Print", this),
                                                    .pdfButton = new QPushButton("Save as PDF...", this)},
-      description_(mortgage.description.str()) {
+      description_(std::move(description)) {
     build();
+}
+
+MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, QWidget* parent)
+    : MortgageScheduleWindow(shell, pendingDescription(shell.scenario()), parent) {
+    built_ = writeMortgageSchedule(shell_.scenario(), model_, shell_.workdir(), shell_.prompt());
+    keepColumnsWhole();
+}
+
+MortgageScheduleWindow::MortgageScheduleWindow(Shell& shell, const ScenarioEvent& mortgage,
+                                               float scenarioStartAge, QWidget* parent)
+    : MortgageScheduleWindow(shell, mortgage.description.str(), parent) {
     built_ = writeMortgageSchedule(mortgage, scenarioStartAge, model_, shell_.workdir(), shell_.prompt());
     keepColumnsWhole();
 }

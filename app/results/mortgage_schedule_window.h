@@ -88,6 +88,8 @@ public:
     void saveAsPdf();
 
 private:
+    // What both constructors share: the widgets, laid out, titled `description` for the printout.
+    MortgageScheduleWindow(Shell& shell, std::string description, QWidget* parent);
     void build();
     // The window is never so narrow that its columns cut a heading or a figure.
     void keepColumnsWhole();
