@@ -1,8 +1,8 @@
 #include "app/analysis/analysis_window.h"
 
 #include "app/analysis/analysis_charts.h"
+#include "app/analysis/run_fields.h"
 #include "app/analysis/run_window.h"
-#include "app/analysis/seed_field.h"
 #include "app/analysis/spending_panel.h"
 #include "app/frame/dialog_frame.h"
 #include "app/frame/help_topics.h"
@@ -104,8 +104,9 @@ void setRow(QTableWidget* t, int row, const QStringList& cells) {
 AnalysisWindow::AnalysisWindow(Shell& shell, QWidget* parent)
     : QDialog(parent),
       shell_(shell), ui_{.modeBox = new QComboBox(this),
-                         .runsBox = new QSpinBox(this),
-                         .seedEdit = new QLineEdit("1", this),
+                         .runsBox = makeRunsBox(kDefaultAnalysisRuns, this),
+                         .seedEdit = makeSeedEdit(
+                             "The same seed gives the same result on any number of threads.", this),
                          .threadsBox = new QSpinBox(this),
                          .classTable = table({"Account or group", "Class"}, this),
                          .inflationBox = new QCheckBox("Use historical inflation", this),
@@ -178,13 +179,6 @@ void AnalysisWindow::buildSettingRows(QVBoxLayout* layout) {
     ui_.modeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ui_.modeBox->setMinimumWidth(ui_.modeBox->sizeHint().width() +
                                  ui_.modeBox->fontMetrics().horizontalAdvance("MM"));
-    ui_.runsBox->setRange(1, kMaxAnalysisRuns);
-    ui_.runsBox->setValue(kDefaultAnalysisRuns);
-    ui_.runsBox->setGroupSeparatorShown(true);
-    ui_.seedEdit->setValidator(nullptr);
-    ui_.seedEdit->setMaxLength(18);
-    ui_.seedEdit->setFixedWidth(ui_.seedEdit->fontMetrics().horizontalAdvance("000000000000") + 16);
-    ui_.seedEdit->setToolTip("The same seed gives the same result on any number of threads.");
     ui_.threadsBox->setRange(1, 256);
     ui_.threadsBox->setValue(std::max(1, QThread::idealThreadCount()));
 

@@ -1,7 +1,7 @@
 #include "app/analysis/compare_window.h"
 
 #include "app/analysis/analysis_charts.h"
-#include "app/analysis/seed_field.h"
+#include "app/analysis/run_fields.h"
 #include "app/frame/dialog_frame.h"
 #include "app/frame/help_topics.h"
 #include "app/frame/shell.h"
@@ -48,20 +48,23 @@ Date today() {
 } // namespace
 
 CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell), ui_{.chart = new CurvesView(this),
-                                          .figuresTable = new QTableWidget(this),
-                                          .tabs = new QTabWidget(this),
-                                          .modeBox = new QComboBox(this),
-                                          .runsBox = new QSpinBox(this),
-                                          .seedEdit = new QLineEdit("1", this),
-                                          .todaysBox = new QCheckBox("&Today's dollars", this),
-                                          .solveBox = new QCheckBox("Solve s&pending for", this),
-                                          .targetBox = new QDoubleSpinBox(this),
-                                          .runButton = new QPushButton("Ru&n", this),
-                                          .cancelButton = new QPushButton("Cancel", this),
-                                          .progressBar = new QProgressBar(this),
-                                          .addButton = plainButton("&Add Scenario...", this),
-                                          .removeButton = plainButton("&Remove", this)},
+    : QDialog(parent),
+      shell_(shell), ui_{.chart = new CurvesView(this),
+                         .figuresTable = new QTableWidget(this),
+                         .tabs = new QTabWidget(this),
+                         .modeBox = new QComboBox(this),
+                         .runsBox = makeRunsBox(kDefaultCompareRuns, this),
+                         .seedEdit = makeSeedEdit(
+                             "Every plan is analysed with this seed; the same seed gives the same figures.",
+                             this),
+                         .todaysBox = new QCheckBox("&Today's dollars", this),
+                         .solveBox = new QCheckBox("Solve s&pending for", this),
+                         .targetBox = new QDoubleSpinBox(this),
+                         .runButton = new QPushButton("Ru&n", this),
+                         .cancelButton = new QPushButton("Cancel", this),
+                         .progressBar = new QProgressBar(this),
+                         .addButton = plainButton("&Add Scenario...", this),
+                         .removeButton = plainButton("&Remove", this)},
       background_(ui_.progressBar, [this](BackgroundRun<std::vector<ComparedPlan>>::Outcome outcome) {
           comparisonDone(std::move(outcome));
       }) {
@@ -71,12 +74,6 @@ CompareWindow::CompareWindow(Shell& shell, QWidget* parent)
     // The command line's choices: history has no draws that plans of other accounts could share.
     ui_.modeBox->addItems({"Random rates per account", "Random rates per group"});
     ui_.modeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    ui_.runsBox->setRange(1, kMaxAnalysisRuns);
-    ui_.runsBox->setValue(kDefaultCompareRuns);
-    ui_.runsBox->setGroupSeparatorShown(true);
-    ui_.seedEdit->setMaxLength(18);
-    ui_.seedEdit->setFixedWidth(ui_.seedEdit->fontMetrics().horizontalAdvance("000000000000") + 16);
-    ui_.seedEdit->setToolTip("Every plan is analysed with this seed; the same seed gives the same figures.");
     ui_.todaysBox->setToolTip("Every amount in the dollars of each plan's start age, by its own inflation.");
     ui_.targetBox->setRange(1, 100);
     ui_.targetBox->setDecimals(0);

@@ -1,8 +1,27 @@
-#include "app/analysis/seed_field.h"
+#include "app/analysis/run_fields.h"
+
+#include "core/analysis/plan_analysis.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 
 namespace ovalune::app {
+
+QSpinBox* makeRunsBox(int runs, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(1, kMaxAnalysisRuns);
+    box->setValue(runs);
+    box->setGroupSeparatorShown(true);
+    return box;
+}
+
+QLineEdit* makeSeedEdit(const QString& toolTip, QWidget* parent) {
+    auto* edit = new QLineEdit("1", parent);
+    edit->setMaxLength(18);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("000000000000") + 16);
+    edit->setToolTip(toolTip);
+    return edit;
+}
 
 std::optional<std::uint64_t> readSeed(QLineEdit* edit, Prompt& prompt) {
     bool ok = false;
