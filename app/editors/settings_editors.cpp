@@ -53,16 +53,19 @@ constexpr FormRow<IV> kInitialValuesRows[] = {
 };
 
 // The layout block's marks: check boxes and buttons the dialogs place and copy themselves.
-constexpr FormRow<NoMembers> kReportMarkRows[] = {
-    {"Use color &banding on reports", ReportBandingKey, K::Check, {}, kPlacedByDialog},
-    {"Use &rectangle boxing on reports", BoxingKey, K::Check, {}, kPlacedByDialog},
-    {"Use &columns on reports", ColumnsKey, K::Check, {}, kPlacedByDialog},
+using RM = ReportMarksForm;
+constexpr FormRow<RM> kReportMarkRows[] = {
+    {"Use color &banding on reports", ReportBandingKey, K::Check, &RM::banding, kPlacedByDialog},
+    {"Use &rectangle boxing on reports", BoxingKey, K::Check, &RM::boxing, kPlacedByDialog},
+    {"Use &columns on reports", ColumnsKey, K::Check, &RM::columns, kPlacedByDialog},
     {"&Fonts...", FontsKey, K::Button, {}, kPlacedByDialog},
 };
-constexpr FormRow<NoMembers> kPreferencesRows[] = {
-    {"Use color &banding on accounts and schedules", ListBandingKey, K::Check, {}, kPlacedByDialog},
-    {"Do not show K&&V &Software Folder", HideWelcomeKey, K::Check, {}, kPlacedByDialog},
-    {"Use &default fonts", DefaultFontsKey, K::Check, {}, kPlacedByDialog},
+using PF = PreferencesForm;
+constexpr FormRow<PF> kPreferencesRows[] = {
+    {"Use color &banding on accounts and schedules", ListBandingKey, K::Check, &PF::list_banding,
+     kPlacedByDialog},
+    {"Do not show K&&V &Software Folder", HideWelcomeKey, K::Check, &PF::hide_welcome, kPlacedByDialog},
+    {"Use &default fonts", DefaultFontsKey, K::Check, &PF::default_fonts, kPlacedByDialog},
     {"Select Scenario/Results &Folder Fonts", FolderFontsKey, K::Button, {}, kPlacedByDialog},
     {"Select Results &Value Fonts", ValueFontsKey, K::Button, {}, kPlacedByDialog},
 };
@@ -419,9 +422,7 @@ ReportOptionsDialog::ReportOptionsDialog(Shell& shell, LayoutBlock& layout, QWid
     for (const auto& row : kReportMarkRows)
         content->addWidget(binder_.widget(row.key), 0, row.kind == K::Button ? Qt::AlignLeft : Qt::Alignment());
     finishDialog(this, content, help_context::ReportOptions);
-    bandingBox()->setChecked(layout_.banding_reports == 1);
-    boxingBox()->setChecked(layout_.report_boxing == 1);
-    columnsBox()->setChecked(layout_.report_columns == 1);
+    binder_.fill(kReportMarkRows, reportMarks(layout_));
     // The chosen font waits for OK like every other field.
     connect(fontsButton(), &QPushButton::clicked, this, [this] { chooseFont(font_, rowSpacing_, this); });
 }
@@ -436,9 +437,7 @@ void ReportOptionsDialog::accept() {
     storeReportOptions(s.report_options, f);
     s.fonts[0] = font_;
     layout_.row_spacing = rowSpacing_;
-    layout_.banding_reports = bandingBox()->isChecked() ? 1 : 0;
-    layout_.report_boxing = boxingBox()->isChecked() ? 1 : 0;
-    layout_.report_columns = columnsBox()->isChecked() ? 1 : 0;
+    storeReportMarks(layout_, binder_.read<ReportMarksForm>(kReportMarkRows));
     shell_.scenarioEdited();
     QDialog::accept();
 }
@@ -453,9 +452,7 @@ PreferencesDialog::PreferencesDialog(Shell& shell, LayoutBlock& layout, QWidget*
     for (const auto& row : kPreferencesRows)
         content->addWidget(binder_.widget(row.key));
     finishDialog(this, content, help_context::PreferencesAndDistribution);
-    bandingBox()->setChecked(layout_.banding_lists == 1);
-    hideWelcomeBox()->setChecked(layout_.hide_welcome == 1);
-    defaultFontsBox()->setChecked(layout_.default_fonts == 1);
+    binder_.fill(kPreferencesRows, preferences(layout_));
     auto follow = [this] {
         folderFontsButton()->setEnabled(!defaultFontsBox()->isChecked());
         valueFontsButton()->setEnabled(!defaultFontsBox()->isChecked());
@@ -467,12 +464,7 @@ PreferencesDialog::PreferencesDialog(Shell& shell, LayoutBlock& layout, QWidget*
 }
 
 void PreferencesDialog::accept() {
-    Scenario& s = shell_.scenario();
-    for (LayoutBlock* l : {&layout_, &s.layout}) {
-        l->banding_lists = bandingBox()->isChecked() ? 1 : 0;
-        l->hide_welcome = hideWelcomeBox()->isChecked() ? 1 : 0;
-        l->default_fonts = l->default_fonts_copy = defaultFontsBox()->isChecked() ? 1 : 0;
-    }
+    storePreferences(binder_.read<PreferencesForm>(kPreferencesRows), layout_, shell_.scenario().layout);
     shell_.scenarioEdited();
     QDialog::accept();
 }

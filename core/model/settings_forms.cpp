@@ -269,6 +269,30 @@ void storeReportOptions(ReportOptions& r, const ReportOptionsForm& f) {
     }
 }
 
+// ---- Report styling and preferences (the layout block) --------------------------------------------
+
+ReportMarksForm reportMarks(const LayoutBlock& l) {
+    return {l.banding_reports == 1, l.report_boxing == 1, l.report_columns == 1};
+}
+
+void storeReportMarks(LayoutBlock& l, const ReportMarksForm& f) {
+    l.banding_reports = f.banding ? 1 : 0;
+    l.report_boxing = f.boxing ? 1 : 0;
+    l.report_columns = f.columns ? 1 : 0;
+}
+
+PreferencesForm preferences(const LayoutBlock& l) {
+    return {l.banding_lists == 1, l.hide_welcome == 1, l.default_fonts == 1};
+}
+
+void storePreferences(const PreferencesForm& f, LayoutBlock& inForce, LayoutBlock& scenarios) {
+    for (LayoutBlock* l : {&inForce, &scenarios}) {
+        l->banding_lists = f.list_banding ? 1 : 0;
+        l->hide_welcome = f.hide_welcome ? 1 : 0;
+        l->default_fonts = l->default_fonts_copy = f.default_fonts ? 1 : 0;
+    }
+}
+
 // ---- Fonts ---------------------------------------------------------------------------------------
 
 namespace {

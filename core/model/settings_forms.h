@@ -156,6 +156,28 @@ struct ReportOptionsForm {
 // A checked title is stored and used; an unchecked one is no longer used and keeps its text.
 void storeReportOptions(ReportOptions& r, const ReportOptionsForm& f);
 
+// ---- Report styling and preferences (the layout block) --------------------------------------------
+
+// "Reports Options"' marks. They style every report and go into the layout block in force, which a saved
+// scenario carries.
+struct ReportMarksForm {
+    bool banding = false;
+    bool boxing = false;
+    bool columns = false;
+};
+ReportMarksForm reportMarks(const LayoutBlock& l);
+void storeReportMarks(LayoutBlock& l, const ReportMarksForm& f);
+
+// "Preferences": list banding, the welcome folder and the default fonts. They go into the block in force
+// and into the scenario's own block alike; "default fonts" sets its copy too.
+struct PreferencesForm {
+    bool list_banding = false;
+    bool hide_welcome = false;
+    bool default_fonts = false;
+};
+PreferencesForm preferences(const LayoutBlock& l);
+void storePreferences(const PreferencesForm& f, LayoutBlock& inForce, LayoutBlock& scenarios);
+
 // ---- Fonts ---------------------------------------------------------------------------------------
 
 // What the font chooser sets in a stored font record. The record's other bytes (width, angles,

@@ -281,6 +281,50 @@ TEST(ReportOptions, UncheckedTitlesKeepTheirTexts) {
     EXPECT_EQ(r.titles[2].str(), "");
 }
 
+TEST(LayoutMarks, ReportMarksAreReadAndStoredWithoutTouchingTheRestOfTheBlock) {
+    LayoutBlock l;
+    l.window_left = 17;
+    l.banding_reports = 1;
+    l.report_boxing = 2; // only 1 is on, as the dialog always showed it
+    l.report_columns = 1;
+    const ReportMarksForm read = reportMarks(l);
+    EXPECT_TRUE(read.banding);
+    EXPECT_FALSE(read.boxing);
+    EXPECT_TRUE(read.columns);
+
+    LayoutBlock expected = l;
+    expected.banding_reports = 0;
+    expected.report_boxing = 1;
+    expected.report_columns = 0;
+    storeReportMarks(l, {false, true, false});
+    EXPECT_EQ(l, expected);
+}
+
+TEST(LayoutMarks, PreferencesGoIntoTheBlockInForceAndTheScenariosAlike) {
+    LayoutBlock inForce, scenarios;
+    inForce.window_width = 800;
+    scenarios.report_boxing = 1;
+    inForce.banding_lists = 1;
+    inForce.default_fonts = 0;
+    const PreferencesForm read = preferences(inForce);
+    EXPECT_TRUE(read.list_banding);
+    EXPECT_FALSE(read.hide_welcome);
+    EXPECT_FALSE(read.default_fonts);
+
+    for (const PreferencesForm f :
+         {PreferencesForm{true, true, true}, PreferencesForm{false, false, false}}) {
+        LayoutBlock wantInForce = inForce, wantScenarios = scenarios;
+        for (LayoutBlock* w : {&wantInForce, &wantScenarios}) {
+            w->banding_lists = f.list_banding;
+            w->hide_welcome = f.hide_welcome;
+            w->default_fonts = w->default_fonts_copy = f.default_fonts;
+        }
+        storePreferences(f, inForce, scenarios);
+        EXPECT_EQ(inForce, wantInForce);
+        EXPECT_EQ(scenarios, wantScenarios);
+    }
+}
+
 TEST(Fonts, AChoiceKeepsTheBytesItDoesNotSet) {
     FontRecord r;
     for (std::size_t i = 0; i < r.bytes.size(); ++i)
