@@ -45,6 +45,8 @@ public:
     // The budget as the dialog holds it (what OK would store).
     const Budget& budget() const { return budget_; }
 
+    // Every field by its key in the row table; the ones named below are those the dialog's own code uses.
+    const FormBinder& binder() const { return binder_; }
     QLineEdit* nameEdit() const { return binder_.edit(BudgetField::Name); }
     QLineEdit* startAgeEdit() const { return binder_.edit(BudgetField::StartAge); }
     QLineEdit* endAgeEdit() const { return binder_.edit(BudgetField::EndAge); }
@@ -53,8 +55,6 @@ public:
     QLineEdit* itemNameEdit() const { return binder_.edit(BudgetField::ItemName); }
     QLineEdit* itemAmountEdit() const { return binder_.edit(BudgetField::ItemAmount); }
     QLineEdit* itemInflationEdit() const { return binder_.edit(BudgetField::ItemInflation); }
-    QCheckBox* monthlyBox() const { return binder_.check(MonthlyKey); }
-    QCheckBox* trackBox() const { return binder_.check(TrackKey); }
     QCheckBox* activeBox() const { return binder_.check(BudgetField::Active); }
     QLineEdit* totalEdit() const { return total_; }
     QPushButton* enterButton() const { return binder_.button(EnterKey); }

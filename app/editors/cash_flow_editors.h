@@ -47,24 +47,15 @@ public:
     // OK: stores the form into a copy of the slot; the first refusal is shown and the dialog stays open.
     void accept() override;
 
-    // The working copy as it was opened (what Cancel leaves in the slot).
-
-    // The editor's fields; null where an editor has no such field.
-    QLineEdit* descriptionEdit() const { return binder_.edit(EventField::Description); }
-    QLineEdit* startAgeEdit() const { return binder_.edit(EventField::StartAge); }
+    // Every field by its key in the row table, null where this editor has no such field; the ones named
+    // below are those the editors' own code uses.
+    const FormBinder& binder() const { return binder_; }
     QLineEdit* endAgeEdit() const { return binder_.edit(EventField::EndAge); }
     QLineEdit* amountEdit() const { return binder_.edit(EventField::Amount); }
     QLineEdit* applyRateEdit() const { return binder_.edit(EventField::ApplyRate); }
-    QLineEdit* minimumSmartEdit() const { return binder_.edit(EventField::MinimumSmart); }
-    QLineEdit* taxRateEdit() const { return binder_.edit(EventField::TaxRate); }
-    QLineEdit* inflationRateEdit() const { return binder_.edit(EventField::InflationRate); }
     QListWidget* accountList() const { return binder_.list(EventField::Account); }
-    QListWidget* fromList() const { return binder_.list(EventField::FromAccount); }
-    QListWidget* toList() const { return binder_.list(EventField::ToAccount); }
     QCheckBox* oneTimeBox() const { return binder_.check(OneTimeKey); }
     QCheckBox* inflateBox() const { return binder_.check(InflateKey); }
-    QCheckBox* smartBox() const { return binder_.check(SmartKey); }
-    QCheckBox* taxedBox() const { return binder_.check(TaxedKey); }
     QCheckBox* allFundsBox() const { return binder_.check(AllFundsKey); }
 
 protected:

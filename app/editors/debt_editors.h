@@ -42,7 +42,9 @@ public:
 
     int slot() const { return slot_; }
 
-    // The editor's fields; null where an editor has no such field.
+    // Every field by its key in the row table, null where this editor has no such field; the ones named
+    // below are those the editors' own code uses.
+    const FormBinder& binder() const { return binder_; }
     QLineEdit* edit(DebtField f) const { return binder_.edit(f); }
     QLineEdit* paymentEdit() const { return binder_.edit(PaymentShownKey); }
     QComboBox* accountBox() const { return binder_.combo(DebtField::PaymentAccount); }
@@ -78,8 +80,6 @@ public:
     // A refinance event was created from this dialog, which then closed as cancelled.
     bool refinanceCreated() const { return refinanceCreated_; }
 
-    QCheckBox* keepDownPaymentBox() const { return binder_.check(KeepDownKey); }
-    QCheckBox* inflateTaxesBox() const { return binder_.check(InflateTaxesKey); }
     QCheckBox* accelFromStartBox() const { return accelFrom_[0]; }
     QCheckBox* accelFromScenarioBox() const { return accelFrom_[1]; }
     QPushButton* refinanceButton() const { return refinance_; }
@@ -101,8 +101,6 @@ class LoanDialog : public DebtDialog {
 public:
     LoanDialog(Shell& shell, const EditTarget& target, QWidget* parent = nullptr);
 
-    QComboBox* depositBox() const { return binder_.combo(DebtField::DepositAccount); }
-
 protected:
     MaybeRefusal store(DebtStep step) override;
 };
@@ -116,10 +114,6 @@ public:
 
     void accept() override;
     bool calculate() override;
-
-    QLineEdit* monthsEdit() const { return binder_.edit(MonthsKey); }
-    QLineEdit* yearsEdit() const { return binder_.edit(YearsKey); }
-    QLineEdit* interestEdit() const { return binder_.edit(InterestKey); }
 
 protected:
     MaybeRefusal store(DebtStep step) override;

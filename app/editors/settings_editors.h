@@ -159,9 +159,8 @@ public:
 
     QCheckBox* titleBox(int i) const { return titleBoxes_[static_cast<std::size_t>(i)]; }
     QLineEdit* titleEdit(int i) const { return titles_[static_cast<std::size_t>(i)]; }
-    QCheckBox* bandingBox() const { return binder_.check(ReportBandingKey); }
-    QCheckBox* boxingBox() const { return binder_.check(BoxingKey); }
-    QCheckBox* columnsBox() const { return binder_.check(ColumnsKey); }
+    // Every field by its key in the row table; the ones named below are those the dialog's own code uses.
+    const FormBinder& binder() const { return binder_; }
     QPushButton* fontsButton() const { return binder_.button(FontsKey); }
 
 private:
@@ -187,8 +186,8 @@ public:
 
     void accept() override;
 
-    QCheckBox* bandingBox() const { return binder_.check(ListBandingKey); }
-    QCheckBox* hideWelcomeBox() const { return binder_.check(HideWelcomeKey); }
+    // Every field by its key in the row table; the ones named below are those the dialog's own code uses.
+    const FormBinder& binder() const { return binder_; }
     QCheckBox* defaultFontsBox() const { return binder_.check(DefaultFontsKey); }
     QPushButton* folderFontsButton() const { return binder_.button(FolderFontsKey); }
     QPushButton* valueFontsButton() const { return binder_.button(ValueFontsKey); }

@@ -66,7 +66,7 @@ void enter(BudgetDialog& d, const char* name, const char* amount, bool monthly, 
     d.itemNameEdit()->setText(name);
     d.itemAmountEdit()->setText(amount);
     d.itemInflationEdit()->setText(inflation);
-    d.monthlyBox()->setChecked(monthly);
+    d.binder().check(MonthlyKey)->setChecked(monthly);
     d.enterButton()->click();
 }
 
@@ -129,7 +129,7 @@ void TestBudgetEditor::itemsReplaceByNameAndMonthlyCountsTwelveTimes() {
     d.itemList()->setCurrentItem(d.itemList()->topLevelItem(1));
     QCOMPARE(d.itemNameEdit()->text(), QString("Groceries"));
     QCOMPARE(d.itemInflationEdit()->text(), QString("2.50"));
-    QVERIFY(!d.monthlyBox()->isChecked());
+    QVERIFY(!d.binder().check(MonthlyKey)->isChecked());
     d.deleteButton()->click();
     QCOMPARE(d.itemList()->topLevelItemCount(), 1);
     QCOMPARE(d.totalEdit()->text(), QString("1800.00"));
@@ -454,7 +454,7 @@ void TestBudgetEditor::walkThroughSetUpProjectSaveReopen() {
             QVERIFY(d);
             enter(*d, "Rent", "1500", true);
             enter(*d, "Travel", "6000", false, "4");
-            d->trackBox()->setChecked(true);
+            d->binder().check(TrackKey)->setChecked(true);
             enter(*d, "Health", "4000", false, "6");
             setBudget(*d, "Living", "35", "80", true);
             d->accountBox()->setCurrentIndex(d->accountBox()->findText("Brokerage"));
@@ -496,7 +496,7 @@ void TestBudgetEditor::screenshots() {
     enter(d, "Groceries", "520", true, "2.5");
     enter(d, "Health insurance", "6200", false, "6");
     enter(d, "Travel", "4000", false, "3");
-    d.trackBox()->setChecked(true);
+    d.binder().check(TrackKey)->setChecked(true);
     enter(d, "Car upkeep", "1800", false, "2");
     d.itemList()->setCurrentItem(d.itemList()->topLevelItem(0));
     d.show();

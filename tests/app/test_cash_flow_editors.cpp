@@ -71,8 +71,8 @@ void pick(QListWidget* list, const QString& name) {
 }
 
 void fillDeposit(DepositDialog* d) {
-    d->descriptionEdit()->setText("Salary");
-    d->startAgeEdit()->setText("30.6");
+    d->binder().edit(EventField::Description)->setText("Salary");
+    d->binder().edit(EventField::StartAge)->setText("30.6");
     d->endAgeEdit()->setText("64.9");
     d->amountEdit()->setText("5000");
     d->applyRateEdit()->setText("3");
@@ -161,7 +161,8 @@ void TestCashFlowEditors::aNewDepositJoinsTheScenarioOnlyOnOk() {
     QCOMPARE(x.add(EditorKind::Deposit,
                    [](QWidget* w) {
                        auto* d = as<DepositDialog>(w);
-                       QVERIFY(d->descriptionEdit()->text().isEmpty()); // nothing of the cancelled one
+                       QVERIFY(d->binder().edit(EventField::Description)->text().isEmpty()); // nothing of the
+                                                                                             // cancelled one
                        fillDeposit(d);
                        d->inflateBox()->setChecked(true);
                        d->accept();
@@ -208,8 +209,8 @@ void TestCashFlowEditors::cancelLeavesTheScenarioByteIdentical() {
         auto* d = qobject_cast<CashFlowDialog*>(w);
         d->findChild<QLineEdit*>()->setText("Changed");
         if (auto* f = qobject_cast<FundamentalsDialog*>(w)) {
-            f->startAgeEdit()->setText("70");
-            f->taxRateEdit()->setText("-5");
+            f->binder().edit(EventField::StartAge)->setText("70");
+            f->binder().edit(EventField::TaxRate)->setText("-5");
             pick(f->accountList(), "brokerage");
             f->runAccountRate = [](AccountRateDialog& a) {
                 a.rateEdit()->setText("9.5");
@@ -320,10 +321,10 @@ void TestCashFlowEditors::aNewDepositOrTransferWithoutAnAccountIsRefused() {
     });
     x.add(EditorKind::Transfer, [](QWidget* w) {
         auto* d = as<TransferDialog>(w);
-        d->descriptionEdit()->setText("Move");
-        d->startAgeEdit()->setText("50");
+        d->binder().edit(EventField::Description)->setText("Move");
+        d->binder().edit(EventField::StartAge)->setText("50");
         d->allFundsBox()->setChecked(true);
-        pick(d->fromList(), "Savings");
+        pick(d->binder().list(EventField::FromAccount), "Savings");
         d->accept();
         QVERIFY(d->isVisible());
         d->reject();
@@ -343,12 +344,12 @@ void TestCashFlowEditors::withdrawalShowsItsEventAndCancelClosesWithAnAllocatedA
     x.s.events[0].option = 1;
     const OpenResult r = x.edit(0, [](QWidget* w) {
         auto* d = as<WithdrawalDialog>(w);
-        QCOMPARE(d->descriptionEdit()->text(), QString("Boat"));
-        QCOMPARE(d->startAgeEdit()->text(), QString("65.00"));
+        QCOMPARE(d->binder().edit(EventField::Description)->text(), QString("Boat"));
+        QCOMPARE(d->binder().edit(EventField::StartAge)->text(), QString("65.00"));
         QCOMPARE(d->amountEdit()->text(), QString("900.00"));
         QCOMPARE(d->applyRateEdit()->text(), QString("1.50"));
-        QCOMPARE(d->minimumSmartEdit()->text(), QString("250.00"));
-        QVERIFY(d->smartBox()->isChecked());
+        QCOMPARE(d->binder().edit(EventField::MinimumSmart)->text(), QString("250.00"));
+        QVERIFY(d->binder().check(SmartKey)->isChecked());
         QCOMPARE(d->accountList()->item(0)->text(), QString("No Selection"));
         QCOMPARE(d->accountList()->selectedItems().value(0)->text(), QString("Savings"));
         pick(d->accountList(), "Allocated");
@@ -377,8 +378,9 @@ void TestCashFlowEditors::aBudgetWithdrawalOnlyChoosesItsAccount() {
         auto* d = as<WithdrawalDialog>(win);
         QCOMPARE(d->accountList()->selectedItems().value(0)->text(), QString("brokerage"));
         for (QWidget* f : std::initializer_list<QWidget*>{
-                 d->descriptionEdit(), d->startAgeEdit(), d->endAgeEdit(), d->amountEdit(),
-                 d->applyRateEdit(), d->oneTimeBox(), d->inflateBox(), d->smartBox(), d->minimumSmartEdit()})
+                 d->binder().edit(EventField::Description), d->binder().edit(EventField::StartAge),
+                 d->endAgeEdit(), d->amountEdit(), d->applyRateEdit(), d->oneTimeBox(), d->inflateBox(),
+                 d->binder().check(SmartKey), d->binder().edit(EventField::MinimumSmart)})
             QVERIFY(!f->isEnabled());
         QVERIFY(d->accountList()->isEnabled());
         pick(d->accountList(), "Savings");
@@ -399,10 +401,10 @@ void TestCashFlowEditors::transferAllFundsGreysWhatItDoesNotNeed() {
         for (QWidget* f : std::initializer_list<QWidget*>{
                  d->amountEdit(), d->endAgeEdit(), d->applyRateEdit(), d->oneTimeBox(), d->inflateBox()})
             QVERIFY(!f->isEnabled());
-        d->descriptionEdit()->setText("Everything");
-        d->startAgeEdit()->setText("60");
-        pick(d->fromList(), "Savings");
-        pick(d->toList(), "Savings"); // the same account on both sides is allowed
+        d->binder().edit(EventField::Description)->setText("Everything");
+        d->binder().edit(EventField::StartAge)->setText("60");
+        pick(d->binder().list(EventField::FromAccount), "Savings");
+        pick(d->binder().list(EventField::ToAccount), "Savings"); // the same account on both sides is allowed
         d->accept();
         QVERIFY2(x.shell.prompt_.calls.empty(),
                  x.shell.prompt_.calls.empty() ? "" : x.shell.prompt_.calls[0].text.c_str());
@@ -447,8 +449,8 @@ void TestCashFlowEditors::newFundamentalsContinueTheRatesBefore() {
     addOneOfEach(x);
     x.add(EditorKind::Fundamentals, [](QWidget* w) {
         auto* d = as<FundamentalsDialog>(w);
-        QCOMPARE(d->taxRateEdit()->text(), QString("20.00"));
-        QCOMPARE(d->inflationRateEdit()->text(), QString("3.00"));
+        QCOMPARE(d->binder().edit(EventField::TaxRate)->text(), QString("20.00"));
+        QCOMPARE(d->binder().edit(EventField::InflationRate)->text(), QString("3.00"));
         d->reject();
     });
 }

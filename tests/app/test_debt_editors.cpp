@@ -236,15 +236,16 @@ void TestDebtEditors::loanNeedsItsDepositAccountAndTakesItsRate() {
     Fixture f;
     f.newSlot();
     LoanDialog d(f.shell, f.target);
-    QCOMPARE(d.depositBox()->currentIndex(), -1); // nothing picked, and no "No Selection" entry
-    QCOMPARE(d.depositBox()->count(), 2);
+    // Nothing picked, and no "No Selection" entry.
+    QCOMPARE(d.binder().combo(DebtField::DepositAccount)->currentIndex(), -1);
+    QCOMPARE(d.binder().combo(DebtField::DepositAccount)->count(), 2);
     fillLoan(d);
     d.accept();
     QCOMPARE(f.shell.shownTexts(), std::vector<std::string>{
                                        "Please choose the account the loan is paid into in the \"Deposit to:\" list."});
     QCOMPARE(f.s().eventCount(), 0);
 
-    selectAccount(d.depositBox(), f.checking);
+    selectAccount(d.binder().combo(DebtField::DepositAccount), f.checking);
     d.accept();
     QCOMPARE(f.s().eventCount(), 1);
     const ScenarioEvent& e = f.s().events[0];
@@ -258,7 +259,7 @@ void TestDebtEditors::loanNeedsItsDepositAccountAndTakesItsRate() {
     f.s().accountById(f.checking)->initial_rate = 2.25f;
     f.editSlot(0);
     LoanDialog again(f.shell, f.target);
-    QCOMPARE(again.depositBox()->currentText(), QString("Checking"));
+    QCOMPARE(again.binder().combo(DebtField::DepositAccount)->currentText(), QString("Checking"));
     again.accept();
     QCOMPARE(f.s().events[0].rate2, 2.25f);
 }
@@ -276,7 +277,7 @@ void TestDebtEditors::loanRefusesZeroYearsAndAPayoffBeforeItsStart() {
         f.newSlot();
         LoanDialog d(f.shell, f.target);
         fillLoan(d);
-        selectAccount(d.depositBox(), f.checking);
+        selectAccount(d.binder().combo(DebtField::DepositAccount), f.checking);
         d.edit(c.field)->setText(c.value);
         d.accept();
         QCOMPARE(f.shell.prompt_.calls.size(), std::size_t(1));
@@ -292,7 +293,7 @@ void TestDebtEditors::creditCardStoresItsPayoffFigures() {
     fillCard(d);
     QVERIFY(d.calculate());
     const CreditCardPayoff p = simulateCreditCardPayoff(5000, 18, 200, 50);
-    QCOMPARE(d.monthsEdit()->text(), QString::number(p.months));
+    QCOMPARE(d.binder().edit(MonthsKey)->text(), QString::number(p.months));
     QCOMPARE(f.s().eventCount(), 0);
     selectAccount(d.accountBox(), f.checking);
     d.accept();
@@ -337,10 +338,10 @@ void TestDebtEditors::payoffCalculatorStoresNothing() {
         // 1,200 months and an interest total past its field would be no answer: the refusal says why.
         QVERIFY(!d.calculate());
         QCOMPARE(f.shell.shownTexts().back(), std::string(kCreditCardNeverPaidText));
-        QCOMPARE(d.monthsEdit()->text(), QString());
+        QCOMPARE(d.binder().edit(MonthsKey)->text(), QString());
         d.edit(DebtField::MonthlyPayments)->setText("200");
         QVERIFY(d.calculate());
-        QCOMPARE(d.monthsEdit()->text(), QString("31"));
+        QCOMPARE(d.binder().edit(MonthsKey)->text(), QString("31"));
         d.edit(DebtField::MonthlyPayments)->setText("10");
         d.accept();
     }
@@ -378,7 +379,7 @@ void TestDebtEditors::cancelLeavesTheScenarioByteIdentical() {
         f.newSlot();
         LoanDialog l(f.shell, f.target);
         fillLoan(l);
-        selectAccount(l.depositBox(), f.checking);
+        selectAccount(l.binder().combo(DebtField::DepositAccount), f.checking);
         l.accept();
         f.newSlot();
         CreditCardDialog c(f.shell, f.target, *f.memory, false);
@@ -391,8 +392,8 @@ void TestDebtEditors::cancelLeavesTheScenarioByteIdentical() {
     // Every editor: boxes ticked, fields changed, an OK stopped half-way by a refusal, then Cancel.
     f.editSlot(0);
     MortgageDialog m(f.shell, f.target, *f.memory);
-    m.keepDownPaymentBox()->setChecked(true);
-    m.inflateTaxesBox()->setChecked(true);
+    m.binder().check(KeepDownKey)->setChecked(true);
+    m.binder().check(InflateTaxesKey)->setChecked(true);
     m.accelFromStartBox()->setChecked(true);
     m.edit(DebtField::Amount)->setText("250000");
     m.edit(DebtField::Years)->setText("0");
@@ -623,7 +624,7 @@ void TestDebtEditors::screenshots() {
     f.newSlot();
     LoanDialog l(f.shell, f.target);
     fillLoan(l);
-    selectAccount(l.depositBox(), f.checking);
+    selectAccount(l.binder().combo(DebtField::DepositAccount), f.checking);
     QVERIFY(l.calculate());
     l.show();
     QVERIFY(l.grab().save(dir.filePath("dialog-loan.png")));

@@ -373,8 +373,8 @@ private slots:
 
         QString shownDescription;
         OnModalOf<DepositDialog> edit([&](DepositDialog* d) {
-            shownDescription = d->descriptionEdit()->text();
-            d->descriptionEdit()->setText("Edited from the schedule");
+            shownDescription = d->binder().edit(EventField::Description)->text();
+            d->binder().edit(EventField::Description)->setText("Edited from the schedule");
             d->accept();
         });
         pane->activateRow(row);

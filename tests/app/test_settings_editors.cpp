@@ -246,12 +246,12 @@ void TestSettingsEditors::cancelLeavesTheScenarioByteIdentical() {
         } else if (auto* r = qobject_cast<ReportOptionsDialog*>(w)) {
             r->titleBox(0)->click();
             r->titleEdit(0)->setText("Plan");
-            r->boxingBox()->click();
+            r->binder().check(BoxingKey)->click();
             OnModal chooser([](QWidget* c) { pickFont(c, QFont("DejaVu Serif", 15)); });
             r->fontsButton()->click();
             QVERIFY(chooser.acted());
         } else if (auto* p = qobject_cast<PreferencesDialog*>(w)) {
-            p->bandingBox()->click();
+            p->binder().check(ListBandingKey)->click();
             p->defaultFontsBox()->click();
         } else {
             auto* m = as<DistributionOptionsDialog>(w);
@@ -403,8 +403,8 @@ void TestSettingsEditors::reportOptionsStoreTitlesMarksAndTheReportFont() {
         r->titleEdit(0)->setText("The Smiths' retirement");
         r->titleEdit(1)->setText("typed, then unchecked");
         r->titleBox(1)->click();
-        r->bandingBox()->click();
-        r->columnsBox()->click();
+        r->binder().check(ReportBandingKey)->click();
+        r->binder().check(ColumnsKey)->click();
         QFont chosen("DejaVu Sans", 14);
         chosen.setBold(true);
         OnModal chooser([&](QWidget* c) { pickFont(c, chosen); });
@@ -436,8 +436,8 @@ void TestSettingsEditors::preferencesStoreTheMarksAndOpenTheListFonts() {
         auto* p = as<PreferencesDialog>(w);
         QVERIFY(!p->folderFontsButton()->isEnabled());
         QVERIFY(!p->valueFontsButton()->isEnabled());
-        p->bandingBox()->click();
-        p->hideWelcomeBox()->click();
+        p->binder().check(ListBandingKey)->click();
+        p->binder().check(HideWelcomeKey)->click();
         p->accept();
     });
     QCOMPARE(f.layout.banding_lists, 1);
@@ -450,7 +450,7 @@ void TestSettingsEditors::preferencesStoreTheMarksAndOpenTheListFonts() {
     OnModalOf<QFontDialog> chooser([](QFontDialog* c) { pickFont(c, QFont("DejaVu Sans Mono", 13)); });
     f.run(cmd::Preferences, [&](QWidget* w) {
         auto* p = as<PreferencesDialog>(w);
-        p->bandingBox()->click();
+        p->binder().check(ListBandingKey)->click();
         p->defaultFontsBox()->click();
         QVERIFY(p->valueFontsButton()->isEnabled());
         p->valueFontsButton()->click();
@@ -547,7 +547,7 @@ void TestSettingsEditors::aNewScenarioSetUpThroughTheDialogsSavesAndReopensToThe
             b->itemNameEdit()->setText("Rent");
             b->itemAmountEdit()->setText("1500");
             b->itemInflationEdit()->setText("3");
-            b->monthlyBox()->setChecked(true);
+            b->binder().check(MonthlyKey)->setChecked(true);
             b->enterButton()->click();
             b->okButton()->click();
         });

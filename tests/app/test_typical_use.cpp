@@ -87,8 +87,8 @@ void TestTypicalUse::startAddReadSaveReopen() {
             openMs = timer.elapsed();
             auto* d = qobject_cast<DepositDialog*>(w);
             QVERIFY(d);
-            d->descriptionEdit()->setText("Inheritance");
-            d->startAgeEdit()->setText(QString::number(start + 2));
+            d->binder().edit(EventField::Description)->setText("Inheritance");
+            d->binder().edit(EventField::StartAge)->setText(QString::number(start + 2));
             d->oneTimeBox()->setChecked(true);
             d->amountEdit()->setText("25000");
             d->applyRateEdit()->setText("0");
@@ -106,8 +106,8 @@ void TestTypicalUse::startAddReadSaveReopen() {
         OnModal modal([&](QWidget* w) {
             auto* d = qobject_cast<WithdrawalDialog*>(w);
             QVERIFY(d);
-            d->descriptionEdit()->setText("New Roof");
-            d->startAgeEdit()->setText(QString::number(start + 3));
+            d->binder().edit(EventField::Description)->setText("New Roof");
+            d->binder().edit(EventField::StartAge)->setText(QString::number(start + 3));
             d->oneTimeBox()->setChecked(true);
             d->amountEdit()->setText("12000");
             d->applyRateEdit()->setText("0");
@@ -158,8 +158,8 @@ void TestTypicalUse::startAddReadSaveReopen() {
         OnModal modal([&](QWidget* w) {
             auto* d = qobject_cast<DepositDialog*>(w);
             QVERIFY(d);
-            QCOMPARE(d->descriptionEdit()->text(), QString("Inheritance"));
-            d->descriptionEdit()->setText("Inheritance from Aunt");
+            QCOMPARE(d->binder().edit(EventField::Description)->text(), QString("Inheritance"));
+            d->binder().edit(EventField::Description)->setText("Inheritance from Aunt");
             timer.restart();
             d->accept();
         });
