@@ -86,10 +86,9 @@ public:
     bool eventCreated() const { return eventCreated_; }
     void accept() override;
 
+    // Every field and mark by its number below.
+    const FormBinder& binder() const { return binder_; }
     QLineEdit* field(int id) const { return binder_.edit(id); }
-    QCheckBox* cashOutAsSavingsBox() const { return binder_.check(CashOutAsSavings); }
-    QCheckBox* includeClosingBox() const { return binder_.check(IncludeClosing); }
-    QCheckBox* includePointsBox() const { return binder_.check(IncludePoints); }
     QPushButton* createButton() const { return create_; }
 
     // Field numbers of the window.

@@ -309,7 +309,7 @@ void TestCalculatorWindows::aRefinanceNoFileHoldsIsRefusedAndTheDialogStays() {
     d.field(RefinanceDialog::NewRate)->setText("6");
     d.field(RefinanceDialog::NewYears)->setText("25");
     d.field(RefinanceDialog::ClosingCosts)->setText("999999999999");
-    d.includeClosingBox()->setChecked(true);
+    d.binder().check(RefinanceDialog::IncludeClosing)->setChecked(true);
     QVERIFY(!d.createEvent());
     QCOMPARE(d.result(), 0);
     QCOMPARE(s.eventCount(), 1);
