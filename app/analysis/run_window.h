@@ -38,12 +38,12 @@ public:
     struct Widgets {
         QLabel* verdictLabel = nullptr;
         PlotView* chart = nullptr;
+        // The Results list and the charts of the run with their chooser (empty when the program was
+        // built without the feature that draws them).
         QAbstractItemView* resultsList = nullptr;
         QWidget* runCharts = nullptr;
     };
     const Widgets& widgets() const { return ui_; }
-    // The Results list and the charts of the run with their chooser (empty when the program was built
-    // without the feature that draws them).
 
 private:
     std::unique_ptr<ProjectionRun> run_;
