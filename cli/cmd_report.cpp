@@ -12,38 +12,29 @@
 #include <iostream>
 
 namespace ovalune::cli {
-namespace {
-
-struct KindName {
-    const char* name;
-    int command;
-};
-const KindName kKinds[] = {
-    {"networth", kNetWorthReport},           {"incoming", kIncomingReport},
-    {"outgoing", kOutgoingReport},           {"accounts", kAccountsReport},
-    {"groups", kGroupReport},                {"incoming-events", kIncomingEventsReport},
-    {"outgoing-events", kOutgoingEventsReport}, {"accounts-io", kAccountsInOutReport},
-};
-
-} // namespace
 
 int reportCommandByName(const std::string& name) {
-    for (const KindName& k : kKinds)
-        if (name == k.name)
-            return k.command;
+    for (const ReportInfo& r : reports())
+        if (name == r.cli_name)
+            return r.command;
     return 0;
 }
 
 namespace {
 
-constexpr const char* kUsage =
-    "report SCENARIO networth|incoming|outgoing|accounts|groups|incoming-events|outgoing-events|accounts-io [--print]";
+// "report SCENARIO networth|incoming|...|accounts-io [--print]", the names in the reports' order.
+std::string usage() {
+    std::string names;
+    for (const ReportInfo& r : reports())
+        names += (names.empty() ? "" : "|") + std::string(r.cli_name);
+    return "report SCENARIO " + names + " [--print]";
+}
 
 int runReport(Context& ctx, const std::vector<std::string>& args) {
     Args a(args);
     const bool print = a.flag("--print");
     if (a.rest().size() != 2) {
-        std::cerr << "usage: ovalune-cli " << kUsage << '\n';
+        std::cerr << "usage: ovalune-cli " << usage() << '\n';
         return kExitUsage;
     }
     const int command = reportCommandByName(a.rest()[1]);
@@ -89,7 +80,7 @@ int runReport(Context& ctx, const std::vector<std::string>& args) {
     return kExitOk;
 }
 
-const bool reg = registerCommand({"report", kUsage, runReport});
+const bool reg = registerCommand({"report", usage(), runReport});
 
 } // namespace
 } // namespace ovalune::cli

@@ -4,6 +4,7 @@
 #include "app/frame/shell.h"
 #include "core/engine/deflator.h"
 #include "core/model/records.h"
+#include "core/output/report.h"
 
 #include <algorithm>
 
@@ -157,15 +158,10 @@ const std::vector<MenuRow>& menuRows() {
             {"&Tools/Aids", cmd::CompareScenarios, "Compare Scenarios..."},
             {"&Tools/Aids", cmd::DesktopCalculator, "Desktop Calculator"},
             {"&Tools/Aids", cmd::Run, "&Run the Scenario", K::UnknownKey, Qt::Key_F5},
-
-            {"&Reports", cmd::NetWorthReport, "Net Worth Report"},
-            {"&Reports", cmd::IncomingReport, "Incoming Report"},
-            {"&Reports", cmd::OutgoingReport, "Outgoing Report"},
-            {"&Reports", cmd::AccountReport, "Accounts Report"},
-            {"&Reports", cmd::GroupReport, "Group Report"},
-            {"&Reports", cmd::IncomingEventsReport, "Incoming Events Report"},
-            {"&Reports", cmd::OutgoingEventsReport, "Outgoing Events Report"},
-            {"&Reports", cmd::AccountsInOutReport, "Accounts/Input/Output Report"},
+        });
+        for (const ReportInfo& report : reports())
+            r.push_back({"&Reports", report.command, report.menu_text});
+        r.insert(r.end(), {
             {"&Reports", 0, nullptr},
             {"&Reports", cmd::PlanAnalysis, "Plan Analysis..."},
 

@@ -113,11 +113,9 @@ void registerPrintCommands(CommandTable& commands, Shell& shell, QWidget* parent
         cmd::PageSetup, [sh, parent] { sh->printing().pageSetup(parent); }, G::Guarded);
     commands.add(
         cmd::PrinterSetup, [sh, parent] { sh->printing().printerSetup(parent); }, G::Guarded);
-    for (const int report :
-         {cmd::NetWorthReport, cmd::IncomingReport, cmd::OutgoingReport, cmd::AccountReport, cmd::GroupReport,
-          cmd::IncomingEventsReport, cmd::OutgoingEventsReport, cmd::AccountsInOutReport})
+    for (const ReportInfo& r : reports())
         commands.add(
-            report, [sh, parent, report] { openReport(*sh, report, parent); }, G::Guarded);
+            r.command, [sh, parent, report = r.command] { openReport(*sh, report, parent); }, G::Guarded);
 }
 
 } // namespace ovalune::app

@@ -35,17 +35,6 @@ constexpr int kAccountsPerPage = 10;
 
 double d(float v) { return static_cast<double>(v); }
 
-const ReportInfo kReports[] = {
-    {kNetWorthReport, "Net Worth Report", printType(PrintType::NetWorth)},
-    {kIncomingReport, "Incoming Report", printType(PrintType::Incoming)},
-    {kOutgoingReport, "Outgoing Report", printType(PrintType::Outgoing)},
-    {kAccountsReport, "Accounts Report", printType(PrintType::Accounts)},
-    {kGroupReport, "Group Report", printType(PrintType::Groups)},
-    {kIncomingEventsReport, "Incoming Events Report", printType(PrintType::IncomingEvents)},
-    {kOutgoingEventsReport, "Outgoing Events Report", printType(PrintType::OutgoingEvents)},
-    {kAccountsInOutReport, "Accounts/Incoming/Outgoing Report", printType(PrintType::AccountsInOut)},
-};
-
 const char* prefix(bool for_screen) { return for_screen ? "spage" : "rpage"; }
 
 PageLayout layoutFor(bool for_screen, std::string heading, const char* terminator, int first, int restart) {
@@ -70,13 +59,6 @@ int accountCountOf(const ProjectionResults& r, int requested) {
 }
 
 } // namespace
-
-const ReportInfo* reportInfo(int command) {
-    for (const ReportInfo& r : kReports)
-        if (r.command == command)
-            return &r;
-    return nullptr;
-}
 
 std::string printTitle(int print_type, bool title_page, int selected_age) {
     using P = PrintType;
@@ -617,18 +599,47 @@ bool readScreenPage(const std::filesystem::path& workdir, Prompt& prompt, Screen
     return true;
 }
 
+namespace {
+
+using S = const ReportSources&;
+constexpr ReportInfo kReports[] = {
+    {kNetWorthReport, "Net Worth Report", printType(PrintType::NetWorth), "Net Worth Report", "networth",
+     [](S s, bool screen) { return BuildYearTable(s, kNetWorthTable, screen); }},
+    {kIncomingReport, "Incoming Report", printType(PrintType::Incoming), "Incoming Report", "incoming",
+     [](S s, bool screen) { return BuildYearTable(s, kIncomingTable, screen); }},
+    {kOutgoingReport, "Outgoing Report", printType(PrintType::Outgoing), "Outgoing Report", "outgoing",
+     [](S s, bool screen) { return BuildYearTable(s, kOutgoingTable, screen); }},
+    {kAccountsReport, "Accounts Report", printType(PrintType::Accounts), "Accounts Report", "accounts",
+     [](S s, bool screen) { return BuildAccountTable(s, s.results.account_count, screen); }},
+    {kGroupReport, "Group Report", printType(PrintType::Groups), "Group Report", "groups",
+     [](S s, bool screen) { return BuildGroupTable(s, screen); }},
+    {kIncomingEventsReport, "Incoming Events Report", printType(PrintType::IncomingEvents),
+     "Incoming Events Report", "incoming-events",
+     [](S s, bool screen) { return BuildEventsTable(s, 0, screen); }},
+    {kOutgoingEventsReport, "Outgoing Events Report", printType(PrintType::OutgoingEvents),
+     "Outgoing Events Report", "outgoing-events",
+     [](S s, bool screen) { return BuildEventsTable(s, 1, screen); }},
+    {kAccountsInOutReport, "Accounts/Incoming/Outgoing Report", printType(PrintType::AccountsInOut),
+     "Accounts/Input/Output Report", "accounts-io",
+     [](S s, bool screen) { return BuildAccountsInOut(s, !screen); }},
+};
+
+} // namespace
+
+std::span<const ReportInfo> reports() {
+    return kReports;
+}
+
+const ReportInfo* reportInfo(int command) {
+    for (const ReportInfo& r : kReports)
+        if (r.command == command)
+            return &r;
+    return nullptr;
+}
+
 int buildReport(const ReportSources& src, int command, bool for_screen) {
-    switch (command) {
-    case kNetWorthReport: return BuildYearTable(src, kNetWorthTable, for_screen);
-    case kIncomingReport: return BuildYearTable(src, kIncomingTable, for_screen);
-    case kOutgoingReport: return BuildYearTable(src, kOutgoingTable, for_screen);
-    case kAccountsReport: return BuildAccountTable(src, src.results.account_count, for_screen);
-    case kGroupReport: return BuildGroupTable(src, for_screen);
-    case kIncomingEventsReport: return BuildEventsTable(src, 0, for_screen);
-    case kOutgoingEventsReport: return BuildEventsTable(src, 1, for_screen);
-    case kAccountsInOutReport: return BuildAccountsInOut(src, !for_screen);
-    default: return 0;
-    }
+    const ReportInfo* r = reportInfo(command);
+    return r ? r->build(src, for_screen) : 0;
 }
 
 } // namespace ovalune

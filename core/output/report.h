@@ -7,6 +7,7 @@
 #include "core/output/report_kind.h"
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,18 @@ struct ReportSources {
     bool todays_dollars = false;
 };
 
+// One report, listed once: everything that shows, prints or names it reads this row.
 struct ReportInfo {
     int command;
     const char* window_title;
     int print_type;
+    const char* menu_text; // its row in the Reports menu
+    const char* cli_name;  // `ovalune-cli report SCENARIO NAME`
+    // Writes its page files (the reports window's, or the printer's); the number written, 0 on failure.
+    int (*build)(const ReportSources& src, bool for_screen);
 };
+// Every report, in the menu's order.
+std::span<const ReportInfo> reports();
 // Null for an id that is no report.
 const ReportInfo* reportInfo(int command);
 

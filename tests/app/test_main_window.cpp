@@ -14,8 +14,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
@@ -68,6 +70,28 @@ private slots:
         QCOMPARE(f.window.currentTab(), 0);
         QCOMPARE(f.window.tabLabels().value(0), QString("K&&V Software"));
         QVERIFY(f.prompt.calls.empty());
+    }
+
+    // The Reports menu lists the eight reports in their order, then the analysis; every report has its
+    // handler, so none is shown disabled.
+    void theReportsMenuListsEveryReport() {
+        QTemporaryDir dir;
+        Fixture f(path(dir));
+        f.window.startUp();
+        QMenu* reports = nullptr;
+        for (QAction* a : f.window.menuBar()->actions())
+            if (a->text() == "&Reports")
+                reports = a->menu();
+        QVERIFY(reports);
+        QStringList texts;
+        for (QAction* a : reports->actions()) {
+            texts << (a->isSeparator() ? QString("-") : a->text());
+            QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
+        }
+        QCOMPARE(texts,
+                 (QStringList{"Net Worth Report", "Incoming Report", "Outgoing Report", "Accounts Report",
+                              "Group Report", "Incoming Events Report", "Outgoing Events Report",
+                              "Accounts/Input/Output Report", "-", "Plan Analysis..."}));
     }
 
     // The tabs are filled before the window first shows; the bar must still get its height then, or the
