@@ -4,6 +4,7 @@
 
 #include "core/analysis/compare_table.h"
 #include "core/engine/projection.h"
+#include "core/text/format.h"
 
 #include <iostream>
 
@@ -50,15 +51,19 @@ int runCompare(Context& ctx, const std::vector<std::string>& given) {
             return usageError("unknown option " + arg);
     const std::vector<std::string> files = a.rest();
     if (files.size() < 2 || files.size() > static_cast<std::size_t>(kMaxComparedPlans))
-        return usageOnly();
+        return usageError(
+            strFormat("compare takes 2 to %d scenario files, not %zu", kMaxComparedPlans, files.size()));
+    // Every file is read before any is analysed, so a name mistyped last is not told only after the runs.
+    std::vector<Scenario> scenarios(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!loadScenario(ctx, files[i], scenarios[i]))
+            return kExitFailure;
     RunOptions clock;
     engineRunClock(clock);
     std::vector<ComparedPlan> plans;
-    for (const std::string& file : files) {
-        Scenario s;
-        if (!loadScenario(ctx, file, s))
-            return kExitFailure;
-        std::optional<ComparedPlan> p = comparePlan(s, file, settings, clock.today, ctx.prompt);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::optional<ComparedPlan> p =
+            comparePlan(scenarios[i], files[i], settings, clock.today, ctx.prompt);
         if (!p)
             return kExitFailure;
         plans.push_back(std::move(*p));

@@ -10,7 +10,6 @@
 #include "app/qt/on_screen.h"
 #include "app/qt/text.h"
 #include "core/engine/deflator.h"
-#include "core/engine/projection.h"
 #include "core/model/scenario_file.h"
 #include "core/text/format.h"
 
@@ -170,7 +169,7 @@ void CompareWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool CompareWindow::addScenario() {
-    if (running() || static_cast<int>(entries_.size()) >= kMaxComparedScenarios)
+    if (running() || static_cast<int>(entries_.size()) >= kMaxComparedPlans)
         return false;
     const QString chosen = shell_.fileChooser().openFile(
         this, "Add a Scenario to Compare", {"Scenario Files (*.RET *.ret)", "All Files (*)"}, shell_.dialogDirectory());
@@ -180,7 +179,7 @@ bool CompareWindow::addScenario() {
 }
 
 bool CompareWindow::addScenarioFile(const std::string& path) {
-    if (running() || static_cast<int>(entries_.size()) >= kMaxComparedScenarios)
+    if (running() || static_cast<int>(entries_.size()) >= kMaxComparedPlans)
         return false;
     Scenario s;
     if (!read_scenario(s, path, shell_.prompt()))
@@ -190,30 +189,21 @@ bool CompareWindow::addScenarioFile(const std::string& path) {
 }
 
 bool CompareWindow::addProjected(Scenario s, const QString& name, const std::string& path) {
-    ProjectionRun run;
-    RunOptions o;
-    o.numbers_only = true;
-    o.prompt = &shell_.prompt();
-    o.today = today();
-    Scenario copy = s;
-    if (run.runProjection(copy, o) != 1)
+    // Projected, not analysed: its amounts in the dollars the figures beside it are shown in.
+    std::optional<ProjectedPlan> projected = projectPlan(s, today(), shell_.prompt(), shown_.todays_dollars);
+    if (!projected)
         return false;
-    const ProjectionResults& r = run.results();
     Entry e;
     e.name = name;
     for (const Entry& other : entries_)
         if (other.name == e.name)
             e.name = QString("%1 (%2)").arg(name).arg(entries_.size() + 1);
     e.path = path;
-    // Projected, not analysed: its amounts in the dollars the figures beside it are shown in.
-    const Deflator d = Deflator::ofPlan(s);
     e.plan.name = e.name.toStdString();
-    e.plan.figures = keyFigures(r, shown_.todays_dollars ? &d : nullptr);
+    e.plan.figures = projected->figures;
     e.plan.spends = hasSpending(s);
-    for (int row = 0; row <= r.last_row && row < kResultRows; ++row) {
-        e.ages.push_back(r.year_results[static_cast<std::size_t>(row)][col_age]);
-        e.net_worth.push_back(r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
-    }
+    e.ages = std::move(projected->ages);
+    e.net_worth = std::move(projected->net_worth);
     e.scenario = std::move(s);
     entries_.push_back(std::move(e));
     fill();
@@ -307,7 +297,6 @@ void CompareWindow::comparisonDone(BackgroundRun<std::vector<ComparedPlan>>::Out
 }
 
 void CompareWindow::say(const QString& text, bool withShare) {
-    status_ = text;
     ui_.progressBar->setFormat(withShare ? text + " %p %" : text);
 }
 
@@ -317,7 +306,7 @@ void CompareWindow::setRunning(bool on) {
         w->setEnabled(!on);
     ui_.targetBox->setEnabled(!on && ui_.solveBox->isChecked());
     ui_.cancelButton->setEnabled(on);
-    ui_.addButton->setEnabled(!on && static_cast<int>(entries_.size()) < kMaxComparedScenarios);
+    ui_.addButton->setEnabled(!on && static_cast<int>(entries_.size()) < kMaxComparedPlans);
     ui_.removeButton->setEnabled(!on && !entries_.empty());
 }
 

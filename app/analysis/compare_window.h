@@ -30,8 +30,6 @@ namespace ovalune::app {
 class CurvesView;
 class Shell;
 
-inline constexpr int kMaxComparedScenarios = kMaxComparedPlans;
-
 class CompareWindow : public QDialog {
     Q_OBJECT
 public:
@@ -99,7 +97,6 @@ private:
     std::vector<Entry> entries_;
     CompareSettings shown_; // the settings the figures shown were made with
     Widgets ui_;
-    QString status_;
 
     CompareSettings running_; // the settings of the run going on
     // Last: it stops its worker, which reads the members above, before they go.

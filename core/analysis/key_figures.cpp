@@ -60,7 +60,7 @@ std::string plannedOutcomeText(const KeyFigures& k) {
                    : strFormat("runs out at %d", static_cast<int>(k.runs_out_age));
 }
 
-std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt, bool todays) {
+std::optional<ProjectedPlan> projectPlan(const Scenario& s, Date today, Prompt& prompt, bool todays) {
     Scenario copy = s;
     ProjectionRun run;
     RunOptions o;
@@ -69,8 +69,20 @@ std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Promp
     o.today = today;
     if (run.runProjection(copy, o) != 1)
         return std::nullopt;
+    const ProjectionResults& r = run.results();
     const Deflator d = Deflator::ofPlan(s);
-    return keyFigures(run.results(), todays ? &d : nullptr);
+    ProjectedPlan p;
+    p.figures = keyFigures(r, todays ? &d : nullptr);
+    for (int row = 0; row <= r.last_row && row < kResultRows; ++row) {
+        p.ages.push_back(r.year_results[static_cast<std::size_t>(row)][col_age]);
+        p.net_worth.push_back(r.year_results[static_cast<std::size_t>(row)][col_net_worth]);
+    }
+    return p;
+}
+
+std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt, bool todays) {
+    std::optional<ProjectedPlan> p = projectPlan(s, today, prompt, todays);
+    return p ? std::optional(p->figures) : std::nullopt;
 }
 
 } // namespace ovalune

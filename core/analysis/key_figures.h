@@ -45,8 +45,16 @@ std::string plannedOutcomeText(const KeyFigures& k);
 // With `d`, every amount in today's dollars: each divided by the deflator of its age (the totals year by year).
 KeyFigures keyFigures(const ProjectionResults& r, const Deflator* d = nullptr);
 
-// Projects `s` (a copy; numbers only) and takes its key figures, in today's dollars by the plan's own
-// inflation when `todays`; a scenario the projection refuses is reported through `prompt`.
+// A plan projected for a side-by-side view: its key figures and its net worth by recorded age (each
+// year's own dollars, for a chart that divides them itself).
+struct ProjectedPlan {
+    KeyFigures figures;
+    std::vector<float> ages, net_worth;
+};
+// Projects `s` (a copy; numbers only), its key figures in today's dollars by the plan's own inflation when
+// `todays`; a scenario the projection refuses is reported through `prompt`.
+std::optional<ProjectedPlan> projectPlan(const Scenario& s, Date today, Prompt& prompt, bool todays = false);
+// The key figures alone.
 std::optional<KeyFigures> projectKeyFigures(const Scenario& s, Date today, Prompt& prompt, bool todays = false);
 
 } // namespace ovalune

@@ -166,8 +166,8 @@ TEST(CliAnalyze, UsageErrorsAndRefusals) {
         {"analyze MISSING.RET --csv out.csv", 2, "FILE ERROR: Cannot open MISSING.RET"},
         {"analyze EXAMPLE4.RET --random historical --class Nobody=stocks --csv out.csv", 2,
          "ANALYSIS ERROR: No account or group is named Nobody."},
-        {"compare EXAMPLE1.RET", 1, "usage: ovalune-cli compare"},
-        {"compare EXAMPLE1.RET EXAMPLE2.RET EXAMPLE3.RET EXAMPLE4.RET EXAMPLE5.RET", 1, "usage: ovalune-cli compare"},
+        {"compare EXAMPLE1.RET", 1, "compare takes 2 to 4 scenario files, not 1"},
+        {"compare EXAMPLE1.RET EXAMPLE2.RET EXAMPLE3.RET EXAMPLE4.RET EXAMPLE5.RET", 1, "not 5\nusage: ovalune-cli compare"},
         {"compare EXAMPLE1.RET MISSING.RET", 2, "FILE ERROR: Cannot open MISSING.RET"},
     };
     for (const Case& c : cases) {

@@ -135,12 +135,12 @@ TEST(TodaysDollars, AHistoricalRunFollowsItsOwnInflation) {
 
 namespace {
 
-struct ProjectedPlan {
+struct FixedPlanRun {
     Scenario scenario = fixedRatePlan();
     ProjectionRun run;
     graphs::GraphData nominal;
     Deflator plan;
-    ProjectedPlan() {
+    FixedPlanRun() {
         Scenario s = scenario;
         RecordingPrompt prompt;
         EXPECT_EQ(runQuiet(run, s, prompt, false), 1);
@@ -162,7 +162,7 @@ const std::string kTodaysLabel = "in today's dollars (age 55)";
 } // namespace
 
 TEST(TodaysDollars, AViewDividesOnlyWhenSwitchedOnAndSaysWhatItShows) {
-    const ProjectedPlan p;
+    const FixedPlanRun p;
     graphs::GraphData curves = p.nominal;
     curves.curves_title = "Refinance";
     struct Case {
@@ -213,7 +213,7 @@ TEST(TodaysDollars, AViewDividesOnlyWhenSwitchedOnAndSaysWhatItShows) {
 // Every chart a pane or graph window draws, the pie included, and the summary's panel say "today's
 // dollars" exactly when their figures are, and only then.
 TEST(TodaysDollars, EveryChartAndTheSummaryPanelCarryTheLabelExactlyWhenOn) {
-    const ProjectedPlan p;
+    const FixedPlanRun p;
     const auto labelsIn = [](const graphs::Scene& scene) {
         int n = 0;
         for (const graphs::DrawOp& op : scene.ops)
@@ -253,7 +253,7 @@ TEST(TodaysDollars, EveryChartAndTheSummaryPanelCarryTheLabelExactlyWhenOn) {
 // The panel's figures are whole dollars: each today's figure is within a dollar of the nominal one's
 // exact quotient (half a dollar of rounding on either side).
 TEST(TodaysDollars, TheSummaryPanelsFiguresAreTheNominalOnesDivided) {
-    const ProjectedPlan p;
+    const FixedPlanRun p;
     const graphs::GraphData today = graphs::inDollars(p.nominal, true, &p.plan);
     const auto number = [](const std::string& text) {
         std::string digits;
@@ -282,7 +282,7 @@ TEST(TodaysDollars, TheSummaryPanelsFiguresAreTheNominalOnesDivided) {
 }
 
 TEST(TodaysDollars, TheNetWorthReportDividesItsFiguresAndSaysSo) {
-    const ProjectedPlan p;
+    const FixedPlanRun p;
     RecordingPrompt prompt;
     const fs::path dir = fs::temp_directory_path() / ("ovalune_todays_report_" + std::to_string(::getpid()));
     const auto build = [&](bool todays) {
