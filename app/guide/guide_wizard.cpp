@@ -234,6 +234,9 @@ void GuideWizard::growTo(QSize want) {
 
 void GuideWizard::showEvent(QShowEvent* event) {
     QWizard::showEvent(event);
+    // Sized and placed before the window first appears, so it does not open small in a corner and jump;
+    // once more after the first events, for whatever the pages measure only then.
+    growToFit();
     QTimer::singleShot(0, this, &GuideWizard::growToFit);
 }
 
