@@ -19,6 +19,13 @@ int fontPixelsFor(int height) { return std::clamp(height / 40, 11, 16); }
 
 } // namespace
 
+QRect titleRect(const QFontMetrics& fm, const QString& title, int left, int right, int width) {
+    if (fm.horizontalAdvance(title) <= right - left)
+        return QRect(left, 2, right - left, fm.height());
+    const QRect room(4, 2, width - 8, 20 * fm.height());
+    return QRect(room.topLeft(), QSize(room.width(), fm.boundingRect(room, kTitleFlags, title).height()));
+}
+
 CurvesView::CurvesView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -76,13 +83,14 @@ void HistogramView::paintEvent(QPaintEvent*) {
 
     const QString topLabel = QString("%1%").arg(topShare * 100.0, 0, 'f', 1);
     const int left = fm.horizontalAdvance(topLabel) + 12;
-    const int top = fm.height() + 8;
     const int right = width() - 12;
+    const QString title = "Share of all runs whose money ran out at each age";
+    const QRect titleAt = titleRect(fm, title, left, right, width());
+    const int top = titleAt.bottom() + 7;
     const int bottom = height() - 2 * fm.height() - 10;
     if (right - left < 20 || bottom - top < 20)
         return;
-    const QString title = "Share of all runs whose money ran out at each age";
-    painter.drawText(QRect(left, 2, right - left, fm.height()), Qt::AlignHCenter, title);
+    painter.drawText(titleAt, kTitleFlags, title);
 
     const double slot = static_cast<double>(right - left) / ages;
     const int barWidth = std::max(1, static_cast<int>(slot * 0.8));
@@ -210,17 +218,19 @@ void PlotView::paintEvent(QPaintEvent*) {
         if (plot_.bands.empty() && plot_.lines.empty())
             legendRows = 0;
     }
-    const int top = (1 + legendRows) * (fm.height() + 2) + 10;
+    QFont bold = painter.font();
+    bold.setBold(true);
+    const QRect titleAt = titleRect(QFontMetrics(bold), plot_.title, left, right, width());
+    const int legendTop = titleAt.bottom() + 5;
+    const int top = legendTop + legendRows * (fm.height() + 2) + 6;
     const int bottom = height() - 2 * fm.height() - 12;
     if (right - left < 40 || bottom - top < 40)
         return;
     const auto px = [&](double x) { return left + (x - x0) / (x1 - x0) * (right - left); };
     const auto py = [&](double y) { return bottom - (y - ya.low) / (ya.high - ya.low) * (bottom - top); };
 
-    QFont bold = painter.font();
-    bold.setBold(true);
     painter.setFont(bold);
-    painter.drawText(QRect(left, 2, right - left, fm.height()), Qt::AlignHCenter, plot_.title);
+    painter.drawText(titleAt, kTitleFlags, plot_.title);
     painter.setFont(font());
 
     // Grid and value labels.
@@ -298,7 +308,7 @@ void PlotView::paintEvent(QPaintEvent*) {
     painter.drawLine(left, top, left, bottom);
 
     // The legend, in one row under the title, wrapping to the left edge when long.
-    int x = left, y = fm.height() + 6;
+    int x = left, y = legendTop;
     const auto key = [&](const QString& name, const std::function<void(QRect)>& swatch) {
         const int w = 22 + fm.horizontalAdvance(name) + 14;
         if (x + w > right && x > left) {

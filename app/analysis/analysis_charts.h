@@ -12,7 +12,15 @@
 #include <utility>
 #include <vector>
 
+class QFontMetrics;
+
 namespace ovalune::app {
+
+// The flags a chart's title is drawn with, and where it goes over a plot from `left` to `right` in a
+// widget `width` wide: centred over the plot when it fits, else wrapped across the whole width, never cut
+// (the dollars its amounts are in are part of it).
+inline constexpr int kTitleFlags = Qt::AlignHCenter | Qt::TextWordWrap;
+QRect titleRect(const QFontMetrics& fm, const QString& title, int left, int right, int width);
 
 class CurvesView : public QWidget {
     Q_OBJECT

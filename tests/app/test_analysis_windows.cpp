@@ -271,6 +271,27 @@ private slots:
         }
     }
 
+    // A chart's title says what dollars its amounts are in; on a narrow chart it wraps rather than lose
+    // its ends.
+    void aChartTitleIsNeverCut() {
+        const QString title = "Net worth by age over 61 start years, in each year's own dollars";
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        for (const int width : {260, 480, 640, 1200}) {
+            const int left = 60, right = width - 14;
+            const QRect at = titleRect(fm, title, left, right, width);
+            const QRect needs = fm.boundingRect(at, kTitleFlags, title);
+            QVERIFY2(at.left() >= 0 && at.right() < width, qPrintable(QString::number(width)));
+            QVERIFY2(needs.width() <= at.width() && needs.height() <= at.height(),
+                     qPrintable(QString::number(width)));
+            // Centred over the plot when it fits there, as before; else across the whole width.
+            QCOMPARE(at.left() == left, fm.horizontalAdvance(title) <= right - left);
+            if (width == 260)
+                QVERIFY(at.height() > fm.height());
+        }
+    }
+
     void runsThatCannotVaryShowNoRate() {
         TestShell shell;
         openExample(shell, 2);
