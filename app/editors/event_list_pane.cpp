@@ -104,11 +104,13 @@ EventListPane::EventListPane(Shell& shell, EventEditorLauncher* launcher, QWidge
     ui_.view->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui_.view->setSelectionMode(QAbstractItemView::SingleSelection);
     ui_.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui_.view->setTextElideMode(Qt::ElideRight);
-    ui_.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A line longer than the list scrolls sideways rather than losing its end: an amount cut to "$12,9…"
+    // would be read as another figure.
+    ui_.view->setTextElideMode(Qt::ElideNone);
+    ui_.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui_.view->header()->setSectionsMovable(false);
     ui_.view->header()->setSectionsClickable(false);
-    ui_.view->header()->setStretchLastSection(true);
+    ui_.view->header()->setStretchLastSection(false);
     // The selected row reads white on the selection colour, also while the buttons have the focus.
     QPalette pal = ui_.view->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -193,11 +195,18 @@ void EventListPane::updateButtons() {
 }
 
 void EventListPane::applyColumnWidths() {
-    // "Age" takes 30 of 570 parts of the width, but never less than its widest age.
+    // "Age" takes 30 of 570 parts of the width, but never less than its widest age; the description the
+    // rest, or its longest line when that is wider.
     const int width = ui_.view->viewport()->width();
-    const int ageText = ui_.view->fontMetrics().horizontalAdvance(QStringLiteral("120.0")) + 16;
+    const QFontMetrics fm = ui_.view->fontMetrics();
+    const int ageText = fm.horizontalAdvance(QStringLiteral("120.0")) + 16;
     const int header = ui_.view->header()->fontMetrics().horizontalAdvance(QStringLiteral("Age")) + 16;
-    ui_.view->header()->resizeSection(0, std::max({width * 30 / 570, ageText, header}));
+    const int age = std::max({width * 30 / 570, ageText, header});
+    int longest = 0;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        longest = std::max(longest, fm.horizontalAdvance(model_->index(row, 1).data().toString()));
+    ui_.view->header()->resizeSection(0, age);
+    ui_.view->header()->resizeSection(1, std::max(width - age, longest + 16));
 }
 
 void EventListPane::resizeEvent(QResizeEvent* event) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
@@ -115,6 +116,25 @@ private slots:
         // Nothing changed by listing it.
         QCOMPARE(shell.edited, 0);
         QVERIFY(!shell.scenario().scenarioModified);
+    }
+
+    // In a narrow window a long line scrolls sideways: no amount is shown cut.
+    void noLineIsCutInANarrowWindow() {
+        TestShell shell;
+        loadExample(shell);
+        EventListPane pane(shell);
+        pane.resize(360, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QTreeView* view = pane.widgets().view;
+        QCOMPARE(view->textElideMode(), Qt::ElideNone);
+        const QFontMetrics fm = view->fontMetrics();
+        int longest = 0;
+        for (int r = 0; r < pane.model()->rowCount(); ++r)
+            longest = std::max(longest, fm.horizontalAdvance(cell(pane, r, 1)));
+        QVERIFY(longest > view->viewport()->width()); // the example has lines wider than this window
+        QVERIFY(view->header()->sectionSize(1) >= longest);
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
     }
 
     void openingSortsByAgeKindAndDescription() {
