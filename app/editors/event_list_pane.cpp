@@ -108,6 +108,9 @@ EventListPane::EventListPane(Shell& shell, EventEditorLauncher* launcher, QWidge
     // would be read as another figure.
     ui_.view->setTextElideMode(Qt::ElideNone);
     ui_.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on a line wider than the list would scroll its start into view and the ages out of it; the
+    // list scrolls only where this pane says (selectRow).
+    ui_.view->setAutoScroll(false);
     ui_.view->header()->setSectionsMovable(false);
     ui_.view->header()->setSectionsClickable(false);
     ui_.view->header()->setStretchLastSection(false);
@@ -178,6 +181,7 @@ void EventListPane::selectRow(int row) {
     ui_.view->setCurrentIndex(model_->index(row, 0));
     ui_.view->selectionModel()->select(model_->index(row, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui_.view->scrollTo(model_->index(row, 0));
 }
 
 void EventListPane::updateButtons() {

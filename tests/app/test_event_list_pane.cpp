@@ -135,6 +135,16 @@ private slots:
         QVERIFY(longest > view->viewport()->width()); // the example has lines wider than this window
         QVERIFY(view->header()->sectionSize(1) >= longest);
         QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        // Editing a long line from a double-click keeps the ages in view, then and after the list is
+        // filled again.
+        ScriptedLauncher editor(shell.scenario());
+        pane.setLauncher(&editor);
+        const int row = rowWith(pane, "New roof");
+        const QPoint at(200, view->visualRect(pane.model()->index(row, 1)).center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(editor.opened.size(), std::size_t{1});
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
     }
 
     void openingSortsByAgeKindAndDescription() {
