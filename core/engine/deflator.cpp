@@ -47,8 +47,18 @@ double Deflator::factor(float age) const {
     return factors_.back() * std::pow(1.0 + last_rate_ / 100.0, k - last);
 }
 
+namespace {
+constexpr const char* kTodaysWords = "in today's dollars";
+} // namespace
+
 std::string dollarsLabel(bool todays, float startAge) {
-    return todays ? strFormat("in today's dollars (age %d)", wholeYears(startAge)) : "in each year's own dollars";
+    return todays ? strFormat("%s (age %d)", kTodaysWords, wholeYears(startAge))
+                  : "in each year's own dollars";
+}
+
+std::string briefDollarsLabel(const std::string& label) {
+    const std::string words = kTodaysWords;
+    return label.rfind(words, 0) == 0 ? "today's" + label.substr(words.size()) : label;
 }
 
 std::string dollarsHeading(bool todays, float startAge) {

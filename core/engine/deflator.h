@@ -35,6 +35,8 @@ private:
 // What the amounts of a view are, for its heading or axis: "in today's dollars (age 55)" when they were
 // divided by the deflator of their age, else "in each year's own dollars".
 std::string dollarsLabel(bool todays, float startAge);
+// A label dollarsLabel gave, brief where room is short: "today's (age 55)" (the other stays as it is).
+std::string briefDollarsLabel(const std::string& label);
 // The same as a line of its own, at the head of a panel or a report: "In today's dollars (age 55)".
 std::string dollarsHeading(bool todays, float startAge);
 // A label dollarsLabel gave, as such a line.

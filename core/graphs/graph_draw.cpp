@@ -30,6 +30,13 @@ int textWidth(const TextMetrics& m, const std::string& t) {
     return static_cast<int>(t.size()) * m.charWidth;
 }
 
+// "$ in today's dollars (age 58)" over a chart, or "$ today's (age 58)" where the long form would run
+// past the chart's edge and lose its age.
+std::string dollarsCaption(const TextMetrics& m, const std::string& label, int room) {
+    const std::string full = "$ " + label;
+    return textWidth(m, full) <= room ? full : "$ " + briefDollarsLabel(label);
+}
+
 // Appends drawing operations; every helper leaves a self-contained op, so nothing carries over between
 // operations the way a selected pen or brush would.
 class Ops {
@@ -261,7 +268,9 @@ void drawAxisLabels(const DrawContext& c, const PlotFrame& f, AxisScale& s) {
     }
     if (!c.data.amounts_label.empty()) {
         const int top = f.plotBottom - f.plotHeight;
-        c.ops.text(f.plotLeft + f.tick + 2, top - c.m.textHeight - 2, "$ " + c.data.amounts_label, black, opaque);
+        const int x = f.plotLeft + f.tick + 2;
+        c.ops.text(x, top - c.m.textHeight - 2,
+                   dollarsCaption(c.m, c.data.amounts_label, f.frame.right - 2 - x), black, opaque);
     }
     const int ageStride = ageLabelStride(f, c.st.rowCount);
     const int last = c.st.firstRow + truncInt(c.st.rowCount);
@@ -479,7 +488,7 @@ ChartGeometry drawPie(const DrawContext& c, const ChartModel& model, const Rect&
     if (!c.data.amounts_label.empty()) {
         // Above the pie, clear of the legend on the left: the slices' amounts are read from the legend's
         // total and the read-out, so the pie says what they are as the axis of every other chart does.
-        const std::string t = "$ " + c.data.amounts_label;
+        const std::string t = dollarsCaption(c.m, c.data.amounts_label, frame.width() - 4);
         const int x = c.compact ? cx - textWidth(c.m, t) / 2 : frame.right - 9 - cw - textWidth(c.m, t);
         c.ops.text(x, c.compact ? frame.top + 3 : frame.top + lh / 2, t, colourEntry(0));
     }

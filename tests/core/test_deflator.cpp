@@ -250,6 +250,42 @@ TEST(TodaysDollars, EveryChartAndTheSummaryPanelCarryTheLabelExactlyWhenOn) {
     }
 }
 
+// On a small screen a chart's caption is shortened rather than run past its chart and lose the age.
+TEST(TodaysDollars, EachCaptionFitsItsChart) {
+    const FixedPlanRun p;
+    const graphs::GraphData data = graphs::inDollars(p.nominal, true, &p.plan);
+    const graphs::TextMetrics m;
+    // 600: the pane of the main window on a 640-pixel screen.
+    for (const int width : {1000, 600}) {
+        for (const bool pies : {false, true}) {
+            SCOPED_TRACE(width);
+            graphs::GraphViewState st;
+            st.graphKind = pies ? graphs::GraphKind::Pie : graphs::GraphKind::NetWorth;
+            graphs::Scene scene;
+            const graphs::Rect pane{0, 0, width, width * 7 / 10};
+            graphs::drawSummary(data, st, pane, m, scene);
+            int captions = 0;
+            for (const graphs::DrawOp& op : scene.ops) {
+                if (op.type != graphs::DrawOp::Type::Text || !op.text.starts_with("$ "))
+                    continue;
+                if (op.text.find("today's") == std::string::npos)
+                    continue;
+                ++captions;
+                EXPECT_TRUE(op.text.ends_with("(age 55)")) << op.text;
+                const int left = op.points[0].x,
+                          right = left + static_cast<int>(op.text.size()) * m.charWidth;
+                bool inside = false;
+                for (int q = 1; q <= 3; ++q) {
+                    const graphs::Rect chart = graphs::summaryQuadrant(pane, q);
+                    inside = inside || (left >= chart.left && right <= chart.right);
+                }
+                EXPECT_TRUE(inside) << op.text << " at " << left << ".." << right;
+            }
+            EXPECT_EQ(captions, 3);
+        }
+    }
+}
+
 // The panel's figures are whole dollars: each today's figure is within a dollar of the nominal one's
 // exact quotient (half a dollar of rounding on either side).
 TEST(TodaysDollars, TheSummaryPanelsFiguresAreTheNominalOnesDivided) {
