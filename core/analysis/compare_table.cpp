@@ -100,7 +100,7 @@ std::vector<CompareLine> compareLines(const std::vector<ComparedPlan>& plans, co
         return p.analysis ? runsDescription(p.analysis->mode, p.analysis->runs, p.analysis->seed) : std::string("-");
     });
     if (c.solve_target)
-        line(strFormat("Spending multiplier (%.0f %% success)", *c.solve_target), [](const ComparedPlan& p) {
+        line(strFormat("Spending multiplier (%g %% success)", *c.solve_target), [](const ComparedPlan& p) {
             if (!p.spends)
                 return std::string("no withdrawals");
             if (!p.spending)

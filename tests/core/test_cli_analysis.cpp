@@ -216,6 +216,16 @@ TEST(CliAnalyze, SolvesTheSpendingOfAHistoricalPlan) {
     }
 }
 
+// The multiplier's row names the target it was solved for as given, a fraction included.
+TEST(CliCompare, TheMultipliersRowNamesItsTarget) {
+    for (const auto& [target, label] : {std::pair{80.0, "Spending multiplier (80 % success)"},
+                                        std::pair{92.5, "Spending multiplier (92.5 % success)"}}) {
+        CompareSettings c;
+        c.solve_target = target;
+        EXPECT_EQ(compareLines({}, c).back().label, label);
+    }
+}
+
 TEST(CliCompare, AnalysesEveryPlanAlikeAndSaysHow) {
     Dir d;
     const CliResult r = runCli("compare EXAMPLE1.RET EXAMPLE4.RET --runs 200 --seed 3 --solve-spending 80 --real", d.path);
